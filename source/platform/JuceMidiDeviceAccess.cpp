@@ -1,0 +1,67 @@
+#include "platform/JuceMidiDeviceAccess.h"
+
+#include "platform/VirtualInstrumentDeviceAccess.h"
+
+#include <cstdlib>
+
+namespace
+{
+    class JuceInput final : public MidiInputDevice
+    {
+    public:
+        explicit JuceInput (std::unique_ptr<juce::MidiInput> inputToUse) : input (std::move (inputToUse)) {}
+
+        void start() override { input->start(); }
+        void stop() override { input->stop(); }
+
+    private:
+        std::unique_ptr<juce::MidiInput> input;
+    };
+
+    class JuceOutput final : public MidiOutputDevice
+    {
+    public:
+        explicit JuceOutput (std::unique_ptr<juce::MidiOutput> outputToUse) : output (std::move (outputToUse)) {}
+
+        void sendMessageNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
+
+    private:
+        std::unique_ptr<juce::MidiOutput> output;
+    };
+}
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceAccess::getAvailableInputs()
+{
+    return juce::MidiInput::getAvailableDevices();
+}
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceAccess::getAvailableOutputs()
+{
+    return juce::MidiOutput::getAvailableDevices();
+}
+
+std::unique_ptr<MidiInputDevice> JuceMidiDeviceAccess::openInput (const juce::String& identifier, juce::MidiInputCallback& callback)
+{
+    if (auto input = juce::MidiInput::openDevice (identifier, &callback))
+        return std::make_unique<JuceInput> (std::move (input));
+
+    return {};
+}
+
+std::unique_ptr<MidiOutputDevice> JuceMidiDeviceAccess::openOutput (const juce::String& identifier)
+{
+    if (auto output = juce::MidiOutput::openDevice (identifier))
+        return std::make_unique<JuceOutput> (std::move (output));
+
+    return {};
+}
+
+std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess()
+{
+    auto system = std::make_unique<JuceMidiDeviceAccess>();
+
+    if (std::getenv ("ORVANE_VIRTUAL_INSTRUMENT") != nullptr)
+        return std::make_unique<VirtualInstrumentDeviceAccess> (std::move (system));
+
+    return system;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+/** An open MIDI input: delivers to the callback it was opened with between start() and stop(). */
+class MidiInputDevice
+{
+public:
+    virtual ~MidiInputDevice() = default;
+
+    virtual void start() = 0;
+
+    /** After this returns, the callback is not running and will not be called again. */
+    virtual void stop() = 0;
+};
+
+/** An open MIDI output. */
+class MidiOutputDevice
+{
+public:
+    virtual ~MidiOutputDevice() = default;
+
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+};
+
+/** The processor's only way to reach MIDI devices: lists them and opens them by identifier. */
+class MidiDeviceAccess
+{
+public:
+    virtual ~MidiDeviceAccess() = default;
+
+    virtual juce::Array<juce::MidiDeviceInfo> getAvailableInputs() = 0;
+    virtual juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() = 0;
+
+    /** Returns nullptr when the device cannot be opened. */
+    virtual std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) = 0;
+
+    /** Returns nullptr when the device cannot be opened. */
+    virtual std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& identifier) = 0;
+};
+
+/** The system's MIDI devices through JUCE's MidiInput and MidiOutput, plus the virtual
+    instrument when the environment variable ORVANE_VIRTUAL_INSTRUMENT is set. */
+std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess();

@@ -1,0 +1,672 @@
+#include "processor/OrvaneControlAudioProcessor.h"
+
+#include "processor/ParameterTreeLayout.h"
+
+const juce::Identifier OrvaneControlAudioProcessor::directMidiInputIdentifier { "directMidiInputIdentifier" };
+const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputIdentifier { "directMidiOutputIdentifier" };
+
+namespace
+{
+    constexpr int dumpRequestNrpn = 10;
+    constexpr int stepNrpn = 304;
+    constexpr int firstLinkNrpn = 1000;
+    constexpr int lastLinkNrpn = 1002;
+    constexpr int maxNrpnsPerBlock = 4;
+    constexpr juce::uint8 sysexManufacturer[] { 0x00, 0x21, 0x44 };
+
+    constexpr size_t noIndex = std::numeric_limits<size_t>::max();
+}
+
+//==============================================================================
+OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices)
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      midiDeviceAccess (std::move (midiDevices)),
+      catalogue (getParameterCatalogue()),
+      parameters (*this, nullptr, "Parameters", createParameterTreeLayout (catalogue))
+{
+    jassert (catalogue.size() <= maxParameterSlots);
+
+    for (size_t i = 0; i < maxParameterSlots; ++i)
+    {
+        pendingOutValues[i] = 0;
+        pendingOutFlags[i] = false;
+        pendingInValues[i] = 0.0f;
+        pendingInFlags[i] = false;
+    }
+
+    stepIndices.fill (noIndex);
+
+    for (auto& lfo : linkIndices)
+        lfo.fill (-1);
+
+    for (size_t i = 0; i < catalogue.size(); ++i)
+    {
+        const auto& spec = catalogue[i];
+
+        parameterIndexById.emplace (spec.id.toStdString(), i);
+
+        if (spec.nrpn >= 0)
+            parameterIndicesByNrpn[spec.nrpn].push_back (i);
+
+        if (i >= maxParameterSlots)
+            continue;
+
+        parameterObjects[i] = parameters.getParameter (spec.id);
+        rawValues[i] = parameters.getRawParameterValue (spec.id);
+
+        if (spec.conditionId.isNotEmpty())
+            conditionValues[i] = parameters.getRawParameterValue (spec.conditionId);
+
+        if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, 16) && stepIndices[(size_t) spec.stepIndex] == noIndex)
+            stepIndices[(size_t) spec.stepIndex] = i;
+
+        if (spec.encoding == DeviceEncoding::LinkBit && juce::isPositiveAndBelow (spec.linkSource, 3)
+            && juce::isPositiveAndBelow (spec.linkTarget, 128) && linkIndices[(size_t) spec.linkSource][(size_t) spec.linkTarget] < 0)
+            linkIndices[(size_t) spec.linkSource][(size_t) spec.linkTarget] = (int) i;
+
+        if (parameterObjects[i] != nullptr)
+            parameters.addParameterListener (spec.id, this);
+    }
+
+    midiChannelValue = parameters.getRawParameterValue ("local_midi_channel");
+    passMidiValue = parameters.getRawParameterValue ("local_pass_midi");
+    arpModeValue = parameters.getRawParameterValue ("arp_mode");
+    arpLengthValue = parameters.getRawParameterValue ("arp_length");
+}
+
+OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
+{
+    std::unique_ptr<MidiInputDevice> input;
+
+    {
+        const juce::ScopedLock sl (midiDeviceLock);
+        input = std::move (directMidiInput);
+        directMidiOutput.reset();
+        directMidiInputId = {};
+        directMidiOutputId = {};
+    }
+
+    if (input != nullptr)
+        input->stop();
+
+    for (const auto& spec : catalogue)
+        parameters.removeParameterListener (spec.id, this);
+
+    input.reset();
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+const juce::String OrvaneControlAudioProcessor::getName() const   { return "Orvane Control"; }
+void OrvaneControlAudioProcessor::releaseResources()              {}
+bool OrvaneControlAudioProcessor::acceptsMidi() const             { return true; }
+bool OrvaneControlAudioProcessor::producesMidi() const            { return true; }
+bool OrvaneControlAudioProcessor::isMidiEffect() const            { return false; }
+bool OrvaneControlAudioProcessor::supportsMPE() const             { return false; }
+double OrvaneControlAudioProcessor::getTailLengthSeconds() const  { return 0.0; }
+int OrvaneControlAudioProcessor::getNumPrograms()                 { return 1; }
+int OrvaneControlAudioProcessor::getCurrentProgram()              { return 0; }
+void OrvaneControlAudioProcessor::setCurrentProgram (int)         {}
+const juce::String OrvaneControlAudioProcessor::getProgramName (int) { return {}; }
+void OrvaneControlAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool OrvaneControlAudioProcessor::hasEditor() const               { return false; }
+juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return nullptr; }
+
+void OrvaneControlAudioProcessor::prepareToPlay (double, int)
+{
+    const juce::ScopedLock sl (midiDeviceLock);
+    resetIncomingNrpnState();
+}
+
+bool OrvaneControlAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return layouts.getMainInputChannelSet().isDisabled()
+        && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+}
+
+void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    buffer.clear();
+    sendPendingDumpRequests();
+    sendQueuedMessages();
+    sendPendingParameterValues();
+    midiMessages.clear();
+}
+
+//==============================================================================
+void OrvaneControlAudioProcessor::resetIncomingNrpnState() noexcept
+{
+    incomingNrpnState.fill ({});
+}
+
+float OrvaneControlAudioProcessor::readRawValue (const std::atomic<float>* value, float valueWhenMissing) const noexcept
+{
+    return value != nullptr ? value->load() : valueWhenMissing;
+}
+
+bool OrvaneControlAudioProcessor::isEntryActive (size_t index) const noexcept
+{
+    const auto& spec = catalogue[index];
+
+    if (spec.conditionId.isEmpty())
+        return true;
+
+    return roundToIntSaturating (readRawValue (conditionValues[index], 0.0f)) == spec.conditionValue;
+}
+
+bool OrvaneControlAudioProcessor::isArpStepActive (const ParameterSpec& spec) const noexcept
+{
+    if (arpModeValue == nullptr)
+        return false;
+
+    const auto mode = roundToIntSaturating (arpModeValue->load());
+    const auto length = roundToIntSaturating (readRawValue (arpLengthValue, 0.0f));
+
+    return (mode == 6 || mode == 7) && spec.stepIndex >= 0 && length >= spec.stepIndex;
+}
+
+bool OrvaneControlAudioProcessor::passesEntryGate (size_t index) const noexcept
+{
+    const auto& spec = catalogue[index];
+    return spec.encoding == DeviceEncoding::Step ? isArpStepActive (spec) : isEntryActive (index);
+}
+
+//==============================================================================
+// Outgoing: changes are captured into the pending-out slots on whatever thread made
+// them, and leave from the audio callback, at most four NRPNs per block.
+
+bool OrvaneControlAudioProcessor::isApplyingIncomingOnThisThread() const noexcept
+{
+    return applyingIncoming.load() && applyingThread.load() == juce::Thread::getCurrentThreadId();
+}
+
+void OrvaneControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (isApplyingIncomingOnThisThread())
+        return;
+
+    const auto found = parameterIndexById.find (parameterID.toStdString());
+
+    if (found == parameterIndexById.end())
+        return;
+
+    const auto index = found->second;
+
+    if (index >= maxParameterSlots)
+        return;
+
+    const auto& spec = catalogue[index];
+
+    if (spec.nrpn < 0 || ! passesEntryGate (index))
+        return;
+
+    pendingOutValues[index] = juce::jlimit (0, 16383, spec.toDeviceValue (newValue));
+    pendingOutFlags[index] = true;
+}
+
+void OrvaneControlAudioProcessor::requestPatchDump()
+{
+    ++pendingDumpRequests;
+}
+
+void OrvaneControlAudioProcessor::queueOutgoingMessage (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (outgoingQueueLock);
+    outgoingQueue.push_back (message);
+}
+
+void OrvaneControlAudioProcessor::sendToDirectOutput (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (midiDeviceLock);
+
+    if (directMidiOutput != nullptr)
+        directMidiOutput->sendMessageNow (message);
+}
+
+void OrvaneControlAudioProcessor::sendNrpn (int parameterNumber, int value)
+{
+    const auto channel = juce::jlimit (1, 16, midiChannelValue != nullptr ? roundToIntSaturating (midiChannelValue->load()) + 1 : 1);
+    const auto n = juce::jlimit (0, 16383, parameterNumber);
+    const auto v = juce::jlimit (0, 16383, value);
+
+    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 99, n >> 7));
+    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 98, n & 0x7f));
+    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 6, v >> 7));
+    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 38, v & 0x7f));
+}
+
+void OrvaneControlAudioProcessor::sendPendingDumpRequests()
+{
+    while (pendingDumpRequests.load() > 0)
+    {
+        if (--pendingDumpRequests < 0)
+            break;
+
+        sendNrpn (dumpRequestNrpn, 0);
+    }
+}
+
+void OrvaneControlAudioProcessor::sendQueuedMessages()
+{
+    std::vector<juce::MidiMessage> messages;
+
+    {
+        const juce::ScopedLock sl (outgoingQueueLock);
+
+        if (outgoingQueue.empty())
+            return;
+
+        messages.swap (outgoingQueue);
+    }
+
+    for (const auto& message : messages)
+        sendToDirectOutput (message);
+}
+
+void OrvaneControlAudioProcessor::sendPendingParameterValues()
+{
+    const auto count = juce::jmin (catalogue.size(), maxParameterSlots);
+
+    if (count == 0)
+        return;
+
+    int sent = 0;
+
+    for (size_t scanned = 0; scanned < count && sent < maxNrpnsPerBlock; ++scanned)
+    {
+        const auto i = sendCursor % count;
+        sendCursor = (sendCursor + 1) % count;
+
+        if (! pendingOutFlags[i].exchange (false))
+            continue;
+
+        const auto& spec = catalogue[i];
+
+        if (spec.nrpn >= 0 && passesEntryGate (i))
+        {
+            sendNrpn (spec.nrpn, pendingOutValues[i].load());
+            ++sent;
+        }
+    }
+}
+
+//==============================================================================
+// Incoming: NRPNs are assembled per channel under the device lock, parked in the
+// pending-in slots and applied to the tree on the message thread.
+
+void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+
+    if (size <= 0)
+        return;
+
+    if ((data[0] & 0xf0) == 0xb0 && size >= 3)
+    {
+        if (handleIncomingController (message))
+            return;
+    }
+    else if (data[0] == 0xf0 && size >= 6 && std::memcmp (data + 1, sysexManufacturer, sizeof (sysexManufacturer)) == 0)
+    {
+        const auto command = data[4];
+        const auto* body = data + 1;
+        const auto bodyLength = size - 2;
+
+        if (command == 0x5b || command == 0x5c)
+            handlePatchDump (body, bodyLength);
+        else if (command == 0x5d || command == 0x5e)
+            handleStepDump (body, bodyLength);
+
+        return;
+    }
+
+    if (readRawValue (passMidiValue, 0.0f) >= 0.5f)
+        sendToDirectOutput (message);
+}
+
+bool OrvaneControlAudioProcessor::handleIncomingController (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    const auto channel = (size_t) (data[0] & 0x0f);
+    const int controller = data[1];
+    const int value = data[2];
+
+    const juce::ScopedLock sl (midiDeviceLock);
+    auto& s = incomingNrpnState[channel];
+
+    switch (controller)
+    {
+        case 99:
+            s.parameterLsb = -1;
+            s.valueMsb = -1;
+            s.parameterMsb = value;
+            return true;
+
+        case 98:
+            if (s.parameterMsb < 0)
+                return false;
+
+            s.parameterLsb = value;
+            return true;
+
+        case 6:
+            if (s.parameterMsb < 0 || s.parameterLsb < 0)
+                return false;
+
+            s.valueMsb = value;
+            return true;
+
+        case 38:
+        {
+            if (s.parameterMsb < 0 || s.parameterLsb < 0 || s.valueMsb < 0)
+                return false;
+
+            const auto number = s.parameterMsb * 128 + s.parameterLsb;
+            const auto data14 = s.valueMsb * 128 + value;
+            s = {};
+            handleIncomingNrpn (number, data14);
+            return true;
+        }
+
+        default:
+            return false;
+    }
+}
+
+void OrvaneControlAudioProcessor::handleIncomingNrpn (int parameterNumber, int value)
+{
+    size_t index = noIndex;
+
+    if (parameterNumber == stepNrpn)
+    {
+        index = stepIndices[(size_t) ((value >> 8) & 0x0f)];
+    }
+    else if (parameterNumber >= firstLinkNrpn && parameterNumber <= lastLinkNrpn)
+    {
+        const auto link = linkIndices[(size_t) (parameterNumber - firstLinkNrpn)][(size_t) ((value >> 1) & 0x7f)];
+
+        if (link >= 0)
+            index = (size_t) link;
+    }
+    else
+    {
+        const auto found = parameterIndicesByNrpn.find (parameterNumber);
+
+        if (found == parameterIndicesByNrpn.end() || found->second.empty())
+            return;
+
+        const auto& sharing = found->second;
+        const auto active = std::find_if (sharing.begin(), sharing.end(),
+                                          [this] (size_t i) { return i < maxParameterSlots && isEntryActive (i); });
+        index = active != sharing.end() ? *active : sharing.front();
+    }
+
+    if (index >= maxParameterSlots || index >= catalogue.size())
+        return;
+
+    storeIncomingValue (index, catalogue[index].fromDeviceValue (value));
+}
+
+void OrvaneControlAudioProcessor::storeIncomingValue (size_t index, float value)
+{
+    if (index >= maxParameterSlots || index >= catalogue.size())
+        return;
+
+    const auto& spec = catalogue[index];
+    pendingInValues[index] = juce::jlimit (spec.minValue, spec.maxValue, value);
+    pendingInFlags[index] = true;
+    triggerAsyncUpdate();
+}
+
+void OrvaneControlAudioProcessor::handleAsyncUpdate()
+{
+    applyingThread = juce::Thread::getCurrentThreadId();
+    applyingIncoming = true;
+
+    const auto count = juce::jmin (catalogue.size(), maxParameterSlots);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (! pendingInFlags[i].exchange (false))
+            continue;
+
+        auto* parameter = parameterObjects[i];
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& spec = catalogue[i];
+        const auto value = juce::jlimit (spec.minValue, spec.maxValue, pendingInValues[i].load());
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameter->endChangeGesture();
+    }
+
+    applyingIncoming = false;
+    applyingThread = nullptr;
+}
+
+//==============================================================================
+// Patch and step dumps: F0 00 21 44 <command> <step count> <steps> [<entries>] F7.
+
+void OrvaneControlAudioProcessor::pushPatchDump()
+{
+    std::vector<juce::uint8> bytes;
+    bytes.reserve (1024);
+    bytes.insert (bytes.end(), { 0xf0, 0x00, 0x21, 0x44, 0x5b });
+
+    const auto count = juce::jlimit (1, 16, arpLengthValue != nullptr ? roundToIntSaturating (arpLengthValue->load()) + 1 : 1);
+    bytes.push_back ((juce::uint8) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto step = stepIndices[(size_t) i];
+        const auto* value = step < maxParameterSlots ? rawValues[step] : nullptr;
+        const auto g = juce::jlimit (0, 255, roundToIntSaturating (readRawValue (value, 0.0f)) + 127);
+        bytes.push_back ((juce::uint8) (g >> 7));
+        bytes.push_back ((juce::uint8) (g & 0x7f));
+    }
+
+    const auto count14 = juce::jmin (catalogue.size(), maxParameterSlots);
+
+    for (size_t i = 0; i < count14; ++i)
+    {
+        const auto& spec = catalogue[i];
+
+        if (spec.nrpn < 0 || ! spec.inPatchDump || spec.encoding == DeviceEncoding::Step || ! isEntryActive (i))
+            continue;
+
+        const auto n = juce::jlimit (0, 16383, spec.nrpn);
+        const auto e = juce::jlimit (0, 16383, spec.toDeviceValue (readRawValue (rawValues[i], 0.0f)));
+        bytes.insert (bytes.end(), { (juce::uint8) (n >> 7), (juce::uint8) (n & 0x7f),
+                                     (juce::uint8) (e >> 7), (juce::uint8) (e & 0x7f) });
+    }
+
+    bytes.push_back (0xf7);
+    queueOutgoingMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+}
+
+void OrvaneControlAudioProcessor::handleStepDump (const juce::uint8* body, int bodyLength)
+{
+    if (bodyLength < 6)
+        return;
+
+    const auto steps = juce::jmin ((int) body[4], 16);
+
+    if (bodyLength < 2 * steps + 5)
+        return;
+
+    const auto lengthIndex = parameterIndexById.find ("arp_length");
+
+    if (lengthIndex != parameterIndexById.end())
+        storeIncomingValue (lengthIndex->second, (float) (juce::jmax (steps, 1) - 1));
+
+    for (int i = 0; i < steps; ++i)
+    {
+        const auto value = body[5 + 2 * i] * 128 + body[6 + 2 * i] - 127;
+        storeIncomingValue (stepIndices[(size_t) i], (float) value);
+    }
+}
+
+void OrvaneControlAudioProcessor::handlePatchDump (const juce::uint8* body, int bodyLength)
+{
+    if (bodyLength < 6)
+        return;
+
+    const auto steps = juce::jmin ((int) body[4], 16);
+
+    if (bodyLength < 2 * steps + 5)
+        return;
+
+    handleStepDump (body, bodyLength);
+
+    for (auto pos = 5 + 2 * steps; pos + 3 < bodyLength; pos += 4)
+        handleIncomingNrpn (body[pos] * 128 + body[pos + 1], body[pos + 2] * 128 + body[pos + 3]);
+}
+
+//==============================================================================
+// Direct devices. The input is never stopped while midiDeviceLock is held, because its
+// callback takes that lock; the output is replaced entirely under the lock, so the audio
+// thread can never send to a device that is being deleted.
+
+void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier)
+{
+    std::unique_ptr<MidiInputDevice> previous;
+
+    {
+        const juce::ScopedLock sl (midiDeviceLock);
+
+        if (identifier == directMidiInputId)
+        {
+            parameters.state.setProperty (directMidiInputIdentifier, identifier, nullptr);
+            return;
+        }
+
+        previous = std::move (directMidiInput);
+        directMidiInputId = {};
+    }
+
+    if (previous != nullptr)
+        previous->stop();
+
+    std::unique_ptr<MidiInputDevice> displaced;
+
+    if (identifier.isEmpty())
+    {
+        parameters.state.setProperty (directMidiInputIdentifier, juce::var(), nullptr);
+    }
+    else if (auto input = midiDeviceAccess->openInput (identifier, *this))
+    {
+        auto* opened = input.get();
+
+        {
+            const juce::ScopedLock sl (midiDeviceLock);
+            resetIncomingNrpnState();
+            directMidiInputId = identifier;
+            displaced = std::move (directMidiInput);
+            directMidiInput = std::move (input);
+        }
+
+        opened->start();
+        parameters.state.setProperty (directMidiInputIdentifier, identifier, nullptr);
+    }
+    else
+    {
+        parameters.state.setProperty (directMidiInputIdentifier, identifier, nullptr);
+    }
+
+    // Whatever another caller installed meanwhile is stopped and destroyed outside the lock.
+    if (displaced != nullptr)
+        displaced->stop();
+
+    displaced.reset();
+    previous.reset();
+}
+
+void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier)
+{
+    const juce::ScopedLock sl (midiDeviceLock);
+
+    if (identifier == directMidiOutputId)
+    {
+        parameters.state.setProperty (directMidiOutputIdentifier, identifier, nullptr);
+        return;
+    }
+
+    directMidiOutput.reset();
+    directMidiOutputId = {};
+
+    if (identifier.isEmpty())
+    {
+        parameters.state.setProperty (directMidiOutputIdentifier, juce::var(), nullptr);
+        return;
+    }
+
+    if (auto output = midiDeviceAccess->openOutput (identifier))
+    {
+        directMidiOutputId = identifier;
+        directMidiOutput = std::move (output);
+    }
+
+    parameters.state.setProperty (directMidiOutputIdentifier, identifier, nullptr);
+}
+
+juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const
+{
+    const juce::ScopedLock sl (midiDeviceLock);
+    return directMidiInputId;
+}
+
+juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const
+{
+    const juce::ScopedLock sl (midiDeviceLock);
+    return directMidiOutputId;
+}
+
+//==============================================================================
+// State: the tree as XML in JUCE's binary wrapper, with the requested devices as
+// properties of its root.
+
+void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    {
+        const juce::ScopedLock sl (midiDeviceLock);
+
+        const auto refresh = [this] (const juce::Identifier& property, const juce::String& openId)
+        {
+            if (openId.isNotEmpty() || parameters.state[property].toString().isEmpty())
+                parameters.state.setProperty (property, openId, nullptr);
+        };
+
+        refresh (directMidiInputIdentifier, directMidiInputId);
+        refresh (directMidiOutputIdentifier, directMidiOutputId);
+    }
+
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvaneControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+    setDirectMidiInput (parameters.state[directMidiInputIdentifier].toString());
+    setDirectMidiOutput (parameters.state[directMidiOutputIdentifier].toString());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvaneControlAudioProcessor();
+}
