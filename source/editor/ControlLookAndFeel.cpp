@@ -1,0 +1,212 @@
+#include "editor/ControlLookAndFeel.h"
+
+#include "editor/Palette.h"
+
+const juce::Identifier ControlLookAndFeel::sectionTabButtonProperty { "sectionTabButton" };
+const juce::Identifier ControlLookAndFeel::squareButtonProperty { "squareButton" };
+const juce::Identifier ControlLookAndFeel::pulseButtonProperty { "pulseButton" };
+const juce::Identifier ControlLookAndFeel::pulseAmountProperty { "pulseAmount" };
+
+namespace
+{
+    bool readFlag (const juce::Component& component, const juce::Identifier& property)
+    {
+        return static_cast<bool> (component.getProperties().getWithDefault (property, false));
+    }
+
+    bool isTab (const juce::Component& component)
+    {
+        return readFlag (component, ControlLookAndFeel::sectionTabButtonProperty);
+    }
+}
+
+juce::Font getCaptionFont()
+{
+    return juce::Font (juce::FontOptions (12.0f, juce::Font::bold));
+}
+
+void paintPanelBackground (juce::Graphics& g, const juce::Component& component)
+{
+    const juce::Rectangle<float> r (0.5f, 0.5f,
+                                    (float) juce::jmax (component.getWidth() - 1, 0),
+                                    (float) juce::jmax (component.getHeight() - 1, 0));
+    g.setColour (Palette::panelFill);
+    g.fillRoundedRectangle (r, 6.0f);
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (r, 6.0f, 1.0f);
+}
+
+//==============================================================================
+ControlLookAndFeel::ControlLookAndFeel()
+{
+    setColour (juce::ResizableWindow::backgroundColourId, Palette::background);
+    setColour (juce::Label::textColourId, Palette::text);
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff3b3b3b));
+    setColour (juce::TextButton::buttonOnColourId, Palette::orange);
+    setColour (juce::TextButton::textColourOffId, Palette::text);
+    setColour (juce::TextButton::textColourOnId, Palette::text);
+    setColour (juce::Slider::thumbColourId, Palette::blue);
+    setColour (juce::Slider::trackColourId, Palette::orange);
+    setColour (juce::Slider::rotarySliderFillColourId, Palette::blue);
+    setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff575757));
+    setColour (juce::Slider::textBoxTextColourId, Palette::text);
+    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff1f1f1f));
+    setColour (juce::Slider::textBoxOutlineColourId, Palette::outline);
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff202020));
+    setColour (juce::ComboBox::outlineColourId, Palette::outline);
+    setColour (juce::ComboBox::textColourId, Palette::text);
+    setColour (juce::ComboBox::arrowColourId, Palette::blue);
+    setColour (juce::ToggleButton::textColourId, Palette::text);
+    setColour (juce::ToggleButton::tickColourId, Palette::orange);
+    setColour (juce::ToggleButton::tickDisabledColourId, Palette::textDim);
+}
+
+//==============================================================================
+void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto tab = isTab (button);
+    const auto pulse = readFlag (button, pulseButtonProperty);
+    const auto pulseAmount = static_cast<float> (static_cast<double> (button.getProperties().getWithDefault (pulseAmountProperty, 0.0)));
+    const auto square = readFlag (button, squareButtonProperty);
+    const auto isOn = button.getToggleState();
+
+    auto base = isOn ? (tab ? Palette::blue : Palette::orange) : juce::Colour (58, 58, 58);
+    const auto accent = tab ? (pulse ? Palette::red : Palette::blue) : Palette::orange;
+
+    if (shouldDrawButtonAsDown)
+        base = base.darker (0.18f);
+    else if (shouldDrawButtonAsHighlighted)
+        base = base.brighter (0.12f);
+
+    auto fill = base;
+
+    if (pulse)
+        fill = isOn ? accent.brighter (0.05f + 0.22f * pulseAmount)
+                    : base.interpolatedWith (accent, 0.28f + 0.42f * pulseAmount);
+
+    const auto w = button.getWidth();
+    const auto h = button.getHeight();
+
+    if (square)
+    {
+        const juce::Rectangle<int> r (0, 0, w - 1, h - 1);
+        g.setColour (fill);
+        g.fillRect (r);
+        g.setColour (Palette::outline);
+        g.drawRect (r.toFloat(), 1.0f);
+        return;
+    }
+
+    const juce::Rectangle<float> r (0.5f, 0.5f, (float) juce::jmax (w - 1, 0), (float) juce::jmax (h - 1, 0));
+    g.setColour (fill);
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (r, 4.0f, 1.0f);
+
+    if (pulse)
+    {
+        const juce::Rectangle<float> ring (1.5f, 1.5f, (float) juce::jmax (w - 3, 0), (float) juce::jmax (h - 3, 0));
+        g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f + 0.45f * pulseAmount)));
+        g.drawRoundedRectangle (ring, 3.0f, 1.5f);
+    }
+}
+
+juce::Font ControlLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    if (isTab (button))
+        return getCaptionFont();
+
+    return LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
+}
+
+void ControlLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    if (! isTab (button))
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                             : juce::TextButton::textColourOffId);
+
+    if (! button.isEnabled())
+        colour = colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * 0.5)));
+
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (colour);
+    g.drawFittedText (button.getButtonText(),
+                      juce::Rectangle<int> (3, 1, juce::jmax (button.getWidth() - 6, 0), juce::jmax (button.getHeight() - 2, 0)),
+                      juce::Justification::centred, 1);
+}
+
+void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto w = button.getWidth();
+    const auto h = button.getHeight();
+    const auto column = juce::jmin (w - 4, 16);
+    const juce::Rectangle<float> box (2.0f + (float) (column - 11) / 2.0f,
+                                      2.0f + (float) (juce::jmax (h - 4, 0) - 11) / 2.0f,
+                                      11.0f, 11.0f);
+
+    auto boxColour = button.getToggleState() ? Palette::blue : juce::Colour (85, 85, 85);
+
+    if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
+        boxColour = boxColour.brighter (0.15f);
+
+    g.setColour (boxColour);
+    g.fillRoundedRectangle (box, 1.5f);
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (box, 1.5f, 1.0f);
+
+    g.setColour (Palette::text);
+    g.setFont (getCaptionFont());
+    g.drawFittedText (button.getButtonText(), juce::Rectangle<int> (20, 0, juce::jmax (w - 20, 0), h),
+                      juce::Justification::centredLeft, 1);
+}
+
+//==============================================================================
+void ControlLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const juce::Rectangle<float> area ((float) x + 5.0f, (float) y + 5.0f,
+                                       juce::jmax ((float) width - 10.0f, 0.0f),
+                                       juce::jmax ((float) height - 10.0f, 0.0f));
+    const auto diameter = juce::jmin (area.getWidth(), area.getHeight());
+    const auto radius = diameter / 2.0f;
+    const auto centre = area.getCentre();
+    const auto lineWidth = juce::jmax (0.32f * radius, 5.0f);
+    const auto arcRadius = radius - lineWidth / 2.0f - 1.0f;
+    const auto enabled = slider.isEnabled();
+    const auto enabledFactor = enabled ? 1.0f : 0.45f;
+    const juce::PathStrokeType stroke (lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path track;
+    track.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
+    g.setColour (slider.findColour (juce::Slider::rotarySliderOutlineColourId).withAlpha (0.62f * enabledFactor));
+    g.strokePath (track, stroke);
+
+    if (enabled && sliderPosProportional > 0.0f)
+    {
+        const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
+        const auto toAngle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+
+        juce::Path value;
+        value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, rotaryStartAngle, toAngle, true);
+        g.setColour (fill.darker (0.12f));
+        g.strokePath (value, stroke);
+
+        const auto highlightRadius = arcRadius - 0.18f * lineWidth;
+        juce::Path highlight;
+        highlight.addCentredArc (centre.x, centre.y, highlightRadius, highlightRadius, 0.0f, rotaryStartAngle, toAngle, true);
+        g.setColour (fill.brighter (0.28f).withAlpha (0.58f));
+        g.strokePath (highlight, juce::PathStrokeType (0.36f * lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    const auto bodySide = juce::jmax (diameter - 2.0f * (lineWidth + 2.0f), 0.0f);
+    g.setColour (juce::Colour (0xff242424).withAlpha (0.86f * enabledFactor));
+    g.fillEllipse (centre.x - radius + lineWidth + 2.0f, centre.y - radius + lineWidth + 2.0f, bodySide, bodySide);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Draws every control of the editor: rotary knobs as arcs, text buttons as rounded
+    (or square) tabs that may pulse, and toggle buttons as a small box with a caption.
+
+    Text buttons read these component properties:
+    - "sectionTabButton" (bool): tab style, blue when on, 12-point bold centred text;
+    - "squareButton" (bool): square corners and no pulse ring;
+    - "pulseButton" (bool) and "pulseAmount" (double 0..1): the red attention pulse.
+*/
+class ControlLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    static const juce::Identifier sectionTabButtonProperty;
+    static const juce::Identifier squareButtonProperty;
+    static const juce::Identifier pulseButtonProperty;
+    static const juce::Identifier pulseAmountProperty;
+
+    ControlLookAndFeel();
+    ~ControlLookAndFeel() override = default;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlLookAndFeel)
+};
+
+/** Fills a panel with the rounded panel background and its outline. */
+void paintPanelBackground (juce::Graphics& g, const juce::Component& component);
+
+/** The 12-point bold font of captions and button texts. */
+juce::Font getCaptionFont();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The editor's named colours. */
+struct Palette
+{
+    Palette() = delete;
+
+    static inline const juce::Colour background { 0xff242424 };
+    static inline const juce::Colour panelFill  { 0xff242424 };
+    static inline const juce::Colour outline    { 0xff5b5b5b };
+    static inline const juce::Colour text       { 0xffefefef };
+    static inline const juce::Colour textDim    { 0xffb6b6b6 };
+    static inline const juce::Colour orange     { 0xffff9f2d };
+    static inline const juce::Colour blue       { 0xff5b94bd };
+    static inline const juce::Colour red        { 0xffd94a4a };
+};
