@@ -1,0 +1,82 @@
+#include "editor/ConfigPanelComponent.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/MidiDeviceSection.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
+namespace
+{
+    struct SwitchEntry
+    {
+        const char* label;
+        const char* parameterId;
+    };
+
+    constexpr std::array<SwitchEntry, 9> switchEntries
+    { {
+        { "PASS MIDI",  "local_pass_midi" },
+        { "HOST OUT",   "local_send_host_midi" },
+        { "THRU",       "midi_thru" },
+        { "PICKUP",     "param_pickup" },
+        { "FEEDBACK",   "midi_feedback" },
+        { "CH3 STEREO", "ch3_mode" },
+        { "MPE",        "mpe_mode" },
+        { "IGNORE VOL", "preset_volume" },
+        { "FAT SPREAD", "fat_spread_mode" }
+    } };
+}
+
+ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& processor)
+{
+    midiDeviceSection = std::make_unique<OrvaneControlAudioProcessorEditor::MidiDeviceSection> (processor);
+    addAndMakeVisible (*midiDeviceSection);
+
+    auto& tree = processor.getParameters();
+
+    controls.push_back (std::make_unique<MainPanelControl> (tree, "local_midi_channel", "CHANNEL", MainPanelControl::Style::DropDown));
+    addAndMakeVisible (*controls.back());
+    controls.push_back (std::make_unique<MainPanelControl> (tree, "led_brightness", "LED", MainPanelControl::Style::Knob));
+    addAndMakeVisible (*controls.back());
+
+    for (const auto& entry : switchEntries)
+    {
+        toggles.push_back (std::make_unique<ConfigToggleControl> (tree, entry.parameterId, entry.label));
+        addAndMakeVisible (*toggles.back());
+    }
+}
+
+ConfigPanelComponent::~ConfigPanelComponent() = default;
+
+void ConfigPanelComponent::paint (juce::Graphics& g)
+{
+    paintPanelBackground (g, *this);
+}
+
+void ConfigPanelComponent::resized()
+{
+    const auto innerWidth = juce::jmax (getWidth() - 14, 0);
+    const auto innerHeight = juce::jmax (getHeight() - 12, 0);
+
+    const auto deviceRowHeight = juce::jmin (innerHeight, 44);
+    midiDeviceSection->setBounds (7, 6, innerWidth, deviceRowHeight);
+
+    const auto verticalGap = juce::jmin (innerHeight - deviceRowHeight, 10);
+    const auto rest = innerHeight - deviceRowHeight - verticalGap;
+    const auto top = 6 + deviceRowHeight + verticalGap;
+
+    const auto columnWidth = juce::jmin (innerWidth, 138);
+    const auto horizontalGap = juce::jmin (innerWidth - columnWidth, 14);
+
+    const auto channelHeight = juce::jmin (rest, 44);
+    controls[0]->setBounds ((columnWidth - 128) / 2 + 7, top - (44 - channelHeight) / 2, 128, 44);
+    controls[1]->setBounds ((columnWidth - 78) / 2 + 7, top + channelHeight + (rest - channelHeight - 78) / 2, 78, 78);
+
+    const auto toggleWidth = (innerWidth - columnWidth - horizontalGap - 12) / 2;
+
+    for (int i = 0; i < (int) toggles.size(); ++i)
+    {
+        const auto x = columnWidth + horizontalGap + 7 + ((i % 2) != 0 ? toggleWidth + 12 : 0);
+        const auto y = top + (rest - 124) / 2 + (i / 2) * 26;
+        toggles[(size_t) i]->setBounds (x, y, toggleWidth, 20);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "editor/ConfigToggleControl.h"
+#include "editor/MainPanelControl.h"
+#include "editor/OrvaneControlAudioProcessorEditor.h"
+
+#include <memory>
+#include <vector>
+
+class OrvaneControlAudioProcessor;
+
+/** The CONFIG section: the direct MIDI device row, the MIDI channel and LED brightness
+    controls and nine switches for local and instrument settings, 500 x 212 in the editor.
+*/
+class ConfigPanelComponent : public juce::Component
+{
+public:
+    explicit ConfigPanelComponent (OrvaneControlAudioProcessor& processor);
+    ~ConfigPanelComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    OrvaneControlAudioProcessorEditor::MidiDeviceSection& getMidiDeviceSection() noexcept { return *midiDeviceSection; }
+    int getNumControls() const noexcept                         { return (int) controls.size(); }
+    MainPanelControl& getControl (int index) noexcept           { return *controls[(size_t) index]; }
+    int getNumToggles() const noexcept                          { return (int) toggles.size(); }
+    ConfigToggleControl& getToggle (int index) noexcept         { return *toggles[(size_t) index]; }
+
+private:
+    std::unique_ptr<OrvaneControlAudioProcessorEditor::MidiDeviceSection> midiDeviceSection;
+    std::vector<std::unique_ptr<MainPanelControl>> controls;
+    std::vector<std::unique_ptr<ConfigToggleControl>> toggles;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigPanelComponent)
+};

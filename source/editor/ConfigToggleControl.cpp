@@ -1,0 +1,16 @@
+#include "editor/ConfigToggleControl.h"
+
+ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                          const juce::String& labelText)
+    : button (labelText)
+{
+    addAndMakeVisible (button);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
+}
+
+ConfigToggleControl::~ConfigToggleControl() = default;
+
+void ConfigToggleControl::resized()
+{
+    button.setBounds (getLocalBounds());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** An on/off switch with its caption, bound to one parameter of the tree. */
+class ConfigToggleControl : public juce::Component
+{
+public:
+    ConfigToggleControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                         const juce::String& labelText);
+    ~ConfigToggleControl() override;
+
+    void resized() override;
+
+    juce::ToggleButton& getButton() noexcept { return button; }
+
+private:
+    juce::ToggleButton button;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigToggleControl)
+};

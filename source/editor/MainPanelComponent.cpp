@@ -1,0 +1,127 @@
+#include "editor/MainPanelComponent.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/Palette.h"
+
+namespace
+{
+    enum ControlIndex
+    {
+        algo = 0,
+        feedback,
+        voiceMode,
+        tune,
+        fat,
+        rate,
+        transpose,
+        glide,
+        depth,
+        volume,
+        fatRange
+    };
+}
+
+MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree)
+{
+    using Style = MainPanelControl::Style;
+
+    addControl (tree, "algorithm",      "ALGO",      Style::Knob);
+    addControl (tree, "feedback",       "FEEDBACK",  Style::Knob);
+    addControl (tree, "voicing",        "VOICEMODE", Style::DropDown);
+    addControl (tree, "tune",           "TUNE",      Style::Knob);
+    addControl (tree, "fat",            "FAT",       Style::Knob);
+    addControl (tree, "vibrato_rate",   "RATE",      Style::Knob);
+    addControl (tree, "transpose",      "TRANSPOSE", Style::DropDown);
+    addControl (tree, "glide",          "GLIDE",     Style::Knob);
+    addControl (tree, "vibrato_depth",  "DEPTH",     Style::Knob);
+    addControl (tree, "volume",         "VOLUME",    Style::Knob);
+    addControl (tree, "fat_range_mode", "FAT RANGE", Style::DropDown);
+
+    vibLabel.setText ("-VIB-", juce::dontSendNotification);
+    vibLabel.setJustificationType (juce::Justification::centred);
+    vibLabel.setColour (juce::Label::textColourId, Palette::text);
+    vibLabel.setFont (getCaptionFont());
+    vibLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (vibLabel);
+}
+
+MainPanelComponent::~MainPanelComponent() = default;
+
+void MainPanelComponent::addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                     const juce::String& labelText, MainPanelControl::Style style)
+{
+    auto control = std::make_unique<MainPanelControl> (tree, parameterId, labelText, style);
+    addAndMakeVisible (*control);
+    controls.push_back (std::move (control));
+}
+
+void MainPanelComponent::paint (juce::Graphics& g)
+{
+    paintPanelBackground (g, *this);
+}
+
+void MainPanelComponent::resized()
+{
+    const auto innerWidth = juce::jmax (getWidth() - 12, 0);
+    const auto innerHeight = juce::jmax (getHeight() - 10, 0);
+
+    const auto leftWidth = juce::jmin (innerWidth, 304);
+    const auto rightLimit = juce::jmin (innerWidth, 444);
+    const auto column = (leftWidth - 18) / 4;
+    const auto row1Height = juce::jmin (innerHeight, (innerHeight - 8) / 2);
+    const auto rowGap = juce::jmin (innerHeight - row1Height, 8);
+    const auto row2Y = 5 + row1Height + rowGap;
+    const auto row2Height = innerHeight - row1Height - rowGap;
+
+    const auto placeRow = [this, leftWidth, column] (std::initializer_list<int> indices, int y, int height)
+    {
+        auto x = 6;
+        auto left = leftWidth;
+        auto first = true;
+
+        for (auto index : indices)
+        {
+            if (! first)
+            {
+                const auto gap = juce::jmin (left, 6);
+                x += gap;
+                left -= gap;
+            }
+
+            const auto width = juce::jmin (left, column);
+            controls[(size_t) index]->setBounds (x, y, width, height);
+            x += width;
+            left -= width;
+            first = false;
+        }
+    };
+
+    placeRow ({ algo, feedback, tune, fat }, 5, row1Height);
+    placeRow ({ volume, glide, rate, depth }, row2Y, row2Height);
+
+    const auto& rateBounds = controls[(size_t) rate]->getBounds();
+    const auto& depthBounds = controls[(size_t) depth]->getBounds();
+    const auto vibCentre = ((rateBounds.getX() + rateBounds.getWidth() / 2) + (depthBounds.getX() + depthBounds.getWidth() / 2)) / 2;
+    vibLabel.setBounds (vibCentre - 21, row2Y, 42, 16);
+
+    const auto rightGap = juce::jmin (rightLimit - leftWidth, 8);
+    const auto rightX = 6 + leftWidth + rightGap;
+    const auto rightWidth = juce::jmin (rightLimit - leftWidth - rightGap, 132);
+    auto y = 5;
+    auto left = innerHeight;
+
+    for (auto index : { fatRange, voiceMode, transpose })
+    {
+        if (index != fatRange)
+        {
+            const auto gap = juce::jmin (left, 4);
+            y += gap;
+            left -= gap;
+        }
+
+        const auto height = juce::jmin (left, 44);
+        controls[(size_t) index]->setBounds (rightX, y, rightWidth, height);
+        y += height;
+        left -= height;
+    }
+}

@@ -1,0 +1,95 @@
+#include "editor/MainPanelControl.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/Palette.h"
+
+namespace
+{
+    const ParameterSpec& findSpecOrFirst (const juce::String& parameterId)
+    {
+        if (const auto* found = findParameterSpec (parameterId))
+            return *found;
+
+        return getParameterCatalogue().front();
+    }
+}
+
+MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                    const juce::String& labelText, Style controlStyle)
+    : spec (&findSpecOrFirst (parameterId)),
+      style (controlStyle)
+{
+    label.setText (labelText, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, Palette::textDim);
+    label.setFont (getCaptionFont());
+    label.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
+
+    if (style == Style::DropDown)
+    {
+        comboBox = std::make_unique<juce::ComboBox>();
+
+        for (int i = 0; i < spec->choices.size(); ++i)
+            if (spec->choices[i].isNotEmpty())
+                comboBox->addItem (spec->choices[i], i + 1);
+
+        comboBox->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (*comboBox);
+        comboBoxAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, spec->id, *comboBox);
+    }
+    else
+    {
+        slider = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+        slider->setTextBoxStyle (juce::Slider::TextBoxBelow, true, 52, 14);
+        slider->setRange (spec->minValue, spec->maxValue, spec->kind == ParameterKind::Float ? 0.01 : 1.0);
+        slider->setMouseDragSensitivity (150);
+        slider->setDoubleClickReturnValue (true, spec->defaultValue);
+
+        slider->textFromValueFunction = [entry = *spec] (double value)
+        {
+            return formatValue (entry, value);
+        };
+
+        addAndMakeVisible (*slider);
+        sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, *slider);
+    }
+}
+
+MainPanelControl::~MainPanelControl() = default;
+
+juce::String MainPanelControl::formatValue (const ParameterSpec& entry, double value)
+{
+    if (entry.kind == ParameterKind::Float)
+        return juce::String (value, 1);
+
+    const auto rounded = juce::roundToInt (value);
+
+    if (entry.kind == ParameterKind::Choice && rounded >= 0 && rounded < entry.choices.size())
+        return entry.choices[rounded];
+
+    return juce::String (rounded);
+}
+
+void MainPanelControl::resized()
+{
+    const auto areaWidth = juce::jmax (getWidth() - 6, 0);
+    const auto areaHeight = juce::jmax (getHeight() - 2, 0);
+
+    if (comboBox != nullptr)
+    {
+        const auto block = juce::jmin (areaHeight, 40);
+        const auto offset = (areaHeight - block) / 2;
+        const auto labelHeight = juce::jmin (areaHeight, 14);
+        label.setBounds (3, 1 + offset, areaWidth, labelHeight);
+        comboBox->setBounds (5, 1 + offset + labelHeight + juce::jmin (block - labelHeight, 2),
+                             juce::jmax (areaWidth, 4) - 4, juce::jmax (block - 16, 0));
+        return;
+    }
+
+    const auto labelHeight = juce::jmin (areaHeight, 14);
+    label.setBounds (3, 1, areaWidth, labelHeight);
+
+    if (slider != nullptr)
+        slider->setBounds (3, 1 + labelHeight, areaWidth, areaHeight - labelHeight);
+}

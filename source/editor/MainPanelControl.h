@@ -1,0 +1,51 @@
+#pragma once
+
+#include "parameters/ParameterCatalogue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** A caption over a rotary knob with a value box, or over a drop-down list, bound to one
+    parameter of the tree. An identifier that is not in the catalogue binds the first entry.
+*/
+class MainPanelControl : public juce::Component
+{
+public:
+    enum class Style
+    {
+        Knob = 0,
+        DropDown = 1
+    };
+
+    MainPanelControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                      const juce::String& labelText, Style controlStyle);
+    ~MainPanelControl() override;
+
+    void resized() override;
+
+    const ParameterSpec& getSpec() const noexcept   { return *spec; }
+    Style getStyle() const noexcept                 { return style; }
+    juce::Label& getLabel() noexcept                { return label; }
+
+    /** The knob, or nullptr for a drop-down. */
+    juce::Slider* getSlider() noexcept              { return slider.get(); }
+
+    /** The drop-down list, or nullptr for a knob. */
+    juce::ComboBox* getComboBox() noexcept          { return comboBox.get(); }
+
+    /** The text a knob shows for a value of this entry. */
+    static juce::String formatValue (const ParameterSpec& entry, double value);
+
+private:
+    const ParameterSpec* spec = nullptr;
+    Style style;
+    juce::Label label;
+    std::unique_ptr<juce::Slider> slider;
+    std::unique_ptr<juce::ComboBox> comboBox;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBoxAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanelControl)
+};

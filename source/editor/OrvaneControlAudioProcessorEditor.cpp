@@ -1,0 +1,464 @@
+#include "editor/OrvaneControlAudioProcessorEditor.h"
+
+#include "editor/ConfigPanelComponent.h"
+#include "editor/ControlLookAndFeel.h"
+#include "editor/LogoImage.h"
+#include "editor/MainPanelComponent.h"
+#include "editor/MidiDeviceSection.h"
+#include "editor/Palette.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
+#include <algorithm>
+
+const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> OrvaneControlAudioProcessorEditor::sectionNames
+{
+    "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG"
+};
+
+const juce::Identifier OrvaneControlAudioProcessorEditor::visibleSectionsProperty { "editorVisibleSectionsV3" };
+const juce::Identifier OrvaneControlAudioProcessorEditor::legacyVisibleSectionsProperty { "editorVisibleSectionsV2" };
+
+namespace
+{
+    constexpr int layoutBudgetWithoutDisplay = 3184;
+    constexpr int widthCeilingWithoutDisplay = 3200;
+    constexpr int smallestScreenWidth = 874;
+
+    // The eight-section layout had ARP and SEQ behind one bit: section bit of each old bit.
+    constexpr std::array<int, 8> legacySectionForBit { 0, 1, 2, 3, 4, 5, 7, 8 };
+    constexpr int legacyArpSeqBit = 5;
+    constexpr int seqSection = 6;
+
+    std::optional<int> findUsableDisplayWidth (const juce::Component& component)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto screenBounds = component.getScreenBounds();
+        const auto* display = screenBounds.isEmpty() ? displays.getPrimaryDisplay()
+                                                     : displays.getDisplayForRect (screenBounds);
+
+        if (display == nullptr)
+            return std::nullopt;
+
+        return juce::roundToInt (display->userArea.getWidth());
+    }
+}
+
+//==============================================================================
+OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneControlAudioProcessor& processorToEdit,
+                                                                      UsableWidthSource usableWidthSource)
+    : AudioProcessorEditor (processorToEdit),
+      processor (processorToEdit),
+      usableWidth (usableWidthSource ? std::move (usableWidthSource) : UsableWidthSource (findUsableDisplayWidth))
+{
+    lookAndFeel = std::make_unique<ControlLookAndFeel>();
+    setLookAndFeel (lookAndFeel.get());
+    setOpaque (true);
+
+    logo.setImage (LogoImage::createImage(), juce::RectanglePlacement (juce::RectanglePlacement::xLeft
+                                                                       | juce::RectanglePlacement::yMid
+                                                                       | juce::RectanglePlacement::onlyReduceInSize));
+    addAndMakeVisible (logo);
+
+    requestDumpButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+    requestDumpButton.setButtonText ("REQUEST DUMP");
+    requestDumpButton.onClick = [this] { processor.requestPatchDump(); };
+    addAndMakeVisible (requestDumpButton);
+
+    pushAllButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+    pushAllButton.setButtonText ("PUSH ALL");
+    pushAllButton.onClick = [this] { processor.pushPatchDump(); };
+    addAndMakeVisible (pushAllButton);
+
+    restoreVisibleSections();
+    buildSectionButtons();
+    createPanels();
+
+    for (auto* panel : { static_cast<juce::Component*> (mainPanel.get()), operatorGrid.get(),
+                         lfoModules[0].get(), lfoModules[1].get(), lfoModules[2].get(),
+                         arpPanel.get(), seqPanel.get(), static_cast<juce::Component*> (linkViewport.get()),
+                         static_cast<juce::Component*> (configPanel.get()) })
+        if (panel != nullptr)
+            addAndMakeVisible (*panel);
+
+    boundsConstrainer = std::make_unique<EditorBoundsConstrainer> (*this);
+    boundsConstrainer->updateLimits (computePreferredWidth());
+    setConstrainer (boundsConstrainer.get());
+    setResizable (true, true);
+
+    applyVisibleSections();
+
+    timerCallback();
+    startTimer (50);
+}
+
+OrvaneControlAudioProcessorEditor::~OrvaneControlAudioProcessorEditor()
+{
+    stopTimer();
+    setConstrainer (nullptr);
+    setLookAndFeel (nullptr);
+}
+
+void OrvaneControlAudioProcessorEditor::createPanels()
+{
+    auto& tree = processor.getParameters();
+
+    mainPanel = std::make_unique<MainPanelComponent> (tree);
+
+    linkViewport = std::make_unique<juce::Viewport>();
+    linkViewport->setScrollBarsShown (false, false);
+
+    if (linkMatrix != nullptr)
+    {
+        linkMatrix->setSize (sectionWidths[(size_t) linksSection], rowHeight);
+        linkViewport->setViewedComponent (linkMatrix.get(), false);
+    }
+
+    configPanel = std::make_unique<ConfigPanelComponent> (processor);
+}
+
+void OrvaneControlAudioProcessorEditor::buildSectionButtons()
+{
+    for (int i = 0; i < numSections; ++i)
+    {
+        auto& button = sectionButtons[(size_t) i];
+        button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+        button.setButtonText (sectionNames[(size_t) i]);
+        button.setClickingTogglesState (true);
+        button.setToggleState (sectionVisible[(size_t) i], juce::dontSendNotification);
+        button.onClick = [this, i] { sectionButtonClicked (i); };
+        addAndMakeVisible (button);
+    }
+}
+
+juce::Component* OrvaneControlAudioProcessorEditor::getSectionPanel (int section) noexcept
+{
+    switch (section)
+    {
+        case 0:  return mainPanel.get();
+        case 1:  return operatorGrid.get();
+        case 2:
+        case 3:
+        case 4:  return lfoModules[(size_t) (section - 2)].get();
+        case 5:  return arpPanel.get();
+        case 6:  return seqPanel.get();
+        case 7:  return linkViewport.get();
+        case 8:  return configPanel.get();
+        default: return nullptr;
+    }
+}
+
+//==============================================================================
+void OrvaneControlAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::background);
+}
+
+void OrvaneControlAudioProcessorEditor::resized()
+{
+    if (getWidth() < minimumWidth)
+    {
+        setBounds (getX(), getY(), minimumWidth, computeHeightForWidth (minimumWidth));
+        return;
+    }
+
+    auto layoutWidth = getWidth();
+
+    if (auto* peer = findNativePeer())
+    {
+        const auto peerWidth = peer->getBounds().getWidth();
+
+        if (peerWidth > 0)
+            layoutWidth = peerWidth < minimumWidth ? minimumWidth : juce::jmin (getWidth(), peerWidth);
+    }
+
+    const auto neededHeight = computeHeightForWidth (layoutWidth);
+
+    if (getHeight() < neededHeight)
+    {
+        setBounds (getX(), getY(), getWidth(), neededHeight);
+        return;
+    }
+
+    auto area = getLocalBounds().reduced (outerMargin);
+    auto bar = area.removeFromTop (topBarHeight);
+    area.removeFromTop (topBarGap);
+
+    logo.setBounds (bar.removeFromLeft (logoSlotWidth));
+
+    for (size_t i = 0; i < sectionButtons.size(); ++i)
+        sectionButtons[i].setBounds (bar.removeFromLeft (tabSlotWidths[i]).reduced (2));
+
+    pushAllButton.setBounds (bar.removeFromRight (pushAllSlotWidth).reduced (2));
+    requestDumpButton.setBounds (bar.removeFromRight (requestDumpSlotWidth).reduced (2));
+
+    for (int i = 0; i < numSections; ++i)
+        if (auto* panel = getSectionPanel (i))
+            panel->setVisible (sectionVisible[(size_t) i]);
+
+    for (const auto& row : computeSectionRows (layoutWidth - 2 * outerMargin))
+    {
+        const auto rowArea = area.removeFromTop (rowHeight);
+        auto x = rowArea.getX();
+
+        for (auto section : row)
+        {
+            if (auto* panel = getSectionPanel (section))
+            {
+                const auto width = sectionWidths[(size_t) section];
+                panel->setBounds (x, rowArea.getY(), width, rowArea.getHeight());
+                x += width + panelGap;
+            }
+        }
+
+        area.removeFromTop (rowGap);
+    }
+
+    repaint();
+}
+
+void OrvaneControlAudioProcessorEditor::parentSizeChanged()
+{
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr || parent->getWidth() <= 0 || parent->getHeight() <= 0)
+        return;
+
+    const auto width = parent->getWidth() < minimumWidth ? minimumWidth
+                                                         : juce::jmin (parent->getWidth(), screenWidthCeiling());
+    const auto height = juce::jmax (parent->getHeight(), computeHeightForWidth (width));
+
+    if (width != getWidth() || height != getHeight())
+        setBounds (getX(), getY(), width, height);
+
+    if (auto* peer = findNativePeer())
+    {
+        peer->setBounds (peer->getBounds().withSize (width, height), false);
+        repaint();
+    }
+}
+
+void OrvaneControlAudioProcessorEditor::timerCallback()
+{
+    const auto needsAttention = processor.getDirectMidiInputId().isEmpty()
+                             || processor.getDirectMidiOutputId().isEmpty();
+
+    auto& tab = sectionButtons[(size_t) configSection];
+    auto amount = 0.0;
+
+    if (needsAttention)
+    {
+        const auto t = juce::Time::getMillisecondCounter() % 1100;
+        amount = (t < 550 ? t : 1100 - t) / 550.0;
+    }
+
+    tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
+    tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, amount);
+    tab.repaint();
+}
+
+//==============================================================================
+std::vector<std::vector<int>> OrvaneControlAudioProcessorEditor::computeSectionRows (int availableWidth) const
+{
+    std::vector<std::vector<int>> rows;
+    std::vector<int> row;
+    auto running = 0;
+
+    for (int i = 0; i < numSections; ++i)
+    {
+        if (! sectionVisible[(size_t) i])
+            continue;
+
+        const auto width = sectionWidths[(size_t) i];
+
+        if (! row.empty() && juce::jmax (availableWidth, 1) < running + panelGap + width)
+        {
+            rows.push_back (std::move (row));
+            row.clear();
+            running = 0;
+        }
+
+        running += row.empty() ? width : width + panelGap;
+        row.push_back (i);
+    }
+
+    if (! row.empty())
+        rows.push_back (std::move (row));
+
+    if (rows.empty())
+        rows.push_back ({ mainSection });
+
+    return rows;
+}
+
+int OrvaneControlAudioProcessorEditor::computeHeightForWidth (int width) const
+{
+    const auto numRows = (int) computeSectionRows (width - 2 * outerMargin).size();
+    return juce::jmax (numRows, 1) * (rowHeight + rowGap)
+           + 2 * outerMargin + topBarHeight + topBarGap - rowGap;
+}
+
+int OrvaneControlAudioProcessorEditor::computePreferredWidth() const
+{
+    auto widest = 0;
+
+    for (const auto& row : computeSectionRows (screenLayoutBudget()))
+    {
+        auto rowWidth = panelGap * ((int) row.size() - 1);
+
+        for (auto section : row)
+            rowWidth += sectionWidths[(size_t) section];
+
+        widest = juce::jmax (widest, rowWidth);
+    }
+
+    return juce::jmin (juce::jmax (widest, minimumWidth - 2 * outerMargin) + 2 * outerMargin, screenWidthCeiling());
+}
+
+int OrvaneControlAudioProcessorEditor::screenLayoutBudget() const
+{
+    if (const auto width = getUsableDisplayWidth())
+        return juce::jmax (*width, smallestScreenWidth) - 40;
+
+    return layoutBudgetWithoutDisplay;
+}
+
+int OrvaneControlAudioProcessorEditor::screenWidthCeiling() const
+{
+    if (const auto width = getUsableDisplayWidth())
+        return juce::jmax (*width, smallestScreenWidth) - 24;
+
+    return widthCeilingWithoutDisplay;
+}
+
+std::optional<int> OrvaneControlAudioProcessorEditor::getUsableDisplayWidth() const
+{
+    return usableWidth (*this);
+}
+
+juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findNativePeer() const
+{
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (c->isOnDesktop())
+            return c->getPeer();
+
+    return nullptr;
+}
+
+//==============================================================================
+void OrvaneControlAudioProcessorEditor::sectionButtonClicked (int section)
+{
+    sectionVisible[(size_t) section] = sectionButtons[(size_t) section].getToggleState();
+
+    if (std::none_of (sectionVisible.begin(), sectionVisible.end(), [] (bool visible) { return visible; }))
+    {
+        sectionVisible[(size_t) mainSection] = true;
+        sectionButtons[(size_t) mainSection].setToggleState (true, juce::dontSendNotification);
+    }
+
+    storeVisibleSections();
+    applyVisibleSections();
+}
+
+void OrvaneControlAudioProcessorEditor::applyVisibleSections()
+{
+    for (size_t i = 0; i < sectionButtons.size(); ++i)
+        sectionButtons[i].setToggleState (sectionVisible[i], juce::dontSendNotification);
+
+    const auto width = computePreferredWidth();
+    const auto height = computeHeightForWidth (width);
+    boundsConstrainer->updateLimits (width);
+
+    if (auto* peer = findNativePeer())
+    {
+        peer->setBounds (peer->getBounds().withSize (width, height), false);
+        repaint();
+    }
+
+    const auto sizeUnchanged = getWidth() == width && getHeight() == height;
+    setBounds (getX(), getY(), width, height);
+
+    if (sizeUnchanged)
+        resized();
+}
+
+void OrvaneControlAudioProcessorEditor::storeVisibleSections()
+{
+    auto bits = 0;
+
+    for (int i = 0; i < numSections; ++i)
+        if (sectionVisible[(size_t) i])
+            bits |= 1 << i;
+
+    processor.getParameters().state.setProperty (visibleSectionsProperty, bits, nullptr);
+}
+
+void OrvaneControlAudioProcessorEditor::restoreVisibleSections()
+{
+    const auto& state = processor.getParameters().state;
+    const auto stored = state.getProperty (visibleSectionsProperty);
+    std::array<bool, numSections> restored {};
+
+    if (stored.isVoid())
+    {
+        const auto legacy = state.getProperty (legacyVisibleSectionsProperty);
+
+        if (legacy.isVoid())
+            return;
+
+        const auto bits = static_cast<int> (legacy);
+
+        for (size_t bit = 0; bit < legacySectionForBit.size(); ++bit)
+            restored[(size_t) legacySectionForBit[bit]] = (bits & (1 << bit)) != 0;
+
+        restored[(size_t) seqSection] = (bits & (1 << legacyArpSeqBit)) != 0;
+
+        if (std::any_of (restored.begin(), restored.end(), [] (bool f) { return f; }))
+        {
+            sectionVisible = restored;
+            storeVisibleSections();
+        }
+
+        return;
+    }
+
+    const auto bits = static_cast<int> (stored);
+
+    for (size_t i = 0; i < restored.size(); ++i)
+        restored[i] = (bits & (1 << i)) != 0;
+
+    if (std::any_of (restored.begin(), restored.end(), [] (bool f) { return f; }))
+        sectionVisible = restored;
+}
+
+//==============================================================================
+OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::EditorBoundsConstrainer (OrvaneControlAudioProcessorEditor& editorToConstrain)
+    : editor (&editorToConstrain)
+{
+}
+
+void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::updateLimits (int requestedWidth)
+{
+    const auto maxWidth = juce::jmax (editor->screenWidthCeiling(), editor->computePreferredWidth());
+    const auto width = requestedWidth < minimumWidth ? minimumWidth : juce::jmin (requestedWidth, maxWidth);
+    const auto height = juce::jmax (editor->computeHeightForWidth (width), 0);
+    setSizeLimits (minimumWidth, height, maxWidth, height);
+}
+
+void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                                                             const juce::Rectangle<int>& previousBounds,
+                                                                             const juce::Rectangle<int>& limits,
+                                                                             bool isStretchingTop, bool isStretchingLeft,
+                                                                             bool isStretchingBottom, bool isStretchingRight)
+{
+    updateLimits (bounds.getWidth());
+    ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits,
+                                             isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
+    const auto baseY = bounds.getY();
+    const auto baseHeight = bounds.getHeight();
+
+    updateLimits (bounds.getWidth());
+    bounds.setHeight (editor->computeHeightForWidth (bounds.getWidth()));
+
+    if (isStretchingTop && ! isStretchingBottom)
+        bounds.setY (baseY + baseHeight - bounds.getHeight());
+}
