@@ -1,0 +1,52 @@
+#include "editor/sections/ArpPanelComponent.h"
+
+#include "editor/ControlLookAndFeel.h"
+
+ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
+{
+    addControl (tree, "arp_mode", "MODE", MainPanelControl::Style::DropDown);
+    addControl (tree, "arp_rate", "RATE", MainPanelControl::Style::Knob);
+    addControl (tree, "arp_range", "RANGE", MainPanelControl::Style::Knob);
+    addControl (tree, "arp_rate_sync", "SYNC", MainPanelControl::Style::DropDown);
+
+    midiSyncToggle.setButtonText ("MIDI");
+    addAndMakeVisible (midiSyncToggle);
+    midiSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "arp_midi_sync", midiSyncToggle);
+}
+
+void ArpPanelComponent::addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                    const juce::String& text, MainPanelControl::Style style)
+{
+    auto control = std::make_unique<MainPanelControl> (tree, parameterId, text, style);
+    addAndMakeVisible (*control);
+    controls.push_back (std::move (control));
+}
+
+void ArpPanelComponent::paint (juce::Graphics& g)
+{
+    paintPanelBackground (g, *this);
+}
+
+void ArpPanelComponent::resized()
+{
+    if (controls.size() < 4)
+        return;
+
+    auto area = getLocalBounds().reduced (6, 5);
+    const auto listWidth = juce::jmin (132, area.getWidth());
+
+    auto knobRow = area.removeFromTop (86);
+    const auto half = juce::jmax (0, (area.getWidth() - 6) / 2);
+    controls[1]->setBounds (knobRow.removeFromLeft (half));
+    knobRow.removeFromLeft (6);
+    controls[2]->setBounds (knobRow.removeFromLeft (half));
+
+    area.removeFromTop (6);
+    controls[0]->setBounds (area.removeFromTop (40).withSizeKeepingCentre (listWidth, 40));
+
+    area.removeFromTop (6);
+    controls[3]->setBounds (area.removeFromTop (40).withSizeKeepingCentre (listWidth, 40));
+
+    area.removeFromTop (4);
+    midiSyncToggle.setBounds (area.removeFromTop (20).withSizeKeepingCentre (82, 20));
+}

@@ -1,0 +1,277 @@
+#include "editor/sections/LinkMatrixComponent.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/Palette.h"
+
+namespace
+{
+    struct LinkRow
+    {
+        const char* target;
+        const char* label;
+    };
+
+    constexpr LinkRow operatorRows[] {
+        { "level", "LEVEL" },
+        { "detune", "DETUNE" },
+        { "multiplier", "MULT" },
+        { "attack_rate", "ATTACK" },
+        { "decay_rate", "DECAY" },
+        { "sustain_level", "SUST. LVL" },
+        { "sustain_rate", "SUST. RT" },
+        { "release_rate", "RELEASE" }
+    };
+
+    constexpr LinkRow globalRows[] {
+        { "algorithm", "ALGO" },
+        { "feedback", "FEEDB" },
+        { "fat", "FAT" },
+        { "arp_rate", "ARP RATE" },
+        { "arp_range", "ARP DEPTH" },
+        { "vibrato_rate", "VIB RATE" },
+        { "vibrato_depth", "VIB DEPTH" }
+    };
+
+    constexpr LinkRow lfoRows[] {
+        { "lfo0_rate", "L1 RATE" },
+        { "lfo0_depth", "L1 DEPTH" },
+        { "lfo1_rate", "L2 RATE" },
+        { "lfo1_depth", "L2 DEPTH" },
+        { "lfo2_rate", "L3 RATE" },
+        { "lfo2_depth", "L3 DEPTH" }
+    };
+
+    constexpr int operatorAreaWidth = 286;
+    constexpr int globalAreaWidth = 116;
+    constexpr int lfoAreaWidth = 124;
+    constexpr int groupGap = 7;
+
+    /** The three group areas, left to right, cut from the component's bounds less a 1-pixel border. */
+    std::array<juce::Rectangle<int>, 3> getGroupAreas (juce::Rectangle<int> bounds)
+    {
+        auto area = bounds.reduced (1);
+        const auto operators = area.removeFromLeft (operatorAreaWidth);
+        area.removeFromLeft (groupGap);
+        const auto global = area.removeFromLeft (globalAreaWidth);
+        area.removeFromLeft (groupGap);
+        const auto lfos = area.removeFromLeft (lfoAreaWidth);
+        return { operators, global, lfos };
+    }
+
+    /** Vertical offset of a row within a group whose rows are spread over the area height less 57. */
+    int getRowOffset (int row, int rows, int areaHeight)
+    {
+        return juce::roundToInt ((float) row * (float) (areaHeight - 57) / (float) (rows - 1));
+    }
+}
+
+//==============================================================================
+void LinkMatrixComponent::LinkButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                                                    bool shouldDrawButtonAsHighlighted,
+                                                                    bool shouldDrawButtonAsDown)
+{
+    auto colour = button.getToggleState() ? Palette::blue : juce::Colour (0xff737373);
+
+    if (shouldDrawButtonAsDown)
+        colour = colour.darker (0.18f);
+    else if (shouldDrawButtonAsHighlighted)
+        colour = colour.brighter (0.16f);
+
+    g.setColour (colour);
+    g.fillRect ((float) (button.getWidth() - 9) / 2.0f, (float) (button.getHeight() - 9) / 2.0f, 9.0f, 9.0f);
+}
+
+//==============================================================================
+LinkMatrixComponent::LinkMatrixComponent (juce::AudioProcessorValueTreeState& parameterTree)
+    : tree (parameterTree)
+{
+    for (int column = 0; column < 4; ++column)
+    {
+        int row = 0;
+
+        for (const auto& r : operatorRows)
+            addLinkSwitches (operatorCells, "op" + juce::String (column) + "_" + r.target, row++, column);
+
+        addClearButton (operatorClearButtons, column, Operators);
+    }
+
+    {
+        int row = 0;
+
+        for (const auto& r : globalRows)
+            addLinkSwitches (globalCells, r.target, row++, 0);
+
+        addClearButton (globalClearButtons, 0, Global);
+    }
+
+    {
+        int row = 0;
+
+        for (const auto& r : lfoRows)
+            addLinkSwitches (lfoCells, r.target, row++, 0);
+
+        addClearButton (lfoClearButtons, 0, Lfos);
+    }
+
+    setSize (540, 212);
+}
+
+LinkMatrixComponent::~LinkMatrixComponent()
+{
+    for (auto& toggle : linkToggles)
+        toggle->setLookAndFeel (nullptr);
+}
+
+void LinkMatrixComponent::addLinkSwitches (std::vector<LinkCell>& cells, const juce::String& targetId, int row, int column)
+{
+    for (int lfo = 0; lfo < 3; ++lfo)
+    {
+        auto button = std::make_unique<juce::ToggleButton>();
+        button->setLookAndFeel (&linkLookAndFeel);
+        addAndMakeVisible (*button);
+
+        linkAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            tree, "link_lfo" + juce::String (lfo) + "_" + targetId, *button));
+
+        cells.push_back ({ button.get(), row, column, lfo });
+        linkToggles.push_back (std::move (button));
+    }
+}
+
+void LinkMatrixComponent::addClearButton (std::vector<ClearButton>& list, int column, LinkGroup group)
+{
+    auto button = std::make_unique<juce::TextButton> ("CLEAR");
+    button->getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+    button->getProperties().set (ControlLookAndFeel::squareButtonProperty, true);
+    button->onClick = [this, column, group] { clearColumn (column, group); };
+    addAndMakeVisible (*button);
+
+    list.push_back ({ button.get(), column });
+    clearButtonStore.push_back (std::move (button));
+}
+
+const std::vector<LinkMatrixComponent::LinkCell>& LinkMatrixComponent::getCells (LinkGroup group) const
+{
+    switch (group)
+    {
+        case Global: return globalCells;
+        case Lfos:   return lfoCells;
+        case Operators:
+        default:     return operatorCells;
+    }
+}
+
+const std::vector<LinkMatrixComponent::ClearButton>& LinkMatrixComponent::getClearButtons (LinkGroup group) const
+{
+    switch (group)
+    {
+        case Global: return globalClearButtons;
+        case Lfos:   return lfoClearButtons;
+        case Operators:
+        default:     return operatorClearButtons;
+    }
+}
+
+void LinkMatrixComponent::clearColumn (int column, LinkGroup group)
+{
+    const std::vector<LinkCell>* cells = nullptr;
+
+    switch (group)
+    {
+        case Operators: cells = &operatorCells; break;
+        case Global:    cells = &globalCells; break;
+        case Lfos:      cells = &lfoCells; break;
+        default:        return;
+    }
+
+    for (const auto& cell : *cells)
+        if (cell.column == column)
+            cell.button->setToggleState (false, juce::sendNotification);
+}
+
+void LinkMatrixComponent::layoutGroup (juce::Rectangle<int> area, const std::vector<LinkCell>& cells,
+                                       const std::vector<ClearButton>& clearButtons, int numColumns)
+{
+    int rows = 1;
+
+    for (const auto& cell : cells)
+        rows = juce::jmax (rows, cell.row + 1);
+
+    for (const auto& cell : cells)
+    {
+        const auto x = area.getX() + 70 + 52 * cell.column + 14 * cell.lfo;
+        const auto y = rows >= 2 ? area.getY() + 23 + getRowOffset (cell.row, rows, area.getHeight())
+                                 : (area.getY() + area.getBottom() - 1) / 2 - 5;
+        cell.button->setBounds (x, y, 10, 10);
+    }
+
+    const auto clearWidth = numColumns > 1 ? 45 : juce::jmin (122, area.getWidth()) - 78;
+
+    for (const auto& clear : clearButtons)
+        clear.button->setBounds (area.getX() + 68 + 52 * clear.column, area.getBottom() - 18, juce::jmax (0, clearWidth), 14);
+}
+
+void LinkMatrixComponent::resized()
+{
+    const auto areas = getGroupAreas (getLocalBounds());
+
+    layoutGroup (areas[0], operatorCells, operatorClearButtons, 4);
+    layoutGroup (areas[1], globalCells, globalClearButtons, 1);
+    layoutGroup (areas[2], lfoCells, lfoClearButtons, 1);
+}
+
+void LinkMatrixComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::panelFill);
+
+    const auto areas = getGroupAreas (getLocalBounds());
+    const auto innerHeight = getHeight() - 2;
+
+    struct GroupText
+    {
+        const LinkRow* rows;
+        int numRows;
+    };
+
+    const GroupText groups[] {
+        { operatorRows, (int) std::size (operatorRows) },
+        { globalRows, (int) std::size (globalRows) },
+        { lfoRows, (int) std::size (lfoRows) }
+    };
+
+    const juce::Font font (juce::FontOptions (12.0f, juce::Font::bold));
+
+    for (size_t groupIndex = 0; groupIndex < std::size (groups); ++groupIndex)
+    {
+        const auto& area = areas[groupIndex];
+        const auto frame = area.toFloat().reduced (0.5f);
+
+        g.setColour (juce::Colour (0xff1f1f1f));
+        g.fillRect (frame);
+        g.setColour (Palette::outline);
+        g.drawRect (frame, 1.0f);
+
+        g.setColour (Palette::text);
+        g.setFont (font);
+
+        if (groupIndex == 0)
+            for (int column = 0; column < 4; ++column)
+                g.drawFittedText ("OP" + juce::String (column + 1), { 66 + 52 * column, 6, 48, 16 },
+                                  juce::Justification::centred, 1);
+
+        const auto& group = groups[groupIndex];
+
+        for (int row = 0; row < group.numRows; ++row)
+            g.drawFittedText (group.rows[row].label,
+                              { area.getX() + 8, 21 + getRowOffset (row, group.numRows, innerHeight), 61, 16 },
+                              juce::Justification::centredLeft, 1);
+
+        if (groupIndex == 0)
+        {
+            g.setColour (Palette::outline.withAlpha (0.35f));
+
+            for (const auto x : { 116, 168, 220 })
+                g.drawLine ((float) x, 21.0f, (float) x, (float) (innerHeight - 21), 1.0f);
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#include "editor/sections/OperatorBankComponent.h"
+
+#include "editor/Palette.h"
+
+namespace
+{
+    struct FaderRow
+    {
+        const char* suffix;
+        const char* label;
+    };
+
+    constexpr FaderRow faderRows[] {
+        { "detune", "DETUNE" },
+        { "multiplier", "MULT" },
+        { "level", "TL" },
+        { "attack_rate", "AR" },
+        { "decay_rate", "DR" },
+        { "sustain_level", "SL" },
+        { "sustain_rate", "SR" },
+        { "release_rate", "RR" }
+    };
+
+    constexpr const char* envelopeButtonLabels[] { "OFF", "FWD", "P-P" };
+
+    juce::String getEnvelopeButtonLabel (int choice)
+    {
+        if (juce::isPositiveAndBelow (choice, (int) std::size (envelopeButtonLabels)))
+            return envelopeButtonLabels[choice];
+
+        return {};
+    }
+
+    const ParameterSpec& findSpecOrFirst (const juce::String& id)
+    {
+        if (auto* found = findParameterSpec (id))
+            return *found;
+
+        return getParameterCatalogue().front();
+    }
+}
+
+OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndex)
+    : title ("OP " + juce::String (operatorIndex + 1))
+{
+    const auto prefix = "op" + juce::String (operatorIndex) + "_";
+    const auto& envelopeSpec = findSpecOrFirst (prefix + "envelope");
+
+    for (int choice = 0; choice < envelopeSpec.choices.size(); ++choice)
+    {
+        const auto buttonLabel = getEnvelopeButtonLabel (choice);
+
+        if (buttonLabel.isEmpty())
+            continue;
+
+        envelopeModeBox.addItem (buttonLabel, choice + 1);
+
+        auto button = std::make_unique<juce::ToggleButton> (buttonLabel);
+        button->setClickingTogglesState (false);
+        button->onClick = [this, choice]
+        {
+            envelopeModeBox.setSelectedItemIndex (choice, juce::sendNotification);
+            refreshEnvelopeButtons();
+        };
+        addAndMakeVisible (*button);
+        envelopeButtons.push_back (std::move (button));
+    }
+
+    envelopeModeBox.onChange = [this] { refreshEnvelopeButtons(); };
+    envelopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, envelopeSpec.id, envelopeModeBox);
+    refreshEnvelopeButtons();
+
+    for (const auto& row : faderRows)
+    {
+        auto fader = std::make_unique<OperatorFaderControl> (tree, prefix + row.suffix, row.label);
+        addAndMakeVisible (*fader);
+        faders.push_back (std::move (fader));
+    }
+}
+
+OperatorBankComponent::~OperatorBankComponent()
+{
+    envelopeAttachment.reset();
+}
+
+void OperatorBankComponent::refreshEnvelopeButtons()
+{
+    const auto selected = envelopeModeBox.getSelectedItemIndex();
+
+    for (size_t i = 0; i < envelopeButtons.size(); ++i)
+        envelopeButtons[i]->setToggleState ((int) i == selected, juce::dontSendNotification);
+}
+
+void OperatorBankComponent::paint (juce::Graphics& g)
+{
+    const auto r = getLocalBounds().toFloat().reduced (0.5f);
+
+    g.setColour (Palette::panelFill);
+    g.fillRoundedRectangle (r, 6.0f);
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (r, 6.0f, 1.0f);
+
+    const auto innerWidth = getWidth() - 8;
+    const auto innerHeight = getHeight() - 8;
+    const juce::Rectangle<int> titleArea (4 + juce::jmax (0, innerWidth - 58), 4,
+                                          juce::jmax (0, juce::jmin (58, innerWidth)),
+                                          juce::jmax (0, juce::jmin (18, innerHeight)));
+
+    g.setColour (Palette::text);
+    g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
+    g.drawText (title, titleArea, juce::Justification::centred, false);
+}
+
+void OperatorBankComponent::resized()
+{
+    auto area = getLocalBounds().reduced (4);
+    auto rightColumn = area.removeFromRight (58);
+    area.removeFromRight (3);
+
+    rightColumn.removeFromTop (22);
+
+    for (auto& button : envelopeButtons)
+    {
+        button->setBounds (rightColumn.removeFromTop (16));
+        rightColumn.removeFromTop (1);
+    }
+
+    if (faders.empty())
+        return;
+
+    const auto faderWidth = area.getWidth() / (int) faders.size();
+
+    for (size_t i = 0; i < faders.size(); ++i)
+        faders[i]->setBounds (area.getX() + (int) i * faderWidth, area.getY(), faderWidth, area.getHeight());
+}

@@ -1,0 +1,261 @@
+#include "editor/sections/SequenceRollComponent.h"
+
+#include "editor/Palette.h"
+
+namespace
+{
+    constexpr float rollInset = 2.0f;
+    constexpr float stripHeight = 14.0f;
+    constexpr int offValue = 128;
+
+    bool isBlackKey (int offset)
+    {
+        const auto pitchClass = ((offset % 12) + 12) % 12;
+        return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
+    }
+}
+
+SequenceRollComponent::SequenceRollComponent (juce::AudioProcessorValueTreeState& parameterTree)
+    : tree (parameterTree)
+{
+    for (size_t i = 0; i < stepIds.size(); ++i)
+        stepIds[i] = "arp_step_" + juce::String ((int) i);
+
+    lengthParameter = tree.getParameter ("arp_length");
+
+    for (size_t i = 0; i < stepIds.size(); ++i)
+        stepParameters[i] = tree.getParameter (stepIds[i]);
+
+    startTimer (50);
+}
+
+SequenceRollComponent::~SequenceRollComponent()
+{
+    stopTimer();
+    endGesture();
+}
+
+void SequenceRollComponent::timerCallback()
+{
+    repaint();
+}
+
+juce::RangedAudioParameter* SequenceRollComponent::getStepParameter (int step) const noexcept
+{
+    if (juce::isPositiveAndBelow (step, numSteps))
+        return stepParameters[(size_t) step];
+
+    return nullptr;
+}
+
+float SequenceRollComponent::getGridHeight() const noexcept
+{
+    const auto height = juce::jmax (0.0f, (float) getHeight() - 2.0f * rollInset);
+    return height - juce::jmin (stripHeight, height);
+}
+
+float SequenceRollComponent::valueToY (float value) const noexcept
+{
+    const auto grid = getGridHeight();
+    return (rollInset + grid) - ((juce::jlimit (-6.0f, 6.0f, value) + 6.0f) / 12.0f) * grid;
+}
+
+int SequenceRollComponent::getStepAt (float x) const noexcept
+{
+    const auto stepWidth = juce::jmax (0.0f, (float) getWidth() - 2.0f * rollInset) / (float) numSteps;
+    const auto column = (x - rollInset) / stepWidth;
+
+    if (! (column > 0.0f))
+        return 0;
+
+    if (column >= (float) numSteps)
+        return numSteps - 1;
+
+    return (int) column;
+}
+
+void SequenceRollComponent::switchGestureTo (int step)
+{
+    if (step == gestureStep)
+        return;
+
+    if (gestureStep >= 0)
+        if (auto* previous = getStepParameter (gestureStep))
+            previous->endChangeGesture();
+
+    gestureStep = step;
+
+    if (auto* parameter = getStepParameter (step))
+        parameter->beginChangeGesture();
+}
+
+void SequenceRollComponent::endGesture()
+{
+    if (gestureStep < 0)
+        return;
+
+    if (auto* parameter = getStepParameter (gestureStep))
+        parameter->endChangeGesture();
+
+    gestureStep = -1;
+}
+
+void SequenceRollComponent::setStepFromPosition (int step, juce::Point<float> position, juce::ModifierKeys modifiers)
+{
+    const auto grid = getGridHeight();
+    int value = offValue;
+
+    if (! (modifiers.isAltDown() || modifiers.isRightButtonDown() || position.y > grid + rollInset))
+    {
+        const auto proportion = grid > 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f - (position.y - rollInset) / grid) : 0.0f;
+        value = juce::roundToInt (proportion * 12.0f - 6.0f);
+    }
+
+    if (auto* parameter = getStepParameter (step))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) juce::jlimit (-127, offValue, value)));
+
+    repaint();
+}
+
+void SequenceRollComponent::mouseDown (const juce::MouseEvent& event)
+{
+    const auto step = getStepAt (event.position.x);
+    switchGestureTo (step);
+    setStepFromPosition (step, event.position, event.mods);
+}
+
+void SequenceRollComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    mouseDown (event);
+}
+
+void SequenceRollComponent::mouseUp (const juce::MouseEvent&)
+{
+    endGesture();
+}
+
+void SequenceRollComponent::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto step = getStepAt (event.position.x);
+    switchGestureTo (step);
+
+    if (auto* parameter = getStepParameter (step))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.0f));
+
+    repaint();
+    endGesture();
+}
+
+void SequenceRollComponent::paint (juce::Graphics& g)
+{
+    const auto width = juce::jmax (0.0f, (float) getWidth() - 2.0f * rollInset);
+    const auto height = juce::jmax (0.0f, (float) getHeight() - 2.0f * rollInset);
+    const auto strip = juce::jmin (stripHeight, height);
+    const auto grid = height - strip;
+    const auto stripTop = rollInset + grid;
+    const auto stepWidth = width / (float) numSteps;
+    const auto right = rollInset + width;
+
+    std::array<int, numSteps> values {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        auto* raw = tree.getRawParameterValue (stepIds[i]);
+        values[i] = raw != nullptr ? juce::roundToInt (raw->load()) : offValue;
+    }
+
+    auto playedSteps = numSteps;
+
+    if (auto* rawLength = tree.getRawParameterValue ("arp_length"))
+        playedSteps = juce::jmin (15, juce::roundToInt (rawLength->load())) + 1;
+
+    // background and OFF strip
+    g.setColour (juce::Colour (0xff151515));
+    g.fillRoundedRectangle (rollInset, rollInset, width, height, 3.0f);
+    g.setColour (juce::Colour (0xff202020));
+    g.fillRect (rollInset, stripTop, width, strip);
+
+    // one band per semitone, black keys shaded darker
+    for (int offset = -6; offset <= 6; ++offset)
+    {
+        const auto a = valueToY ((float) offset - 0.5f);
+        const auto b = valueToY ((float) offset + 0.5f);
+        const auto top = juce::jmin (a, b);
+        const auto bandHeight = juce::jmax (0.35f, std::abs (a - b));
+
+        g.setColour (isBlackKey (offset) ? juce::Colour (0xb8070707) : juce::Colour (0x802f2f2f));
+        g.fillRect (rollInset, top, width, bandHeight);
+    }
+
+    g.setColour (Palette::outline.withAlpha (0.26f));
+    g.drawLine (rollInset, valueToY (-6.0f), width + rollInset, valueToY (-6.0f), 1.0f);
+    g.drawLine (rollInset, valueToY (6.0f), width + rollInset, valueToY (6.0f), 1.0f);
+
+    g.setColour (Palette::blue.withAlpha (0.32f));
+    g.drawLine (rollInset, valueToY (0.0f), width + rollInset, valueToY (0.0f), 1.3f);
+
+    // column lines span the pitch grid
+    for (int i = 0; i <= numSteps; ++i)
+    {
+        const auto x = rollInset + (float) i * stepWidth;
+        const auto isBeat = i % 4 == 0;
+        g.setColour (Palette::outline.withAlpha (isBeat ? 0.45f : 0.25f));
+        g.drawLine (x, rollInset, x, stripTop, isBeat ? 1.1f : 1.0f);
+    }
+
+    if (playedSteps < numSteps)
+    {
+        const auto left = rollInset + (float) playedSteps * stepWidth;
+        g.setColour (juce::Colours::black.withAlpha (0.26f));
+        g.fillRect (left, rollInset, right - left, grid);
+    }
+
+    g.setColour (Palette::outline.withAlpha (0.55f));
+    g.drawLine (rollInset, stripTop, width + rollInset, stripTop, 1.0f);
+
+    const juce::Font labelFont (juce::FontOptions (8.0f, juce::Font::bold));
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const auto factor = i < playedSteps ? 1.0f : 0.42f;
+        const auto value = values[(size_t) i];
+        const auto cellX = rollInset + (float) i * stepWidth + 0.8f;
+        const auto cellWidth = juce::jmax (0.0f, stepWidth - 1.6f);
+        const juce::Rectangle<float> stripCell (cellX, stripTop + 1.0f, cellWidth, juce::jmax (0.0f, strip - 2.0f));
+        juce::Colour labelColour;
+
+        if (value >= offValue)
+        {
+            g.setColour (Palette::textDim.withAlpha (0.35f * factor));
+            g.fillRect (stripCell);
+            labelColour = Palette::text.withAlpha (juce::jmax (0.58f, 0.78f * factor));
+        }
+        else
+        {
+            labelColour = Palette::textDim.withAlpha (juce::jmax (0.30f, 0.38f * factor));
+
+            const auto a = valueToY ((float) value - 0.5f);
+            const auto b = valueToY ((float) value + 0.5f);
+            const auto top = juce::jmin (a, b);
+            const auto noteHeight = juce::jmax (1.0f, std::abs (a - b));
+            const auto centreX = cellX + cellWidth / 2.0f;
+
+            g.setGradientFill (juce::ColourGradient (Palette::blue.darker (0.18f).withAlpha (0.84f * factor), centreX, top + noteHeight,
+                                                     Palette::blue.brighter (0.28f).withAlpha (0.95f * factor), centreX, top,
+                                                     false));
+            g.fillRect (cellX, top, cellWidth, noteHeight);
+            g.setColour (juce::Colours::white.withAlpha (0.12f * factor));
+            g.drawRect (cellX, top, cellWidth, noteHeight, 1.0f);
+        }
+
+        g.setColour (labelColour);
+        g.setFont (labelFont);
+        g.drawFittedText ("OFF",
+                          { juce::roundToInt (stripCell.getX()), juce::roundToInt (stripCell.getY()),
+                            juce::roundToInt (stripCell.getWidth()), juce::roundToInt (stripCell.getHeight()) },
+                          juce::Justification::centred, 1);
+    }
+
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (rollInset, rollInset, width, height, 3.0f, 1.0f);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+/** The piano-roll view of the sixteen sequencer steps: thirteen rows for the offsets -6..+6
+    over an OFF strip. Clicks and drags set the step under the mouse, each edit wrapped in
+    its parameter's change gesture; the view polls the values and repaints 20 times a second.
+*/
+class SequenceRollComponent : public juce::Component,
+                              private juce::Timer
+{
+public:
+    static constexpr int numSteps = 16;
+
+    explicit SequenceRollComponent (juce::AudioProcessorValueTreeState& tree);
+    ~SequenceRollComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
+    /** The step whose change gesture is open, or -1. */
+    int getGestureStep() const noexcept { return gestureStep; }
+
+    /** The column under an x position, always counting sixteen columns and limited to 0..15. */
+    int getStepAt (float x) const noexcept;
+
+    /** Height of the pitch grid above the OFF strip. */
+    float getGridHeight() const noexcept;
+
+    /** The y position of a note offset: +6 at the grid top, -6 and below at the grid bottom. */
+    float valueToY (float value) const noexcept;
+
+private:
+    void timerCallback() override;
+
+    void setStepFromPosition (int step, juce::Point<float> position, juce::ModifierKeys modifiers);
+    void switchGestureTo (int step);
+    void endGesture();
+    juce::RangedAudioParameter* getStepParameter (int step) const noexcept;
+
+    juce::AudioProcessorValueTreeState& tree;
+    juce::RangedAudioParameter* lengthParameter = nullptr;
+    std::array<juce::String, numSteps> stepIds;
+    std::array<juce::RangedAudioParameter*, numSteps> stepParameters {};
+    int gestureStep = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceRollComponent)
+};
