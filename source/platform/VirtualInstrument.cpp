@@ -2,6 +2,8 @@
 
 #include "parameters/ParameterCatalogue.h"
 
+#include <map>
+
 const juce::String VirtualInstrument::deviceName { "Orvane (virtual)" };
 const juce::String VirtualInstrument::inputIdentifier { "orvane-virtual-instrument-in" };
 const juce::String VirtualInstrument::outputIdentifier { "orvane-virtual-instrument-out" };
@@ -61,8 +63,18 @@ private:
 //==============================================================================
 VirtualInstrument::VirtualInstrument()
 {
-    for (const auto& spec : getParameterCatalogue())
+    // One value per NRPN number, per step and per link bit: entries that share a number
+    // (a rate and its sync division) share the first entry's slot.
+    const auto& catalogue = getParameterCatalogue();
+    std::map<int, size_t> firstWithNumber;
+
+    for (size_t i = 0; i < catalogue.size(); ++i)
+    {
+        const auto& spec = catalogue[i];
+        const auto isShared = spec.nrpn >= 0 && spec.encoding != DeviceEncoding::Step && spec.encoding != DeviceEncoding::LinkBit;
+        slotOf.push_back (isShared ? firstWithNumber.emplace (spec.nrpn, i).first->second : i);
         entryValues.push_back (spec.toDeviceValue (spec.defaultValue));
+    }
 
     deliveryThread = std::thread ([this] { deliveryLoop(); });
 }
@@ -178,31 +190,16 @@ int VirtualInstrument::findEntryForNrpn (int parameterNumber, int value) const
         return -1;
     }
 
-    int firstMatch = -1;
-
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
         const auto& spec = catalogue[i];
 
-        if (spec.nrpn != parameterNumber)
-            continue;
-
-        if (spec.encoding == DeviceEncoding::LinkBit)
-        {
-            if (spec.linkTarget == ((value >> 1) & 0x7f))
-                return (int) i;
-
-            continue;
-        }
-
-        if (isActive (i))
+        if (spec.nrpn == parameterNumber
+            && (spec.encoding != DeviceEncoding::LinkBit || spec.linkTarget == ((value >> 1) & 0x7f)))
             return (int) i;
-
-        if (firstMatch < 0)
-            firstMatch = (int) i;
     }
 
-    return parameterNumber >= 1000 && parameterNumber <= 1002 ? -1 : firstMatch;
+    return -1;
 }
 
 void VirtualInstrument::applyNrpn (int parameterNumber, int value)
@@ -210,7 +207,7 @@ void VirtualInstrument::applyNrpn (int parameterNumber, int value)
     const auto index = findEntryForNrpn (parameterNumber, value);
 
     if (index >= 0)
-        entryValues[(size_t) index] = value;
+        entryValues[slotOf[(size_t) index]] = value;
 }
 
 void VirtualInstrument::applyDump (const juce::uint8* data, int size)
@@ -259,7 +256,7 @@ bool VirtualInstrument::isActive (size_t catalogueIndex) const
         return spec.conditionValue == 0;
 
     const auto conditionIndex = (size_t) (condition - getParameterCatalogue().data());
-    return roundToIntSaturating (condition->fromDeviceValue (entryValues[conditionIndex])) == spec.conditionValue;
+    return roundToIntSaturating (condition->fromDeviceValue (entryValues[slotOf[conditionIndex]])) == spec.conditionValue;
 }
 
 //==============================================================================
@@ -270,7 +267,7 @@ void VirtualInstrument::appendSteps (juce::MemoryBlock& bytes) const
     for (int i = 0; i < stepCount; ++i)
     {
         const auto* step = findParameterSpec ("arp_step_" + juce::String (i));
-        const auto g = entryValues[(size_t) (step - getParameterCatalogue().data())] & 0xff;
+        const auto g = entryValues[slotOf[(size_t) (step - getParameterCatalogue().data())]] & 0xff;
         appendFourteenBits (bytes, g);
     }
 }
@@ -294,7 +291,7 @@ juce::MidiMessage VirtualInstrument::createPatchDump() const
             continue;
 
         appendFourteenBits (bytes, spec.nrpn);
-        appendFourteenBits (bytes, entryValues[i]);
+        appendFourteenBits (bytes, entryValues[slotOf[i]]);
     }
 
     appendByte (bytes, 0xf7);
@@ -389,7 +386,7 @@ void VirtualInstrument::deliveryLoop()
 int VirtualInstrument::getEntryValue (size_t catalogueIndex) const
 {
     const std::lock_guard<std::mutex> lock (stateMutex);
-    return catalogueIndex < entryValues.size() ? entryValues[catalogueIndex] : 0;
+    return catalogueIndex < entryValues.size() ? entryValues[slotOf[catalogueIndex]] : 0;
 }
 
 void VirtualInstrument::setEntryValue (size_t catalogueIndex, int deviceValue)
@@ -397,7 +394,7 @@ void VirtualInstrument::setEntryValue (size_t catalogueIndex, int deviceValue)
     const std::lock_guard<std::mutex> lock (stateMutex);
 
     if (catalogueIndex < entryValues.size())
-        entryValues[catalogueIndex] = deviceValue;
+        entryValues[slotOf[catalogueIndex]] = deviceValue;
 }
 
 int VirtualInstrument::getStepCount() const

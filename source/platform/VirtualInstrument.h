@@ -46,7 +46,8 @@ public:
     void waitUntilSent();
 
     //==============================================================================
-    /** The device value the instrument holds for a catalogue entry. */
+    /** The device value the instrument holds for a catalogue entry. Entries that share an
+        NRPN number (a rate and its sync division) share one value, as on the wire. */
     int getEntryValue (size_t catalogueIndex) const;
     void setEntryValue (size_t catalogueIndex, int deviceValue);
 
@@ -54,7 +55,7 @@ public:
     int getStepCount() const;
     void setStepCount (int steps);
 
-    /** The catalogue entry that a received NRPN addresses, judged by the instrument's own switches; -1 if none. */
+    /** The catalogue entry whose value a received NRPN sets; -1 if none. */
     int findEntryForNrpn (int parameterNumber, int value) const;
 
     /** The patch dump (command 0x5B) of the instrument's current values. */
@@ -90,6 +91,7 @@ private:
 
     mutable std::mutex stateMutex;
     std::vector<int> entryValues;
+    std::vector<size_t> slotOf;
     int stepCount = 1;
     NrpnAssembly assembly[16];
     bool recording = false;

@@ -105,6 +105,7 @@ private:
     void sendPendingParameterValues();
 
     bool isEntryActive (size_t index) const noexcept;
+    bool isEntryActiveCountingReceived (size_t index) const noexcept;
     bool isArpStepActive (const ParameterSpec& spec) const noexcept;
     bool passesEntryGate (size_t index) const noexcept;
     float readRawValue (const std::atomic<float>* value, float valueWhenMissing) const noexcept;
@@ -142,6 +143,7 @@ private:
     std::array<juce::RangedAudioParameter*, maxParameterSlots> parameterObjects {};
     std::array<std::atomic<float>*, maxParameterSlots> rawValues {};
     std::array<std::atomic<float>*, maxParameterSlots> conditionValues {};
+    std::array<size_t, maxParameterSlots> conditionIndices {};
     std::array<size_t, 16> stepIndices {};
     std::array<std::array<int, 128>, 3> linkIndices {};
     std::atomic<float>* midiChannelValue = nullptr;

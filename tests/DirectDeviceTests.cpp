@@ -1,0 +1,96 @@
+#include "TestHelpers.h"
+
+#include <thread>
+
+using DirectDevices = ProcessorFixture;
+
+TEST_F (DirectDevices, OpenReplaceAndClose)
+{
+    const auto property = [this] (const juce::Identifier& id) { return processor->getParameters().state[id]; };
+
+    processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
+    EXPECT_EQ (processor->getDirectMidiInputId(), VirtualInstrument::inputIdentifier);
+    EXPECT_EQ (instrument->getNumOpenInputs(), 1);
+
+    // choosing it again does not reopen it: it keeps delivering
+    processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
+    EXPECT_EQ (instrument->getNumOpenInputs(), 1);
+    instrument->sendNrpn (1, 230, 64);
+    instrument->waitUntilSent();
+    applyIncoming();
+    EXPECT_EQ (get ("feedback"), 2.0f);
+
+    processor->setDirectMidiInput ("no-such-device");
+    EXPECT_TRUE (processor->getDirectMidiInputId().isEmpty());
+    EXPECT_EQ (property (OrvaneControlAudioProcessor::directMidiInputIdentifier).toString(), "no-such-device");
+    EXPECT_EQ (instrument->getNumOpenInputs(), 0);
+
+    processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+    processor->setDirectMidiOutput ({});
+    EXPECT_TRUE (processor->getDirectMidiOutputId().isEmpty());
+    EXPECT_TRUE (property (OrvaneControlAudioProcessor::directMidiOutputIdentifier).isVoid());
+}
+
+TEST_F (DirectDevices, ANewInputStartsWithNoHalfNrpn)
+{
+    processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
+    instrument->sendMessage (juce::MidiMessage::controllerEvent (1, 99, 1));
+    instrument->sendMessage (juce::MidiMessage::controllerEvent (1, 98, 103));
+    instrument->waitUntilSent();
+
+    processor->setDirectMidiInput ({});
+    processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+    processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
+    instrument->clearReceivedMessages();
+
+    instrument->sendMessage (juce::MidiMessage::controllerEvent (1, 6, 1));
+    instrument->sendMessage (juce::MidiMessage::controllerEvent (1, 38, 96));
+    instrument->waitUntilSent();
+    applyIncoming();
+
+    EXPECT_EQ (get ("algorithm"), 0.0f);
+    EXPECT_EQ (instrument->getReceivedMessages().size(), 2u);   // not consumed, so passed through
+}
+
+TEST_F (DirectDevices, ReplacingDevicesWhileTrafficFlows)
+{
+    openInstrument();
+    std::atomic<bool> running { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+
+        while (running)
+            processor->processBlock (buffer, midi);
+    });
+
+    std::thread editing ([&]
+    {
+        for (int i = 0; running; ++i)
+            set ("op1_level", (float) (i % 64));
+    });
+
+    for (int round = 0; round < 200; ++round)
+    {
+        for (int k = 0; k < 5; ++k)
+            instrument->sendNrpn (1 + k, 229, (round * 7 + k) % 256);
+
+        processor->setDirectMidiOutput (round % 3 == 0 ? juce::String() : VirtualInstrument::outputIdentifier);
+        processor->setDirectMidiInput (round % 4 == 0 ? juce::String() : VirtualInstrument::inputIdentifier);
+        applyIncoming();
+    }
+
+    running = false;
+    audio.join();
+    editing.join();
+    instrument->waitUntilSent();
+
+    openInstrument();
+    instrument->sendNrpn (1, 229, 255);
+    instrument->waitUntilSent();
+    applyIncoming();
+    EXPECT_EQ (get ("volume"), 63.0f);
+    EXPECT_EQ (instrument->getNumOpenInputs(), 1);
+}

@@ -1,0 +1,137 @@
+#include "TestHelpers.h"
+
+namespace
+{
+    using State = ProcessorFixture;
+
+    juce::MemoryBlock saveState (OrvaneControlAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    juce::String stateXml (const juce::MemoryBlock& block)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+    }
+
+    juce::MemoryBlock wrap (const juce::String& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+        return block;
+    }
+}
+
+TEST_F (State, RoundTripRestoresEveryValueAndBothDevices)
+{
+    openInstrument();
+    set ("tune", -12.34f);
+    set ("op3_multiplier", 15.0f);
+    set ("link_lfo2_fat", 1.0f);
+    set ("arp_step_9", -100.0f);
+    set ("local_midi_channel", 9.0f);
+
+    const auto saved = saveState (*processor);
+    const auto* bytes = static_cast<const juce::uint8*> (saved.getData());
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (bytes[saved.getSize() - 1], 0);
+    EXPECT_TRUE (stateXml (saved).startsWith ("<?xml"));
+    EXPECT_FALSE (stateXml (saved).containsChar ('\n'));
+
+    auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
+    auto& secondInstrument = access->getInstrument();
+    OrvaneControlAudioProcessor restored (std::move (access));
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (const auto& spec : getParameterCatalogue())
+        EXPECT_EQ (restored.getParameters().getRawParameterValue (spec.id)->load(), get (spec.id)) << spec.id;
+
+    EXPECT_EQ (restored.getDirectMidiInputId(), VirtualInstrument::inputIdentifier);
+    EXPECT_EQ (restored.getDirectMidiOutputId(), VirtualInstrument::outputIdentifier);
+    EXPECT_EQ (secondInstrument.getNumOpenInputs(), 1);
+    EXPECT_EQ (saveState (restored), saved);
+}
+
+TEST_F (State, DeviceAttributesAndMissingDevices)
+{
+    const auto empty = stateXml (saveState (*processor));
+    EXPECT_TRUE (empty.contains ("directMidiInputIdentifier=\"\""));
+    EXPECT_TRUE (empty.contains ("directMidiOutputIdentifier=\"\""));
+
+    // a device that is not there is remembered, saved again, and opened once it is back
+    processor->setDirectMidiOutput ("unplugged-output");
+    EXPECT_TRUE (processor->getDirectMidiOutputId().isEmpty());
+    EXPECT_EQ (processor->getParameters().state[OrvaneControlAudioProcessor::directMidiOutputIdentifier].toString(), "unplugged-output");
+
+    auto xml = stateXml (saveState (*processor));
+    EXPECT_TRUE (xml.contains ("directMidiOutputIdentifier=\"unplugged-output\""));
+
+    xml = xml.replace ("unplugged-output", VirtualInstrument::outputIdentifier);
+    const auto back = wrap (xml);
+    processor->setStateInformation (back.getData(), (int) back.getSize());
+    EXPECT_EQ (processor->getDirectMidiOutputId(), VirtualInstrument::outputIdentifier);
+
+    // a state without the attributes closes what is open
+    openInstrument();
+    const auto bare = wrap ("<Parameters><PARAM id=\"feedback\" value=\"5\"/></Parameters>");
+    processor->setStateInformation (bare.getData(), (int) bare.getSize());
+    EXPECT_TRUE (processor->getDirectMidiInputId().isEmpty());
+    EXPECT_TRUE (processor->getDirectMidiOutputId().isEmpty());
+    EXPECT_EQ (instrument->getNumOpenInputs(), 0);
+    EXPECT_EQ (get ("feedback"), 5.0f);
+    EXPECT_EQ (get ("volume"), 50.0f);
+}
+
+TEST_F (State, UnrecognisedBlobsChangeNothing)
+{
+    openInstrument();
+    set ("feedback", 6.0f);
+    const auto good = saveState (*processor);
+
+    auto otherMagic = good;
+    static_cast<char*> (otherMagic.getData())[0] = 'X';
+    auto truncated = good;
+    truncated.setSize (good.getSize() / 2);
+    const char notXml[] = "VC2!\x05\0\0\0hello";
+    auto wrongRoot = wrap ("<Other><PARAM id=\"feedback\" value=\"1\"/></Other>");
+    const auto badIds = wrap ("<Parameters directMidiInputIdentifier=\"" + VirtualInstrument::inputIdentifier
+                              + "\" directMidiOutputIdentifier=\"" + VirtualInstrument::outputIdentifier
+                              + "\"><PARAM id=\"no_such_thing\" value=\"3\"/><PARAM id=\"feedback\" value=\"nan\"/>"
+                                "<PARAM id=\"glide\" value=\"1e30\"/></Parameters>");
+
+    const std::vector<juce::MemoryBlock> blobs { otherMagic, truncated, juce::MemoryBlock (notXml, sizeof (notXml) - 1),
+                                                 wrongRoot, juce::MemoryBlock(), juce::MemoryBlock (good.getData(), 8) };
+
+    for (const auto& blob : blobs)
+    {
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (get ("feedback"), 6.0f);
+        EXPECT_EQ (processor->getDirectMidiOutputId(), VirtualInstrument::outputIdentifier);
+    }
+
+    processor->setStateInformation (badIds.getData(), (int) badIds.getSize());
+    EXPECT_GE (get ("feedback"), 0.0f);
+    EXPECT_LE (get ("feedback"), 7.0f);
+    EXPECT_EQ (get ("glide"), 15.0f);
+}
+
+TEST_F (State, RestoredChangesAreSentLikeEdits)
+{
+    openInstrument();
+    runBlocks();
+
+    const auto blob = wrap ("<Parameters directMidiInputIdentifier=\"" + VirtualInstrument::inputIdentifier
+                            + "\" directMidiOutputIdentifier=\"" + VirtualInstrument::outputIdentifier + "\">"
+                              "<PARAM id=\"feedback\" value=\"1\"/><PARAM id=\"glide\" value=\"2\"/>"
+                              "<PARAM id=\"fat\" value=\"63\"/><PARAM id=\"volume\" value=\"50\"/>"
+                              "<PARAM id=\"led_brightness\" value=\"4\"/><PARAM id=\"op0_level\" value=\"1\"/>"
+                              "<PARAM id=\"transpose\" value=\"2\"/></Parameters>");
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    runBlocks();
+    EXPECT_EQ (sentNrpns().size(), 4u);
+    runBlocks (4);
+    EXPECT_EQ (sentNrpns().size(), 6u);   // volume kept its value and is not sent
+}
