@@ -1,5 +1,6 @@
 #include "processor/OrvaneControlAudioProcessor.h"
 
+#include "editor/OrvaneControlAudioProcessorEditor.h"
 #include "processor/ParameterTreeLayout.h"
 
 const juce::Identifier OrvaneControlAudioProcessor::directMidiInputIdentifier { "directMidiInputIdentifier" };
@@ -35,6 +36,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
     }
 
     stepIndices.fill (noIndex);
+    conditionIndices.fill (noIndex);
 
     for (auto& lfo : linkIndices)
         lfo.fill (-1);
@@ -66,6 +68,14 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
 
         if (parameterObjects[i] != nullptr)
             parameters.addParameterListener (spec.id, this);
+    }
+
+    for (size_t i = 0; i < juce::jmin (catalogue.size(), maxParameterSlots); ++i)
+    {
+        const auto condition = parameterIndexById.find (catalogue[i].conditionId.toStdString());
+
+        if (catalogue[i].conditionId.isNotEmpty() && condition != parameterIndexById.end())
+            conditionIndices[i] = condition->second;
     }
 
     midiChannelValue = parameters.getRawParameterValue ("local_midi_channel");
@@ -110,8 +120,8 @@ void OrvaneControlAudioProcessor::setCurrentProgram (int)         {}
 const juce::String OrvaneControlAudioProcessor::getProgramName (int) { return {}; }
 void OrvaneControlAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-bool OrvaneControlAudioProcessor::hasEditor() const               { return false; }
-juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return nullptr; }
+bool OrvaneControlAudioProcessor::hasEditor() const               { return true; }
+juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return new OrvaneControlAudioProcessorEditor (*this); }
 
 void OrvaneControlAudioProcessor::prepareToPlay (double, int)
 {
@@ -156,6 +166,19 @@ bool OrvaneControlAudioProcessor::isEntryActive (size_t index) const noexcept
         return true;
 
     return roundToIntSaturating (readRawValue (conditionValues[index], 0.0f)) == spec.conditionValue;
+}
+
+/** Like isEntryActive, but a gating value received from the instrument and not yet applied
+    already counts: a dump (or a burst of NRPNs) that switches sync on and then sends the
+    sync division must land in the sync division, not in the rate. */
+bool OrvaneControlAudioProcessor::isEntryActiveCountingReceived (size_t index) const noexcept
+{
+    const auto condition = conditionIndices[index];
+
+    if (condition < maxParameterSlots && pendingInFlags[condition].load())
+        return roundToIntSaturating (pendingInValues[condition].load()) == catalogue[index].conditionValue;
+
+    return isEntryActive (index);
 }
 
 bool OrvaneControlAudioProcessor::isArpStepActive (const ParameterSpec& spec) const noexcept
@@ -402,7 +425,7 @@ void OrvaneControlAudioProcessor::handleIncomingNrpn (int parameterNumber, int v
 
         const auto& sharing = found->second;
         const auto active = std::find_if (sharing.begin(), sharing.end(),
-                                          [this] (size_t i) { return i < maxParameterSlots && isEntryActive (i); });
+                                          [this] (size_t i) { return i < maxParameterSlots && isEntryActiveCountingReceived (i); });
         index = active != sharing.end() ? *active : sharing.front();
     }
 
@@ -494,7 +517,9 @@ void OrvaneControlAudioProcessor::pushPatchDump()
 
 void OrvaneControlAudioProcessor::handleStepDump (const juce::uint8* body, int bodyLength)
 {
-    if (bodyLength < 6)
+    // The header and the step count are all a dump needs: a step dump with no steps is
+    // complete at five bytes and sets the sequence to one step.
+    if (bodyLength < 5)
         return;
 
     const auto steps = juce::jmin ((int) body[4], 16);
@@ -516,7 +541,7 @@ void OrvaneControlAudioProcessor::handleStepDump (const juce::uint8* body, int b
 
 void OrvaneControlAudioProcessor::handlePatchDump (const juce::uint8* body, int bodyLength)
 {
-    if (bodyLength < 6)
+    if (bodyLength < 5)
         return;
 
     const auto steps = juce::jmin ((int) body[4], 16);
