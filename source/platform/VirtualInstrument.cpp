@@ -73,6 +73,9 @@ VirtualInstrument::VirtualInstrument()
         const auto& spec = catalogue[i];
         const auto isShared = spec.nrpn >= 0 && spec.encoding != DeviceEncoding::Step && spec.encoding != DeviceEncoding::LinkBit;
         slotOf.push_back (isShared ? firstWithNumber.emplace (spec.nrpn, i).first->second : i);
+
+        if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, 16))
+            stepEntries[(size_t) spec.stepIndex] = (int) i;
         entryValues.push_back (spec.toDeviceValue (spec.defaultValue));
     }
 
@@ -184,10 +187,7 @@ int VirtualInstrument::findEntryForNrpn (int parameterNumber, int value) const
 
     if (parameterNumber == stepNrpn)
     {
-        if (const auto* step = findParameterSpec ("arp_step_" + juce::String ((value >> 8) & 0x0f)))
-            return (int) (step - catalogue.data());
-
-        return -1;
+        return stepEntries[(size_t) ((value >> 8) & 0x0f)];
     }
 
     for (size_t i = 0; i < catalogue.size(); ++i)
@@ -266,8 +266,8 @@ void VirtualInstrument::appendSteps (juce::MemoryBlock& bytes) const
 
     for (int i = 0; i < stepCount; ++i)
     {
-        const auto* step = findParameterSpec ("arp_step_" + juce::String (i));
-        const auto g = entryValues[slotOf[(size_t) (step - getParameterCatalogue().data())]] & 0xff;
+        const auto step = stepEntries[(size_t) i];
+        const auto g = step >= 0 ? entryValues[slotOf[(size_t) step]] & 0xff : 0;
         appendFourteenBits (bytes, g);
     }
 }

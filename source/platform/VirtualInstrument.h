@@ -2,6 +2,7 @@
 
 #include "platform/MidiDeviceAccess.h"
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -92,6 +93,7 @@ private:
     mutable std::mutex stateMutex;
     std::vector<int> entryValues;
     std::vector<size_t> slotOf;
+    std::array<int, 16> stepEntries { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
     int stepCount = 1;
     NrpnAssembly assembly[16];
     bool recording = false;
