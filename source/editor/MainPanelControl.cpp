@@ -46,13 +46,18 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         slider->setMouseDragSensitivity (150);
         slider->setDoubleClickReturnValue (true, spec->defaultValue);
 
-        slider->textFromValueFunction = [entry = *spec] (double value)
+        const auto valueText = [entry = *spec] (double value)
         {
             return formatValue (entry, value);
         };
 
+        slider->textFromValueFunction = valueText;
         addAndMakeVisible (*slider);
         sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, *slider);
+
+        // The attachment installs the parameter's own text conversion; the knob keeps its own.
+        slider->textFromValueFunction = valueText;
+        slider->updateText();
     }
 }
 
