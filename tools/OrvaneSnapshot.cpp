@@ -1,0 +1,172 @@
+// orvane-snapshot: renders the editor with a chosen set of sections into a PNG file,
+// without opening a window. The processor runs on the virtual instrument.
+//
+//   orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]
+//                   [--screen-width U | --no-display] [--connected] [--output file.png]
+
+#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "platform/VirtualInstrumentDeviceAccess.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <optional>
+
+namespace
+{
+    struct Options
+    {
+        int sections = 0x101;
+        int width = 0;
+        std::optional<int> screenWidth = 1920;
+        bool connected = false;
+        juce::String output = "orvane-snapshot.png";
+    };
+
+    void printUsage()
+    {
+        std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
+                     "                       [--screen-width U | --no-display] [--connected] [--output file.png]\n"
+                     "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG\n"
+                     "  --width: editor width (default: the width the editor chooses itself)\n"
+                     "  --screen-width: usable width of the display the editor is on (default 1920)\n"
+                     "  --connected: open the virtual instrument as direct input and output first\n";
+    }
+
+    std::optional<int> parseNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.startsWithIgnoreCase ("0x") && trimmed.length() > 2
+            && trimmed.substring (2).containsOnly ("0123456789abcdefABCDEF"))
+            return trimmed.substring (2).getHexValue32();
+
+        if (trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789"))
+            return trimmed.getIntValue();
+
+        return std::nullopt;
+    }
+
+    std::optional<int> parseSectionList (const juce::String& text)
+    {
+        auto mask = 0;
+
+        for (const auto& item : juce::StringArray::fromTokens (text, ",", {}))
+        {
+            const auto section = parseNumber (item);
+
+            if (! section.has_value() || *section >= OrvaneControlAudioProcessorEditor::numSections)
+                return std::nullopt;
+
+            mask |= 1 << *section;
+        }
+
+        return mask;
+    }
+
+    std::optional<Options> parseArguments (const juce::StringArray& args)
+    {
+        Options options;
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+            const auto hasValue = i + 1 < args.size();
+            std::optional<int> number;
+
+            if (arg == "--all")
+                options.sections = (1 << OrvaneControlAudioProcessorEditor::numSections) - 1;
+            else if (arg == "--connected")
+                options.connected = true;
+            else if (arg == "--no-display")
+                options.screenWidth.reset();
+            else if (! hasValue)
+                return std::nullopt;
+            else if (arg == "--sections" && (number = parseSectionList (args[++i])).has_value())
+                options.sections = *number;
+            else if (arg == "--mask" && (number = parseNumber (args[++i])).has_value())
+                options.sections = *number;
+            else if (arg == "--width" && (number = parseNumber (args[++i])).has_value())
+                options.width = *number;
+            else if (arg == "--screen-width" && (number = parseNumber (args[++i])).has_value())
+                options.screenWidth = *number;
+            else if (arg == "--output")
+                options.output = args[++i];
+            else
+                return std::nullopt;
+        }
+
+        return options;
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+
+        if (! stream.openedOk())
+            return false;
+
+        juce::PNGImageFormat png;
+        return png.writeImageToStream (image, stream);
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        printUsage();
+        return 0;
+    }
+
+    const auto options = parseArguments (args);
+
+    if (! options.has_value())
+    {
+        printUsage();
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    OrvaneControlAudioProcessor processor (std::make_unique<VirtualInstrumentDeviceAccess>());
+    processor.getParameters().state.setProperty (OrvaneControlAudioProcessorEditor::visibleSectionsProperty,
+                                                 options->sections, nullptr);
+
+    if (options->connected)
+    {
+        processor.setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+        processor.setDirectMidiInput (VirtualInstrument::inputIdentifier);
+    }
+
+    juce::Image image;
+
+    {
+        const auto screenWidth = options->screenWidth;
+        OrvaneControlAudioProcessorEditor editor (processor, [screenWidth] (const juce::Component&) { return screenWidth; });
+
+        if (options->width > 0)
+            editor.setSize (options->width, editor.computeHeightForWidth (juce::jmax (options->width, 850)));
+
+        image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        processor.editorBeingDeleted (&editor);
+    }
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options->output);
+
+    if (! writePng (image, file))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << file.getFullPathName() << " " << image.getWidth() << " x " << image.getHeight() << "\n";
+    return 0;
+}
