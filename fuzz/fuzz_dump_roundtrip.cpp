@@ -1,0 +1,90 @@
+// Random parameter values are pushed as a patch dump and received by a second processor:
+// every value the dump carries must arrive unchanged (after the device encoding's rounding).
+
+#include "FuzzSupport.h"
+
+namespace
+{
+    void setFromBytes (OrvaneControlAudioProcessor& processor, const juce::uint8* data, size_t size)
+    {
+        auto& tree = processor.getParameters();
+        size_t pos = 0;
+
+        for (const auto& spec : getParameterCatalogue())
+        {
+            if (auto* parameter = tree.getParameter (spec.id))
+            {
+                const auto raw = pos + 1 < size ? (data[pos] << 8) | data[pos + 1] : 0;
+                pos += 2;
+                parameter->setValueNotifyingHost ((float) raw / 65535.0f);
+            }
+        }
+    }
+
+    float valueOf (OrvaneControlAudioProcessor& processor, const juce::String& id)
+    {
+        return processor.getParameters().getRawParameterValue (id)->load();
+    }
+
+    bool isActive (OrvaneControlAudioProcessor& processor, const ParameterSpec& spec)
+    {
+        return spec.conditionId.isEmpty() || juce::roundToInt (valueOf (processor, spec.conditionId)) == spec.conditionValue;
+    }
+
+    void expectSame (OrvaneControlAudioProcessor& sender, OrvaneControlAudioProcessor& receiver, const ParameterSpec& spec)
+    {
+        const auto sent = spec.toDeviceValue (valueOf (sender, spec.id));
+        const auto received = spec.toDeviceValue (valueOf (receiver, spec.id));
+
+        if (sent != received)
+            fuzzFailure (spec.id + ": sent " + juce::String (sent) + ", received " + juce::String (received));
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialiseJuceForFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
+{
+    VirtualInstrument* instrument = nullptr;
+    auto sender = createFuzzProcessor (&instrument);
+    auto receiver = createFuzzProcessor();
+
+    // Edits made with the output closed are consumed and dropped; only the dump leaves.
+    sender->setDirectMidiOutput ({});
+    setFromBytes (*sender, data, size);
+    runAudioBlocks (*sender, 70);
+
+    sender->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+    instrument->setRecording (true);
+    sender->pushPatchDump();
+    runAudioBlocks (*sender, 1);
+
+    const auto messages = instrument->getReceivedMessages();
+
+    if (messages.size() != 1 || ! messages.front().isSysEx())
+        fuzzFailure ("the pushed dump did not leave as one message");
+
+    const auto length = messages.front().getRawDataSize();
+    const auto steps = juce::jlimit (1, 16, juce::roundToInt (valueOf (*sender, "arp_length")) + 1);
+
+    if (length != 891 + 2 * steps)
+        fuzzFailure ("dump of " + juce::String (length) + " bytes for " + juce::String (steps) + " steps");
+
+    static_cast<juce::MidiInputCallback&> (*receiver).handleIncomingMidiMessage (nullptr, messages.front());
+    applyReceivedValues (*receiver);
+
+    for (const auto& spec : getParameterCatalogue())
+    {
+        const auto inDump = spec.nrpn >= 0 && spec.inPatchDump && spec.encoding != DeviceEncoding::Step && isActive (*sender, spec);
+        const auto stepInDump = spec.encoding == DeviceEncoding::Step && spec.stepIndex < steps;
+
+        if (inDump || stepInDump || spec.id == "arp_length")
+            expectSame (*sender, *receiver, spec);
+    }
+
+    return 0;
+}
