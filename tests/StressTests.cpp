@@ -211,6 +211,8 @@ TEST_F (Stress, ThreeThreadsLoseNothing)
         const auto active = spec.conditionId.isEmpty() || juce::roundToInt (get (spec.conditionId)) == spec.conditionValue;
 
         if (spec.nrpn >= 0 && spec.inPatchDump && active)
+        {
             EXPECT_EQ (instrument->getEntryValue (i), spec.toDeviceValue (get (spec.id))) << spec.id;
+        }
     }
 }
