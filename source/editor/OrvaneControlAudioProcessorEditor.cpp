@@ -6,6 +6,11 @@
 #include "editor/MainPanelComponent.h"
 #include "editor/MidiDeviceSection.h"
 #include "editor/Palette.h"
+#include "editor/sections/ArpPanelComponent.h"
+#include "editor/sections/LfoModuleComponent.h"
+#include "editor/sections/LinkMatrixComponent.h"
+#include "editor/sections/OperatorGridComponent.h"
+#include "editor/sections/SeqPanelComponent.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 #include <algorithm>
@@ -103,15 +108,19 @@ void OrvaneControlAudioProcessorEditor::createPanels()
     auto& tree = processor.getParameters();
 
     mainPanel = std::make_unique<MainPanelComponent> (tree);
+    operatorGrid = std::make_unique<OperatorGridComponent> (tree);
+
+    for (size_t i = 0; i < lfoModules.size(); ++i)
+        lfoModules[i] = std::make_unique<LfoModuleComponent> (tree, (int) i);
+
+    arpPanel = std::make_unique<ArpPanelComponent> (tree);
+    seqPanel = std::make_unique<SeqPanelComponent> (tree);
 
     linkViewport = std::make_unique<juce::Viewport>();
     linkViewport->setScrollBarsShown (false, false);
-
-    if (linkMatrix != nullptr)
-    {
-        linkMatrix->setSize (sectionWidths[(size_t) linksSection], rowHeight);
-        linkViewport->setViewedComponent (linkMatrix.get(), false);
-    }
+    linkMatrix = std::make_unique<LinkMatrixComponent> (tree);
+    linkMatrix->setSize (sectionWidths[(size_t) linksSection], rowHeight);
+    linkViewport->setViewedComponent (linkMatrix.get(), false);
 
     configPanel = std::make_unique<ConfigPanelComponent> (processor);
 }
@@ -230,7 +239,7 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
     if (width != getWidth() || height != getHeight())
         setBounds (getX(), getY(), width, height);
 
-    if (auto* peer = findNativePeer())
+    if (auto* peer = findOwnWindowPeer())
     {
         peer->setBounds (peer->getBounds().withSize (width, height), false);
         repaint();
@@ -335,6 +344,14 @@ std::optional<int> OrvaneControlAudioProcessorEditor::getUsableDisplayWidth() co
     return usableWidth (*this);
 }
 
+juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findOwnWindowPeer() const
+{
+    // A window that holds the editor inside its own content and decorations (such as the
+    // standalone wrapper's) follows the editor's size by itself; setting its peer to the
+    // editor's size from here would cut off the decorations and start a resize loop.
+    return isOnDesktop() ? getPeer() : nullptr;
+}
+
 juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findNativePeer() const
 {
     for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
@@ -368,7 +385,7 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
     const auto height = computeHeightForWidth (width);
     boundsConstrainer->updateLimits (width);
 
-    if (auto* peer = findNativePeer())
+    if (auto* peer = findOwnWindowPeer())
     {
         peer->setBounds (peer->getBounds().withSize (width, height), false);
         repaint();

@@ -101,6 +101,9 @@ private:
     /** The peer of the nearest ancestor (this editor included) that is on the desktop. */
     juce::ComponentPeer* findNativePeer() const;
 
+    /** The peer of this editor when it is itself the window, otherwise nullptr. */
+    juce::ComponentPeer* findOwnWindowPeer() const;
+
     //==============================================================================
     OrvaneControlAudioProcessor& processor;
     UsableWidthSource usableWidth;
