@@ -1,0 +1,657 @@
+// orvane_bench: the performance figures of Orvane Control, each set against a floor that is
+// measured (or fixed by physics) in the same run, and printed as one table at the end.
+//
+//   orvane_bench [--idle-seconds S] [--startup-ms T --startup-rss-kb K
+//                 --startup-floor-ms T --startup-floor-rss-kb K] [google benchmark flags]
+//
+// The start-up figures are measured by scripts/bench outside this program and handed in.
+// The idle-editor figure needs a display (scripts/bench runs this under Xvfb); without one it
+// is left out.
+
+#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "platform/VirtualInstrumentDeviceAccess.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int allSections = 0x1ff;
+    constexpr int editorWidth = 1846;
+    constexpr int usableScreenWidth = 1920;
+    constexpr int dumpBytes = 923;
+    constexpr double nsPerSecond = 1.0e9;
+    constexpr double frameNs = nsPerSecond / 60.0;
+    constexpr double cableNs = dumpBytes * 10.0 / 31250.0 * nsPerSecond;   // 10 bits per byte at 31,250 baud
+
+    using Clock = std::chrono::steady_clock;
+
+    double secondsBetween (Clock::time_point start, Clock::time_point end)
+    {
+        return std::chrono::duration<double> (end - start).count();
+    }
+
+    //==============================================================================
+    /** A processor whose direct output is the virtual instrument, as the device link runs it. */
+    class Rig
+    {
+    public:
+        explicit Rig (bool connectOutput = true)
+        {
+            auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
+            instrument = &access->getInstrument();
+            processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
+            processor->prepareToPlay (48000.0, 512);
+            processor->getParameters().state.setProperty (OrvaneControlAudioProcessorEditor::visibleSectionsProperty,
+                                                          allSections, nullptr);
+
+            if (connectOutput)
+                processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+        }
+
+        ~Rig()
+        {
+            closeEditor();
+            processor.reset();
+        }
+
+        juce::RangedAudioParameter* parameter (const juce::String& id)
+        {
+            return processor->getParameters().getParameter (id);
+        }
+
+        void set (const juce::String& id, float value)
+        {
+            if (auto* p = parameter (id))
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+
+        void runBlock()
+        {
+            buffer.setNotClear();
+            processor->processBlock (buffer, midi);
+        }
+
+        /** Runs blocks until nothing is left to send; returns the number of NRPNs that went out. */
+        int drain()
+        {
+            const auto before = instrument->getNumNrpnsReceived();
+
+            for (;;)
+            {
+                const auto sentBefore = instrument->getNumNrpnsReceived();
+                runBlock();
+
+                if (instrument->getNumNrpnsReceived() == sentBefore)
+                    break;
+            }
+
+            return instrument->getNumNrpnsReceived() - before;
+        }
+
+        void receive (const juce::MidiMessage& message)
+        {
+            static_cast<juce::MidiInputCallback&> (*processor).handleIncomingMidiMessage (nullptr, message);
+        }
+
+        void applyIncoming()
+        {
+            static_cast<juce::AsyncUpdater&> (*processor).handleUpdateNowIfNeeded();
+        }
+
+        OrvaneControlAudioProcessorEditor& openEditor()
+        {
+            closeEditor();
+            editor = std::make_unique<OrvaneControlAudioProcessorEditor> (*processor, [] (const juce::Component&)
+                                                                          { return std::optional<int> (usableScreenWidth); });
+            editor->setSize (editorWidth, editor->computeHeightForWidth (editorWidth));
+            return *editor;
+        }
+
+        void closeEditor()
+        {
+            if (editor != nullptr)
+            {
+                processor->editorBeingDeleted (editor.get());
+                editor.reset();
+            }
+        }
+
+        VirtualInstrument* instrument = nullptr;
+        std::unique_ptr<OrvaneControlAudioProcessor> processor;
+        std::unique_ptr<OrvaneControlAudioProcessorEditor> editor;
+        juce::AudioBuffer<float> buffer { 2, 512 };
+        juce::MidiBuffer midi;
+    };
+
+    /** Parameters whose value decides whether other entries are active; they keep their defaults
+        so that both dumps and every burst address the same set of entries. */
+    std::set<juce::String> gatingParameterIds()
+    {
+        std::set<juce::String> ids { "arp_mode", "arp_length" };
+
+        for (const auto& spec : getParameterCatalogue())
+            if (spec.conditionId.isNotEmpty())
+                ids.insert (spec.conditionId);
+
+        return ids;
+    }
+
+    /** Sets every sent, non-gating parameter to the same point of its range (0..1). */
+    void setEverySentParameter (Rig& rig, float normalised)
+    {
+        const auto gating = gatingParameterIds();
+
+        for (const auto& spec : getParameterCatalogue())
+            if (spec.nrpn >= 0 && gating.count (spec.id) == 0)
+                if (auto* p = rig.parameter (spec.id))
+                    p->setValueNotifyingHost (normalised);
+    }
+
+    /** Two patch dumps with a 16-step sequence in which every entry differs, captured from the
+        processor's own "PUSH ALL" at the virtual instrument. */
+    std::vector<juce::MidiMessage> makeDumps()
+    {
+        std::vector<juce::MidiMessage> dumps;
+
+        for (const auto point : { 0.3f, 0.7f })
+        {
+            Rig rig;
+            rig.set ("arp_length", 15.0f);
+            setEverySentParameter (rig, point);
+            rig.drain();
+            rig.instrument->setRecording (true);
+            rig.instrument->clearReceivedMessages();
+            rig.processor->pushPatchDump();
+            rig.runBlock();
+
+            for (const auto& m : rig.instrument->getReceivedMessages())
+                if (m.isSysEx())
+                    dumps.push_back (m);
+        }
+
+        return dumps;
+    }
+
+    std::vector<juce::MidiMessage> dumps;
+
+    //==============================================================================
+    // Floors
+
+    void clearFloor (benchmark::State& state)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (auto _ : state)
+        {
+            buffer.setNotClear();
+            buffer.clear();
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+    }
+
+    /** The same floor, timed call by call like the figures that need untimed preparation. */
+    void clearFloorPerCall (benchmark::State& state)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (auto _ : state)
+        {
+            buffer.setNotClear();
+            const auto start = Clock::now();
+            buffer.clear();
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+        }
+    }
+
+    void atomicStoreFloor (benchmark::State& state)
+    {
+        std::atomic<int> value { 0 };
+        std::atomic<bool> flag { false };
+        int next = 0;
+
+        for (auto _ : state)
+        {
+            value.store (next ^= 1);
+            flag.store (true);
+            benchmark::ClobberMemory();
+        }
+
+        benchmark::DoNotOptimize (value.load() + (flag.load() ? 1 : 0));
+    }
+
+    //==============================================================================
+    // The audio callback
+
+    void processBlockNothingPending (benchmark::State& state)
+    {
+        Rig rig;
+        rig.drain();
+
+        for (auto _ : state)
+        {
+            rig.runBlock();
+            benchmark::ClobberMemory();
+        }
+    }
+
+    void processBlockFourPending (benchmark::State& state)
+    {
+        Rig rig;
+        rig.drain();
+
+        std::vector<juce::RangedAudioParameter*> edited;
+
+        for (const auto* id : { "op0_level", "op1_level", "op2_level", "op3_level" })
+            edited.push_back (rig.parameter (id));
+
+        auto point = 0.3f;
+
+        for (auto _ : state)
+        {
+            point = point < 0.5f ? 0.7f : 0.3f;
+
+            for (auto* p : edited)
+                p->setValueNotifyingHost (point);
+
+            const auto start = Clock::now();
+            rig.runBlock();
+            benchmark::ClobberMemory();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+        }
+    }
+
+    int entriesPendingAfterBurst = 0;
+
+    void processBlockAllPending (benchmark::State& state)
+    {
+        Rig rig;
+        rig.set ("arp_mode", 6.0f);      // the sequencer mode: all sixteen steps are sent
+        rig.set ("arp_length", 15.0f);
+        rig.drain();
+
+        auto point = 0.3f;
+
+        for (auto _ : state)
+        {
+            point = point < 0.5f ? 0.7f : 0.3f;
+            setEverySentParameter (rig, point);
+
+            const auto start = Clock::now();
+            rig.runBlock();
+            benchmark::ClobberMemory();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            entriesPendingAfterBurst = 4 + rig.drain();
+        }
+    }
+
+    //==============================================================================
+    // One edit on the message thread
+
+    void parameterChangedOneEdit (benchmark::State& state)
+    {
+        Rig rig;
+        auto* p = rig.parameter ("op0_level");
+        auto point = 0.3f;
+
+        for (auto _ : state)
+        {
+            point = point < 0.5f ? 0.7f : 0.3f;
+            p->setValueNotifyingHost (point);
+        }
+    }
+
+    //==============================================================================
+    // Patch dumps
+
+    void dumpParsed (benchmark::State& state)
+    {
+        Rig rig;
+        size_t which = 0;
+
+        for (auto _ : state)
+        {
+            rig.receive (dumps[which ^= 1]);
+            benchmark::ClobberMemory();
+        }
+
+        rig.processor->cancelPendingUpdate();
+    }
+
+    void dumpAppliedWithEditor (benchmark::State& state)
+    {
+        Rig rig;
+        rig.openEditor();
+        size_t which = 0;
+
+        for (auto _ : state)
+        {
+            rig.receive (dumps[which ^= 1]);
+
+            const auto start = Clock::now();
+            rig.applyIncoming();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+        }
+    }
+
+    //==============================================================================
+    // The editor
+
+    void editorBuilt (benchmark::State& state)
+    {
+        Rig rig;
+
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+            auto& editor = rig.openEditor();
+            benchmark::DoNotOptimize (&editor);
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            rig.closeEditor();
+        }
+    }
+
+    int paintedWidth = 0, paintedHeight = 0;
+
+    void editorPainted (benchmark::State& state)
+    {
+        Rig rig;
+        auto& editor = rig.openEditor();
+        paintedWidth = editor.getWidth();
+        paintedHeight = editor.getHeight();
+        auto image = juce::SoftwareImageType().create (juce::Image::ARGB, paintedWidth, paintedHeight, true);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, true);
+        }
+    }
+
+    //==============================================================================
+    /** Share of one core the process uses while an editor with every section sits idle on the
+        desktop, unconnected, so that the CONFIG tab pulses and the sequence roll polls. */
+    std::optional<double> measureIdleEditorCpu (double seconds)
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return std::nullopt;
+
+        Rig rig (false);
+        auto& editor = rig.openEditor();
+        editor.setVisible (true);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+
+        // Let the window map and paint once before measuring.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+
+        const auto cpuSeconds = []
+        {
+            rusage usage {};
+            getrusage (RUSAGE_SELF, &usage);
+            return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
+                 + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
+        };
+
+        const auto cpuBefore = cpuSeconds();
+        const auto wallBefore = Clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+        const auto cpu = cpuSeconds() - cpuBefore;
+        const auto wall = secondsBetween (wallBefore, Clock::now());
+
+        editor.removeFromDesktop();
+        return cpu / wall;
+    }
+
+    //==============================================================================
+    /** Collects every run and keeps the median of the repetitions of each benchmark. */
+    class CollectingReporter final : public benchmark::BenchmarkReporter
+    {
+    public:
+        bool ReportContext (const Context&) override { return true; }
+
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            for (const auto& run : runs)
+                if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
+                    times[run.run_name.function_name].push_back (run.GetAdjustedRealTime());
+        }
+
+        /** Median time per iteration in nanoseconds, if the benchmark ran. */
+        std::optional<double> median (const std::string& name) const
+        {
+            const auto found = times.find (name);
+
+            if (found == times.end() || found->second.empty())
+                return std::nullopt;
+
+            auto values = found->second;
+            std::sort (values.begin(), values.end());
+            const auto n = values.size();
+            return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+        }
+
+    private:
+        std::map<std::string, std::vector<double>> times;
+    };
+
+    //==============================================================================
+    std::string formatTime (double ns)
+    {
+        char text[32];
+
+        if (ns < 1.0e3)       std::snprintf (text, sizeof (text), "%.1f ns", ns);
+        else if (ns < 1.0e6)  std::snprintf (text, sizeof (text), "%.2f us", ns / 1.0e3);
+        else if (ns < 1.0e9)  std::snprintf (text, sizeof (text), "%.2f ms", ns / 1.0e6);
+        else                  std::snprintf (text, sizeof (text), "%.3f s", ns / 1.0e9);
+
+        return text;
+    }
+
+    std::string formatNumber (const char* format, double value)
+    {
+        char text[48];
+        std::snprintf (text, sizeof (text), format, value);
+        return text;
+    }
+
+    struct Row
+    {
+        std::string figure, value, floor, ratio, target, verdict;
+    };
+
+    const char* verdictFor (bool met) { return met ? "met" : "MISSED"; }
+
+    void printTable (const std::vector<Row>& rows)
+    {
+        std::printf ("\n%-62s %12s  %-34s %12s  %-16s %s\n", "figure", "value", "floor", "ratio", "target", "");
+        std::printf ("%s\n", std::string (150, '-').c_str());
+
+        for (const auto& r : rows)
+            std::printf ("%-62s %12s  %-34s %12s  %-16s %s\n", r.figure.c_str(), r.value.c_str(), r.floor.c_str(),
+                         r.ratio.c_str(), r.target.c_str(), r.verdict.c_str());
+
+        std::printf ("\n");
+    }
+
+    struct Options
+    {
+        double idleSeconds = 10.0;
+        std::optional<double> startupMs, startupRssKb, startupFloorMs, startupFloorRssKb;
+    };
+
+    Options parseOptions (int argc, char** argv)
+    {
+        Options options;
+
+        for (int i = 1; i + 1 < argc; ++i)
+        {
+            const std::string arg = argv[i];
+            const auto value = std::atof (argv[i + 1]);
+
+            if (arg == "--idle-seconds")                { options.idleSeconds = value; ++i; }
+            else if (arg == "--startup-ms")             { options.startupMs = value; ++i; }
+            else if (arg == "--startup-rss-kb")         { options.startupRssKb = value; ++i; }
+            else if (arg == "--startup-floor-ms")       { options.startupFloorMs = value; ++i; }
+            else if (arg == "--startup-floor-rss-kb")   { options.startupFloorRssKb = value; ++i; }
+        }
+
+        return options;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    const auto options = parseOptions (argc, argv);
+
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    dumps = makeDumps();
+
+    if (dumps.size() != 2 || dumps[0].getRawDataSize() != dumpBytes || dumps[1].getRawDataSize() != dumpBytes)
+    {
+        std::fprintf (stderr, "orvane_bench: expected two patch dumps of %d bytes, got %d\n", dumpBytes, (int) dumps.size());
+        return 1;
+    }
+
+    const auto repeated = [] (benchmark::internal::Benchmark* b) { return b->Unit (benchmark::kNanosecond)->Repetitions (3); };
+
+    repeated (benchmark::RegisterBenchmark ("clear", clearFloor));
+    repeated (benchmark::RegisterBenchmark ("clear_per_call", clearFloorPerCall))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("process_nothing", processBlockNothingPending));
+    repeated (benchmark::RegisterBenchmark ("process_four", processBlockFourPending))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("process_all", processBlockAllPending))->UseManualTime()->Iterations (300);
+    repeated (benchmark::RegisterBenchmark ("atomic_store", atomicStoreFloor));
+    repeated (benchmark::RegisterBenchmark ("parameter_changed", parameterChangedOneEdit));
+    repeated (benchmark::RegisterBenchmark ("dump_parsed", dumpParsed));
+    repeated (benchmark::RegisterBenchmark ("dump_applied", dumpAppliedWithEditor))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("editor_built", editorBuilt))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("editor_painted", editorPainted));
+
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+
+    const auto idle = measureIdleEditorCpu (options.idleSeconds);
+
+    //==============================================================================
+    std::vector<Row> rows;
+    const auto time = [&] (const char* name) { return reporter.median (name); };
+    const auto na = [] (const std::string& figure, const std::string& target) { return Row { figure, "n/a", "", "", target, "not measured" }; };
+
+    const auto againstFloor = [&] (const std::string& figure, const char* name, const char* floorName,
+                                   const std::string& floorText, std::optional<double> limit, const std::string& target)
+    {
+        const auto t = time (name);
+        const auto f = time (floorName);
+
+        if (! t || ! f)
+        {
+            rows.push_back (na (figure, target));
+            return;
+        }
+
+        const auto ratio = *t / *f;
+        rows.push_back ({ figure, formatTime (*t), floorText + " " + formatTime (*f), formatNumber ("%.2fx", ratio), target,
+                          limit ? verdictFor (ratio <= *limit) : "" });
+    };
+
+    const auto againstFrame = [&] (const std::string& figure, const char* name, double limitFrames, const std::string& target)
+    {
+        const auto t = time (name);
+
+        if (! t)
+        {
+            rows.push_back (na (figure, target));
+            return;
+        }
+
+        const auto frames = *t / frameNs;
+        rows.push_back ({ figure, formatTime (*t), "60 Hz frame " + formatTime (frameNs), formatNumber ("%.3f frames", frames),
+                          target, verdictFor (frames <= limitFrames) });
+    };
+
+    againstFloor ("1a processBlock 512x2, nothing pending", "process_nothing", "clear", "buffer.clear()", 1.5, "<= 1.5x floor");
+    againstFloor ("1b processBlock 512x2, four values pending", "process_four", "clear_per_call", "buffer.clear(), per-call timing",
+                  3.0, "<= 3x floor");
+    againstFloor ("1c processBlock 512x2, every entry changed (" + std::to_string (entriesPendingAfterBurst) + " pending)",
+                  "process_all", "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
+    againstFloor ("2  parameterChanged, one setValueNotifyingHost", "parameter_changed", "atomic_store",
+                  "atomic store + flag store", std::nullopt, "-");
+
+    if (const auto t = time ("dump_parsed"))
+    {
+        const auto faster = cableNs / *t;
+        rows.push_back ({ "3  patch dump (923 bytes) parsed to parked values", formatTime (*t),
+                          "31,250-baud cable " + formatTime (cableNs), formatNumber ("%.0fx faster", faster),
+                          ">= 10000x faster", verdictFor (faster >= 10000.0) });
+    }
+    else
+    {
+        rows.push_back (na ("3  patch dump (923 bytes) parsed to parked values", ">= 10000x faster"));
+    }
+
+    againstFrame ("4  patch dump applied, full editor open", "dump_applied", 1.0 / 3.0, "<= 1/3 frame");
+    againstFrame ("5a editor with all nine sections built", "editor_built", 3.0, "<= 3 frames");
+    againstFrame ("5b editor painted whole at " + std::to_string (paintedWidth) + "x" + std::to_string (paintedHeight)
+                      + ", software",
+                  "editor_painted", 0.5, "<= 1/2 frame");
+
+    if (idle)
+        rows.push_back ({ "6  idle open editor, process CPU over " + formatNumber ("%.0f s", options.idleSeconds),
+                          formatNumber ("%.2f %%", *idle * 100.0), "one core 100 %", formatNumber ("%.4f core", *idle),
+                          "< 2 % of a core", verdictFor (*idle < 0.02) });
+    else
+        rows.push_back (na ("6  idle open editor, process CPU (needs a display)", "< 2 % of a core"));
+
+    if (options.startupMs)
+    {
+        const auto ms = *options.startupMs;
+        const auto floorMs = options.startupFloorMs.value_or (0.0);
+        rows.push_back ({ "7a standalone start to first shown window (Xvfb)", formatTime (ms * 1.0e6),
+                          "xmessage window " + formatTime (floorMs * 1.0e6),
+                          floorMs > 0.0 ? formatNumber ("%.1fx", ms / floorMs) : "",
+                          "<= 0.5 s", verdictFor (ms <= 500.0) });
+    }
+    else
+    {
+        rows.push_back (na ("7a standalone start to first shown window (Xvfb)", "<= 0.5 s"));
+    }
+
+    if (options.startupRssKb)
+    {
+        const auto mb = *options.startupRssKb / 1024.0;
+        const auto floorMb = options.startupFloorRssKb.value_or (0.0) / 1024.0;
+        rows.push_back ({ "7b standalone peak resident memory", formatNumber ("%.1f MB", mb),
+                          "xmessage " + formatNumber ("%.1f MB", floorMb),
+                          floorMb > 0.0 ? formatNumber ("%.1fx", mb / floorMb) : "",
+                          "< 80 MB", verdictFor (mb < 80.0) });
+    }
+    else
+    {
+        rows.push_back (na ("7b standalone peak resident memory", "< 80 MB"));
+    }
+
+    printTable (rows);
+    return 0;
+}
