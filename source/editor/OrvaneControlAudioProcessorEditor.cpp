@@ -78,11 +78,8 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     buildSectionButtons();
     createPanels();
 
-    for (auto* panel : { static_cast<juce::Component*> (mainPanel.get()), operatorGrid.get(),
-                         lfoModules[0].get(), lfoModules[1].get(), lfoModules[2].get(),
-                         arpPanel.get(), seqPanel.get(), static_cast<juce::Component*> (linkViewport.get()),
-                         static_cast<juce::Component*> (configPanel.get()) })
-        if (panel != nullptr)
+    for (int section = 0; section < numSections; ++section)
+        if (auto* panel = getSectionPanel (section))
             addAndMakeVisible (*panel);
 
     boundsConstrainer = std::make_unique<EditorBoundsConstrainer> (*this);

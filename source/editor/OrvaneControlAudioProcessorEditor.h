@@ -115,17 +115,15 @@ private:
     std::array<juce::TextButton, numSections> sectionButtons;
     std::array<bool, numSections> sectionVisible { true, false, false, false, false, false, false, false, true };
 
-    // The section panels. Those whose classes live in editor/sections are held through
-    // their juce::Component base, so that this editor can be destroyed without their
-    // definitions; a panel that has not been created is skipped by the layout.
+    // The section panels; a panel that has not been created is skipped by the layout.
     std::unique_ptr<MainPanelComponent> mainPanel;
-    std::array<std::unique_ptr<juce::Component>, 3> lfoModules;       // LfoModuleComponent
-    std::unique_ptr<juce::Component> arpPanel;                         // ArpPanelComponent
-    std::unique_ptr<juce::Component> seqPanel;                         // SeqPanelComponent
+    std::array<std::unique_ptr<LfoModuleComponent>, 3> lfoModules;
+    std::unique_ptr<ArpPanelComponent> arpPanel;
+    std::unique_ptr<SeqPanelComponent> seqPanel;
     std::unique_ptr<ConfigPanelComponent> configPanel;
     std::unique_ptr<juce::Viewport> linkViewport;
-    std::unique_ptr<juce::Component> operatorGrid;                     // OperatorGridComponent
-    std::unique_ptr<juce::Component> linkMatrix;                       // LinkMatrixComponent, shown by linkViewport
+    std::unique_ptr<OperatorGridComponent> operatorGrid;
+    std::unique_ptr<LinkMatrixComponent> linkMatrix;   // shown by linkViewport, which does not own it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessorEditor)
 };
