@@ -93,8 +93,55 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     startTimer (50);
 }
 
+//==============================================================================
+/** Lays the editor out again when the window around it changes size. A window that wraps
+    the editor (as the standalone's does) follows the editor's size only after the editor
+    has laid itself out against the old window width; without this the rows would stay
+    broken for a narrower window than the one on screen. */
+class OrvaneControlAudioProcessorEditor::WindowWatcher final : private juce::ComponentListener
+{
+public:
+    explicit WindowWatcher (OrvaneControlAudioProcessorEditor& editorToRelayout) : editor (editorToRelayout) {}
+
+    ~WindowWatcher() override { watch (nullptr); }
+
+    void watch (juce::Component* window)
+    {
+        if (window == watched.getComponent())
+            return;
+
+        if (auto* previous = watched.getComponent())
+            previous->removeComponentListener (this);
+
+        watched = window;
+
+        if (window != nullptr)
+            window->addComponentListener (this);
+    }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            editor.resized();
+    }
+
+    OrvaneControlAudioProcessorEditor& editor;
+    juce::Component::SafePointer<juce::Component> watched;
+};
+
+void OrvaneControlAudioProcessorEditor::parentHierarchyChanged()
+{
+    if (windowWatcher == nullptr)
+        windowWatcher = std::make_unique<WindowWatcher> (*this);
+
+    auto* window = getTopLevelComponent();
+    windowWatcher->watch (window != this ? window : nullptr);
+}
+
 OrvaneControlAudioProcessorEditor::~OrvaneControlAudioProcessorEditor()
 {
+    windowWatcher.reset();
     stopTimer();
     setConstrainer (nullptr);
     setLookAndFeel (nullptr);
@@ -386,6 +433,20 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
     {
         peer->setBounds (peer->getBounds().withSize (width, height), false);
         repaint();
+    }
+    else if (auto* windowPeer = findNativePeer())
+    {
+        // A window that wraps the editor is given the new size first, keeping its own
+        // decorations, so that the rows are broken for the width the window will have;
+        // a window that would now reach past the screen is moved back onto it.
+        auto& window = windowPeer->getComponent();
+        auto bounds = window.getBounds().withSize (width + window.getWidth() - getWidth(),
+                                                   height + window.getHeight() - getHeight());
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+            bounds = bounds.constrainedWithin (display->userArea);
+
+        window.setBounds (bounds);
     }
 
     const auto sizeUnchanged = getWidth() == width && getHeight() == height;

@@ -67,6 +67,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
     void timerCallback() override;
 
     //==============================================================================
@@ -90,6 +91,8 @@ public:
     juce::Component* getSectionPanel (int section) noexcept;
 
 private:
+    class WindowWatcher;
+
     void buildSectionButtons();
     void createPanels();
     void restoreVisibleSections();
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<juce::Viewport> linkViewport;
     std::unique_ptr<OperatorGridComponent> operatorGrid;
     std::unique_ptr<LinkMatrixComponent> linkMatrix;   // shown by linkViewport, which does not own it
+    std::unique_ptr<WindowWatcher> windowWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessorEditor)
 };
