@@ -256,10 +256,19 @@ void OrvaneControlAudioProcessor::sendNrpn (int parameterNumber, int value)
     const auto n = juce::jlimit (0, 16383, parameterNumber);
     const auto v = juce::jlimit (0, 16383, value);
 
-    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 99, n >> 7));
-    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 98, n & 0x7f));
-    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 6, v >> 7));
-    sendToDirectOutput (juce::MidiMessage::controllerEvent (channel, 38, v & 0x7f));
+    const juce::MidiMessage messages[] { juce::MidiMessage::controllerEvent (channel, 99, n >> 7),
+                                         juce::MidiMessage::controllerEvent (channel, 98, n & 0x7f),
+                                         juce::MidiMessage::controllerEvent (channel, 6, v >> 7),
+                                         juce::MidiMessage::controllerEvent (channel, 38, v & 0x7f) };
+
+    // The four controllers go out under one hold of the lock, so that nothing passed
+    // through from the input can land between them and change the number or the value
+    // the instrument assembles, and a device change never leaves half an NRPN behind.
+    const juce::ScopedLock sl (midiDeviceLock);
+
+    if (directMidiOutput != nullptr)
+        for (const auto& message : messages)
+            directMidiOutput->sendMessageNow (message);
 }
 
 void OrvaneControlAudioProcessor::sendPendingDumpRequests()
@@ -298,13 +307,17 @@ void OrvaneControlAudioProcessor::sendPendingParameterValues()
         return;
 
     int sent = 0;
+    auto cursor = sendCursor % count;
 
     for (size_t scanned = 0; scanned < count && sent < maxNrpnsPerBlock; ++scanned)
     {
-        const auto i = sendCursor % count;
-        sendCursor = (sendCursor + 1) % count;
+        const auto i = cursor;
+        cursor = cursor + 1 == count ? 0 : cursor + 1;
+        sendCursor = cursor;
 
-        if (! pendingOutFlags[i].exchange (false))
+        // A plain load first: the scan passes every slot each block, and a locked exchange
+        // on each of them costs far more than the block's own work when nothing is pending.
+        if (! pendingOutFlags[i].load (std::memory_order_relaxed) || ! pendingOutFlags[i].exchange (false))
             continue;
 
         const auto& spec = catalogue[i];
@@ -455,7 +468,7 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
 
     for (size_t i = 0; i < count; ++i)
     {
-        if (! pendingInFlags[i].exchange (false))
+        if (! pendingInFlags[i].load (std::memory_order_relaxed) || ! pendingInFlags[i].exchange (false))
             continue;
 
         auto* parameter = parameterObjects[i];
