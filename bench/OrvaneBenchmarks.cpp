@@ -379,7 +379,7 @@ namespace
         auto& editor = rig.openEditor();
         paintedWidth = editor.getWidth();
         paintedHeight = editor.getHeight();
-        auto image = juce::SoftwareImageType().create (juce::Image::ARGB, paintedWidth, paintedHeight, true);
+        juce::Image image (juce::Image::ARGB, paintedWidth, paintedHeight, true, juce::SoftwareImageType());
 
         for (auto _ : state)
         {
