@@ -128,8 +128,12 @@ TEST_F (Stress, ThreeThreadsLoseNothing)
     const auto editOne = [&]
     {
         const auto i = firstHalf[std::uniform_int_distribution<size_t> (0, firstHalf.size() - 1) (rng)];
+        const auto before = get (catalogue[i].id);
         set (catalogue[i].id, randomValue (catalogue[i], rng));
-        editedSinceOpened[i] = get (catalogue[i].id);
+
+        // setting a parameter to the value it has is no change, and nothing is sent for it
+        if (! juce::exactlyEqual (get (catalogue[i].id), before))
+            editedSinceOpened[i] = get (catalogue[i].id);
     };
 
     for (int step = 0; juce::Time::getMillisecondCounterHiRes() < end; ++step)
