@@ -56,9 +56,6 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
         parameterObjects[i] = parameters.getParameter (spec.id);
         rawValues[i] = parameters.getRawParameterValue (spec.id);
 
-        if (spec.conditionId.isNotEmpty())
-            conditionValues[i] = parameters.getRawParameterValue (spec.conditionId);
-
         if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, 16) && stepIndices[(size_t) spec.stepIndex] == noIndex)
             stepIndices[(size_t) spec.stepIndex] = i;
 
@@ -165,7 +162,9 @@ bool OrvaneControlAudioProcessor::isEntryActive (size_t index) const noexcept
     if (spec.conditionId.isEmpty())
         return true;
 
-    return roundToIntSaturating (readRawValue (conditionValues[index], 0.0f)) == spec.conditionValue;
+    const auto condition = conditionIndices[index];
+    const auto* value = condition < maxParameterSlots ? rawValues[condition] : nullptr;
+    return roundToIntSaturating (readRawValue (value, 0.0f)) == spec.conditionValue;
 }
 
 /** Like isEntryActive, but a gating value received from the instrument and not yet applied

@@ -142,7 +142,6 @@ private:
     // Lookups derived from the catalogue and the tree once, at construction.
     std::array<juce::RangedAudioParameter*, maxParameterSlots> parameterObjects {};
     std::array<std::atomic<float>*, maxParameterSlots> rawValues {};
-    std::array<std::atomic<float>*, maxParameterSlots> conditionValues {};
     std::array<size_t, maxParameterSlots> conditionIndices {};
     std::array<size_t, 16> stepIndices {};
     std::array<std::array<int, 128>, 3> linkIndices {};
