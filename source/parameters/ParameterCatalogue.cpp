@@ -526,8 +526,11 @@ juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
             byNrpn[spec.nrpn].push_back (&spec);
     }
 
-    for (const auto& [nrpn, sharing] : byNrpn)
+    for (const auto& numberAndEntries : byNrpn)
     {
+        const auto nrpn = numberAndEntries.first;
+        const auto& sharing = numberAndEntries.second;
+
         if (sharing.size() < 2)
             continue;
 
