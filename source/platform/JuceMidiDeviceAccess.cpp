@@ -60,8 +60,12 @@ std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess()
 {
     auto system = std::make_unique<JuceMidiDeviceAccess>();
 
-    if (std::getenv ("ORVANE_VIRTUAL_INSTRUMENT") != nullptr)
-        return std::make_unique<VirtualInstrumentDeviceAccess> (std::move (system));
+    if (const auto* setting = std::getenv ("ORVANE_VIRTUAL_INSTRUMENT"))
+    {
+        auto access = std::make_unique<VirtualInstrumentDeviceAccess> (std::move (system));
+        access->getInstrument().setReportingActivity (juce::String (setting) == "verbose");
+        return access;
+    }
 
     return system;
 }

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterCatalogue.h"
 
+#include <cstdio>
 #include <map>
 
 const juce::String VirtualInstrument::deviceName { "Orvane (virtual)" };
@@ -355,7 +356,10 @@ void VirtualInstrument::deliveryLoop()
 
         {
             std::unique_lock<std::mutex> lock (queueMutex);
-            queueChanged.wait (lock, [this] { return quitting || ! queue.empty(); });
+
+            while (! quitting && queue.empty())
+                if (! queueChanged.wait_for (lock, std::chrono::seconds (1), [this] { return quitting || ! queue.empty(); }))
+                    reportActivity();
 
             if (quitting)
                 return;
@@ -380,6 +384,25 @@ void VirtualInstrument::deliveryLoop()
 
         queueChanged.notify_all();
     }
+}
+
+void VirtualInstrument::setReportingActivity (bool shouldReport)
+{
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    reporting = shouldReport;
+}
+
+void VirtualInstrument::reportActivity()
+{
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    const auto counts = std::make_tuple (numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived);
+
+    if (! reporting || counts == reportedCounts)
+        return;
+
+    reportedCounts = counts;
+    std::fprintf (stderr, "Orvane (virtual): received %d NRPNs (%d dump requests) and %d patch dumps\n",
+                  numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 /** An in-process stand-in for the instrument.
@@ -69,6 +70,10 @@ public:
     std::vector<juce::MidiMessage> getReceivedMessages() const;
     void clearReceivedMessages();
 
+    /** While on, the instrument's own thread prints what it has received, once a second
+        when that changed (for trying the application without the hardware). */
+    void setReportingActivity (bool shouldReport);
+
     int getNumNrpnsReceived() const;
     int getNumDumpsReceived() const;
     int getNumDumpRequestsReceived() const;
@@ -87,6 +92,7 @@ private:
     bool isActive (size_t catalogueIndex) const;
     void appendSteps (juce::MemoryBlock& bytes) const;
     void deliveryLoop();
+    void reportActivity();
     void removeInput (Input* input);
     void setInputStarted (Input* input, bool started);
 
@@ -99,6 +105,8 @@ private:
     bool recording = false;
     std::vector<juce::MidiMessage> receivedMessages;
     int numNrpnsReceived = 0, numDumpsReceived = 0, numDumpRequestsReceived = 0;
+    bool reporting = false;
+    std::tuple<int, int, int> reportedCounts;
 
     mutable std::mutex inputsMutex;
     std::vector<Input*> inputs;
