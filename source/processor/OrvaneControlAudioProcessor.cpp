@@ -527,16 +527,26 @@ void OrvaneControlAudioProcessor::pushPatchDump()
     queueOutgoingMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
 }
 
+namespace
+{
+    /** The number of steps a dump carries (at most 16), or -1 when it is too short for them.
+        The header and the count are all a dump needs: a step dump without steps is complete
+        at five bytes and sets the sequence to one step. */
+    int dumpStepCount (const juce::uint8* body, int bodyLength) noexcept
+    {
+        if (bodyLength < 5)
+            return -1;
+
+        const auto steps = juce::jmin ((int) body[4], 16);
+        return bodyLength < 2 * steps + 5 ? -1 : steps;
+    }
+}
+
 void OrvaneControlAudioProcessor::handleStepDump (const juce::uint8* body, int bodyLength)
 {
-    // The header and the step count are all a dump needs: a step dump with no steps is
-    // complete at five bytes and sets the sequence to one step.
-    if (bodyLength < 5)
-        return;
+    const auto steps = dumpStepCount (body, bodyLength);
 
-    const auto steps = juce::jmin ((int) body[4], 16);
-
-    if (bodyLength < 2 * steps + 5)
+    if (steps < 0)
         return;
 
     const auto lengthIndex = parameterIndexById.find ("arp_length");
@@ -553,12 +563,9 @@ void OrvaneControlAudioProcessor::handleStepDump (const juce::uint8* body, int b
 
 void OrvaneControlAudioProcessor::handlePatchDump (const juce::uint8* body, int bodyLength)
 {
-    if (bodyLength < 5)
-        return;
+    const auto steps = dumpStepCount (body, bodyLength);
 
-    const auto steps = juce::jmin ((int) body[4], 16);
-
-    if (bodyLength < 2 * steps + 5)
+    if (steps < 0)
         return;
 
     handleStepDump (body, bodyLength);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/sections/OperatorFaderControl.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,17 +13,7 @@ class SequenceStepControl : public juce::Component
 {
 public:
     /** A linear-slider look that draws nothing: the step control paints the value itself. */
-    class EmptySliderLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        EmptySliderLookAndFeel() = default;
-
-        void drawLinearSlider (juce::Graphics&, int, int, int, int, float, float, float,
-                               juce::Slider::SliderStyle, juce::Slider&) override {}
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmptySliderLookAndFeel)
-    };
+    using EmptySliderLookAndFeel = OperatorFaderControl::EmptySliderLookAndFeel;
 
     SequenceStepControl (juce::AudioProcessorValueTreeState& tree, int stepIndex);
     ~SequenceStepControl() override;
