@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-/** JUCE's message manager, set up once for the whole fuzzing run. */
+/** JUCE's message manager, set up once for the whole fuzzing run. It is never shut down:
+    a shutdown from a static destructor would run after JUCE's own statics are gone. */
 inline void initialiseJuceForFuzzing()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    juce::initialiseJuce_GUI();
 }
 
 /** A processor whose direct output is the virtual instrument. */
