@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <sys/resource.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -393,13 +394,22 @@ namespace
         desktop, unconnected, so that the CONFIG tab pulses and the sequence roll polls. */
     std::optional<double> measureIdleEditorCpu (double seconds)
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        if (seconds <= 0.0 || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return std::nullopt;
+
+        // JUCE installs its tolerant X error handlers only inside a JUCEApplication; without
+        // them Xlib's default handler exits on the harmless errors of a window-manager-less display.
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
         Rig rig (false);
         auto& editor = rig.openEditor();
-        editor.setVisible (true);
-        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+
+        // The editor sits in a window of its own, as in the standalone application.
+        juce::DocumentWindow window ("Orvane Control", juce::Colours::black, juce::DocumentWindow::minimiseButton
+                                                                             | juce::DocumentWindow::closeButton);
+        window.setUsingNativeTitleBar (false);
+        window.setContentNonOwned (&editor, true);
+        window.setVisible (true);
 
         // Let the window map and paint once before measuring.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
@@ -418,7 +428,7 @@ namespace
         const auto cpu = cpuSeconds() - cpuBefore;
         const auto wall = secondsBetween (wallBefore, Clock::now());
 
-        editor.removeFromDesktop();
+        window.clearContentComponent();
         return cpu / wall;
     }
 
@@ -622,7 +632,7 @@ int main (int argc, char** argv)
                           formatNumber ("%.2f %%", *idle * 100.0), "one core 100 %", formatNumber ("%.4f core", *idle),
                           "< 2 % of a core", verdictFor (*idle < 0.02) });
     else
-        rows.push_back (na ("6  idle open editor, process CPU (needs a display)", "< 2 % of a core"));
+        rows.push_back (na ("6  idle open editor, process CPU (needs a display, --idle-seconds)", "< 2 % of a core"));
 
     if (options.startupMs)
     {
