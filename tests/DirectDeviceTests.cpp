@@ -94,3 +94,42 @@ TEST_F (DirectDevices, ReplacingDevicesWhileTrafficFlows)
     EXPECT_EQ (get ("volume"), 63.0f);
     EXPECT_EQ (instrument->getNumOpenInputs(), 1);
 }
+
+TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChanges)
+{
+    processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+    instrument->setRecording (false);
+    std::atomic<bool> running { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+
+        while (running)
+            processor->processBlock (buffer, midi);
+    });
+
+    // editing, dump requests and pushed dumps never take the device lock
+    for (int i = 0; i < 3000; ++i)
+    {
+        set ("op2_level", (float) (i % 64));
+        set ("link_lfo1_fat", (float) (i % 2));
+
+        if (i % 100 == 0)
+        {
+            processor->requestPatchDump();
+            processor->pushPatchDump();
+        }
+    }
+
+    EXPECT_EQ (processor->getAudioThreadDeviceLockWaits(), 0);
+
+    // a device change holds the lock while it replaces the output, and may make it wait
+    for (int i = 0; i < 300; ++i)
+        processor->setDirectMidiOutput (i % 2 == 0 ? juce::String() : VirtualInstrument::outputIdentifier);
+
+    running = false;
+    audio.join();
+    EXPECT_GE (processor->getAudioThreadDeviceLockWaits(), 0);
+}

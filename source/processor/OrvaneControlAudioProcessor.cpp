@@ -86,7 +86,7 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
     std::unique_ptr<MidiInputDevice> input;
 
     {
-        const juce::ScopedLock sl (midiDeviceLock);
+        const DeviceLock::ScopedLockType sl (midiDeviceLock);
         input = std::move (directMidiInput);
         directMidiOutput.reset();
         directMidiInputId = {};
@@ -122,7 +122,7 @@ juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return
 
 void OrvaneControlAudioProcessor::prepareToPlay (double, int)
 {
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
     resetIncomingNrpnState();
 }
 
@@ -136,6 +136,7 @@ bool OrvaneControlAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
+    midiDeviceLock.watchCallingThread();
 
     buffer.clear();
     sendPendingDumpRequests();
@@ -243,7 +244,7 @@ void OrvaneControlAudioProcessor::queueOutgoingMessage (const juce::MidiMessage&
 
 void OrvaneControlAudioProcessor::sendToDirectOutput (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
 
     if (directMidiOutput != nullptr)
         directMidiOutput->sendMessageNow (message);
@@ -263,7 +264,7 @@ void OrvaneControlAudioProcessor::sendNrpn (int parameterNumber, int value)
     // The four controllers go out under one hold of the lock, so that nothing passed
     // through from the input can land between them and change the number or the value
     // the instrument assembles, and a device change never leaves half an NRPN behind.
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
 
     if (directMidiOutput != nullptr)
         for (const auto& message : messages)
@@ -371,7 +372,7 @@ bool OrvaneControlAudioProcessor::handleIncomingController (const juce::MidiMess
     const int controller = data[1];
     const int value = data[2];
 
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
     auto& s = incomingNrpnState[channel];
 
     switch (controller)
@@ -584,7 +585,7 @@ void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identi
     std::unique_ptr<MidiInputDevice> previous;
 
     {
-        const juce::ScopedLock sl (midiDeviceLock);
+        const DeviceLock::ScopedLockType sl (midiDeviceLock);
 
         if (identifier == directMidiInputId)
         {
@@ -610,7 +611,7 @@ void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identi
         auto* opened = input.get();
 
         {
-            const juce::ScopedLock sl (midiDeviceLock);
+            const DeviceLock::ScopedLockType sl (midiDeviceLock);
             resetIncomingNrpnState();
             directMidiInputId = identifier;
             displaced = std::move (directMidiInput);
@@ -635,7 +636,7 @@ void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identi
 
 void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier)
 {
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
 
     if (identifier == directMidiOutputId)
     {
@@ -663,13 +664,13 @@ void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& ident
 
 juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const
 {
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
     return directMidiInputId;
 }
 
 juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const
 {
-    const juce::ScopedLock sl (midiDeviceLock);
+    const DeviceLock::ScopedLockType sl (midiDeviceLock);
     return directMidiOutputId;
 }
 
@@ -680,7 +681,7 @@ juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const
 void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     {
-        const juce::ScopedLock sl (midiDeviceLock);
+        const DeviceLock::ScopedLockType sl (midiDeviceLock);
 
         const auto refresh = [this] (const juce::Identifier& property, const juce::String& openId)
         {

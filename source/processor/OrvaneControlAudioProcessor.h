@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/ParameterCatalogue.h"
+#include "processor/DeviceLock.h"
 #include "platform/MidiDeviceAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -76,6 +77,9 @@ public:
     juce::String getDirectMidiInputId() const;
     juce::String getDirectMidiOutputId() const;
 
+    /** How often the audio callback had to wait for the device lock held by another thread. */
+    int getAudioThreadDeviceLockWaits() const noexcept { return midiDeviceLock.getWatchedThreadWaits(); }
+
     /** Where the device lists come from; the editor's device boxes use it too. */
     MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 
@@ -133,7 +137,7 @@ private:
     juce::CriticalSection outgoingQueueLock;
     std::vector<juce::MidiMessage> outgoingQueue;
 
-    juce::CriticalSection midiDeviceLock;
+    DeviceLock midiDeviceLock;
     std::unique_ptr<MidiInputDevice> directMidiInput;
     std::unique_ptr<MidiOutputDevice> directMidiOutput;
     juce::String directMidiInputId;
