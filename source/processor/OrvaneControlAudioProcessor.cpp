@@ -229,6 +229,7 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
 
     pendingOutValues[index] = juce::jlimit (0, 16383, spec.toDeviceValue (newValue));
     pendingOutFlags[index] = true;
+    anyPendingOut = true;
 }
 
 void OrvaneControlAudioProcessor::requestPatchDump()
@@ -240,6 +241,7 @@ void OrvaneControlAudioProcessor::queueOutgoingMessage (const juce::MidiMessage&
 {
     const juce::ScopedLock sl (outgoingQueueLock);
     outgoingQueue.push_back (message);
+    anyQueuedOut = true;
 }
 
 void OrvaneControlAudioProcessor::sendToDirectOutput (const juce::MidiMessage& message)
@@ -284,6 +286,9 @@ void OrvaneControlAudioProcessor::sendPendingDumpRequests()
 
 void OrvaneControlAudioProcessor::sendQueuedMessages()
 {
+    if (! anyQueuedOut.exchange (false))
+        return;
+
     std::vector<juce::MidiMessage> messages;
 
     {
@@ -303,7 +308,7 @@ void OrvaneControlAudioProcessor::sendPendingParameterValues()
 {
     const auto count = juce::jmin (catalogue.size(), maxParameterSlots);
 
-    if (count == 0)
+    if (count == 0 || ! anyPendingOut.exchange (false))
         return;
 
     int sent = 0;
@@ -328,6 +333,10 @@ void OrvaneControlAudioProcessor::sendPendingParameterValues()
             ++sent;
         }
     }
+
+    // Stopped at the limit: the rest of the turn is looked at in the next block.
+    if (sent == maxNrpnsPerBlock)
+        anyPendingOut = true;
 }
 
 //==============================================================================

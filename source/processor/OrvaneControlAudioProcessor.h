@@ -132,6 +132,11 @@ private:
     std::atomic<bool> applyingIncoming { false };
     std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
     std::atomic<int> pendingDumpRequests { 0 };
+
+    // Summaries that let a block with nothing to send skip the slot scan and the queue lock:
+    // set after a slot flag is set or a message is queued, cleared only by the audio thread.
+    std::atomic<bool> anyPendingOut { false };
+    std::atomic<bool> anyQueuedOut { false };
     size_t sendCursor = 0;
 
     juce::CriticalSection outgoingQueueLock;
