@@ -286,7 +286,7 @@ void OrvaneControlAudioProcessor::sendPendingDumpRequests()
 
 void OrvaneControlAudioProcessor::sendQueuedMessages()
 {
-    if (! anyQueuedOut.exchange (false))
+    if (! anyQueuedOut.load (std::memory_order_relaxed) || ! anyQueuedOut.exchange (false))
         return;
 
     std::vector<juce::MidiMessage> messages;
@@ -308,7 +308,7 @@ void OrvaneControlAudioProcessor::sendPendingParameterValues()
 {
     const auto count = juce::jmin (catalogue.size(), maxParameterSlots);
 
-    if (count == 0 || ! anyPendingOut.exchange (false))
+    if (count == 0 || ! anyPendingOut.load (std::memory_order_relaxed) || ! anyPendingOut.exchange (false))
         return;
 
     int sent = 0;
