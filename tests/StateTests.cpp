@@ -101,8 +101,16 @@ TEST_F (State, UnrecognisedBlobsChangeNothing)
                               + "\"><PARAM id=\"no_such_thing\" value=\"3\"/><PARAM id=\"feedback\" value=\"nan\"/>"
                                 "<PARAM id=\"glide\" value=\"1e30\"/></Parameters>");
 
+    // text that is not UTF-8 inside an otherwise well-formed blob
+    const char badText[] = "<?xml version=\"1.0\"?> <Parameters><PARAM id=\"feedback\"\xdc\xdc\xdc value=\"1\"/></Parameters>";
+    juce::MemoryBlock notUtf8;
+    notUtf8.append ("VC2!", 4);
+    const auto badLength = (juce::uint32) sizeof (badText);
+    notUtf8.append (&badLength, 4);
+    notUtf8.append (badText, sizeof (badText));
+
     const std::vector<juce::MemoryBlock> blobs { otherMagic, truncated, juce::MemoryBlock (notXml, sizeof (notXml) - 1),
-                                                 wrongRoot, juce::MemoryBlock(), juce::MemoryBlock (good.getData(), 8) };
+                                                 wrongRoot, juce::MemoryBlock(), juce::MemoryBlock (good.getData(), 8), notUtf8 };
 
     for (const auto& blob : blobs)
     {

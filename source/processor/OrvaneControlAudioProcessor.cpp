@@ -706,8 +706,26 @@ void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+    /** JUCE's XML reader can run past the end of text that is not valid UTF-8, so the text
+        of a binary XML blob is checked before it is parsed. */
+    bool hasValidXmlText (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8)
+            return false;
+
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto* text = static_cast<const char*> (data) + 8;
+        return length > 0 && juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - 8, length));
+    }
+}
+
 void OrvaneControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! hasValidXmlText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
