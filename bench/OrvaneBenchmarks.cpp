@@ -652,14 +652,14 @@ int main (int argc, char** argv)
     {
         const auto mb = *options.startupRssKb / 1024.0;
         const auto floorMb = options.startupFloorRssKb.value_or (0.0) / 1024.0;
-        rows.push_back ({ "7b standalone peak resident memory", formatNumber ("%.1f MB", mb),
+        rows.push_back ({ "7b standalone resident memory, own (no JACK shm)", formatNumber ("%.1f MB", mb),
                           "xmessage " + formatNumber ("%.1f MB", floorMb),
                           floorMb > 0.0 ? formatNumber ("%.1fx", mb / floorMb) : "",
                           "< 80 MB", verdictFor (mb < 80.0) });
     }
     else
     {
-        rows.push_back (na ("7b standalone peak resident memory", "< 80 MB"));
+        rows.push_back (na ("7b standalone resident memory, own (no JACK shm)", "< 80 MB"));
     }
 
     printTable (rows);
