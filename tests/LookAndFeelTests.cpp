@@ -337,3 +337,41 @@ TEST (ControlLookAndFeel, PanelBackgroundIsARoundedOutlinedFill)
     EXPECT_TRUE (coloursMatch (image.getPixelAt (99, 49 - 25), Palette::outline, 2));
     EXPECT_TRUE (coloursMatch (image.getPixelAt (0, 0), juce::Colours::white, 0));   // rounded corner
 }
+
+TEST (ControlLookAndFeel, CachedFittedTextDrawsExactlyLikeGraphics)
+{
+    ControlLookAndFeel lookAndFeel;
+
+    const auto render = [&lookAndFeel] (bool cached, const juce::String& text, juce::Rectangle<int> area)
+    {
+        juce::Image image (juce::Image::ARGB, 120, 40, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (Palette::text);
+        g.setFont (getCaptionFont());
+
+        if (cached)
+            lookAndFeel.drawFittedTextCached (g, text, area, juce::Justification::centred, 1);
+        else
+            g.drawFittedText (text, area, juce::Justification::centred, 1);
+
+        return image;
+    };
+
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    // drawn twice from the cache, at two positions: the second comes from the stored glyphs
+    for (const auto& area : { juce::Rectangle<int> (3, 1, 60, 30), juce::Rectangle<int> (40, 7, 60, 30) })
+        for (const auto* text : { "REQUEST DUMP", "OFF", "a text far too long to fit in sixty pixels" })
+        {
+            EXPECT_TRUE (same (render (true, text, area), render (false, text, area))) << text;
+            EXPECT_TRUE (same (render (true, text, area), render (false, text, area))) << text;
+        }
+}

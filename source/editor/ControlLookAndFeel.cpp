@@ -137,9 +137,9 @@ void ControlLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.setColour (colour);
-    g.drawFittedText (button.getButtonText(),
-                      juce::Rectangle<int> (3, 1, juce::jmax (button.getWidth() - 6, 0), juce::jmax (button.getHeight() - 2, 0)),
-                      juce::Justification::centred, 1);
+    drawFittedTextCached (g, button.getButtonText(),
+                          juce::Rectangle<int> (3, 1, juce::jmax (button.getWidth() - 6, 0), juce::jmax (button.getHeight() - 2, 0)),
+                          juce::Justification::centred, 1);
 }
 
 void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
@@ -164,8 +164,44 @@ void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 
     g.setColour (Palette::text);
     g.setFont (getCaptionFont());
-    g.drawFittedText (button.getButtonText(), juce::Rectangle<int> (20, 0, juce::jmax (w - 20, 0), h),
-                      juce::Justification::centredLeft, 1);
+    drawFittedTextCached (g, button.getButtonText(), juce::Rectangle<int> (20, 0, juce::jmax (w - 20, 0), h),
+                          juce::Justification::centredLeft, 1);
+}
+
+//==============================================================================
+void ControlLookAndFeel::drawFittedTextCached (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                                               juce::Justification justification, int maximumNumberOfLines) const
+{
+    if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+
+    const auto font = g.getCurrentFont();
+    const auto key = text + "\x01" + font.toString() + "\x01" + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
+                   + "\x01" + juce::String (justification.getFlags()) + "\x01" + juce::String (maximumNumberOfLines);
+
+    auto found = fittedTextCache.find (key);
+
+    if (found == fittedTextCache.end())
+    {
+        if (fittedTextCache.size() >= 2048)
+            fittedTextCache.clear();
+
+        juce::GlyphArrangement arrangement;
+        arrangement.addFittedText (font, text, 0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(),
+                                   justification, maximumNumberOfLines, 0.0f);
+        found = fittedTextCache.emplace (key, std::move (arrangement)).first;
+    }
+
+    found->second.draw (g, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
+}
+
+void ControlLookAndFeel::drawFittedText (juce::Graphics& g, juce::Component& component, const juce::String& text,
+                                         juce::Rectangle<int> area, juce::Justification justification, int maximumNumberOfLines)
+{
+    if (auto* lookAndFeel = dynamic_cast<ControlLookAndFeel*> (&component.getLookAndFeel()))
+        lookAndFeel->drawFittedTextCached (g, text, area, justification, maximumNumberOfLines);
+    else
+        g.drawFittedText (text, area, justification, maximumNumberOfLines);
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 /** Draws every control of the editor: rotary knobs as arcs, text buttons as rounded
     (or square) tabs that may pulse, and toggle buttons as a small box with a caption.
 
@@ -32,7 +34,20 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
+    /** Draws text as Graphics::drawFittedText does, in the graphics context's current font,
+        keeping the shaped glyphs of every text it has drawn. JUCE's own cache holds 128
+        texts, fewer than one paint of the full editor draws, so it misses on every paint. */
+    void drawFittedTextCached (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                               juce::Justification justification, int maximumNumberOfLines) const;
+
+    /** Draws through the component's look and feel when that is a ControlLookAndFeel,
+        otherwise with Graphics::drawFittedText. */
+    static void drawFittedText (juce::Graphics& g, juce::Component& component, const juce::String& text,
+                                juce::Rectangle<int> area, juce::Justification justification, int maximumNumberOfLines);
+
 private:
+    mutable std::map<juce::String, juce::GlyphArrangement> fittedTextCache;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlLookAndFeel)
 };
 

@@ -1,5 +1,6 @@
 #include "editor/sections/OperatorFaderControl.h"
 
+#include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 
 namespace
@@ -66,7 +67,7 @@ void OperatorFaderControl::paint (juce::Graphics& g)
 
     g.setColour (Palette::textDim);
     g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
-    g.drawFittedText (label, labelRow, juce::Justification::centred, 1);
+    ControlLookAndFeel::drawFittedText (g, *this, label, labelRow, juce::Justification::centred, 1);
 
     const auto track = trackArea.toFloat();
     g.setColour (juce::Colour (0xff151515));
@@ -88,7 +89,7 @@ void OperatorFaderControl::paint (juce::Graphics& g)
 
     g.setColour (Palette::text);
     g.setFont (juce::Font (juce::FontOptions (9.0f)));
-    g.drawFittedText (getValueText(), valueRow, juce::Justification::centred, 1);
+    ControlLookAndFeel::drawFittedText (g, *this, getValueText(), valueRow, juce::Justification::centred, 1);
 }
 
 void OperatorFaderControl::resized()

@@ -1,5 +1,6 @@
 #include "editor/sections/SequenceStepControl.h"
 
+#include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 
 namespace
@@ -59,7 +60,7 @@ void SequenceStepControl::paint (juce::Graphics& g)
 
     g.setColour (Palette::textDim);
     g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
-    g.drawFittedText (label, labelRow, juce::Justification::centred, 1);
+    ControlLookAndFeel::drawFittedText (g, *this, label, labelRow, juce::Justification::centred, 1);
 
     const auto track = trackArea.toFloat();
     g.setColour (juce::Colour (0xff151515));
@@ -101,7 +102,7 @@ void SequenceStepControl::paint (juce::Graphics& g)
 
     g.setColour (value < 128 ? Palette::text : Palette::textDim);
     g.setFont (juce::Font (juce::FontOptions (9.0f)));
-    g.drawFittedText (getValueText (value), valueRow, juce::Justification::centred, 1);
+    ControlLookAndFeel::drawFittedText (g, *this, getValueText (value), valueRow, juce::Justification::centred, 1);
 }
 
 void SequenceStepControl::resized()
