@@ -21,8 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     juce::MemoryBlock second;
     processor->getStateInformation (second);
 
+    const auto xmlText = [] (const juce::MemoryBlock& blob)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+    };
+
     if (first != second)
-        fuzzFailure ("a restored state does not save the same:\n" + first.toString() + "\n" + second.toString());
+        fuzzFailure ("a restored state does not save the same:\n" + xmlText (first) + "\n" + xmlText (second));
 
     runAudioBlocks (*processor, 2);
     return 0;

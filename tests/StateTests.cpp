@@ -143,3 +143,17 @@ TEST_F (State, RestoredChangesAreSentLikeEdits)
     runBlocks (4);
     EXPECT_EQ (sentNrpns().size(), 6u);   // volume kept its value and is not sent
 }
+
+TEST_F (State, ValuesThatCannotBeTakenAreSavedAsTheParametersHoldThem)
+{
+    const auto blob = wrap ("<Parameters><PARAM id=\"feedback\" value=\"-24.5\"/><PARAM id=\"glide\" value=\"nan\"/>"
+                            "<PARAM id=\"tune\" value=\"12.5\"/></Parameters>");
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    const auto first = saveState (*processor);
+    EXPECT_TRUE (stateXml (first).contains ("id=\"feedback\" value=\"0.0\""));
+    EXPECT_TRUE (stateXml (first).contains ("id=\"tune\" value=\"12.5\""));
+
+    processor->setStateInformation (first.getData(), (int) first.getSize());
+    EXPECT_EQ (saveState (*processor), first);
+}

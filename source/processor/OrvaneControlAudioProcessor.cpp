@@ -733,6 +733,17 @@ void OrvaneControlAudioProcessor::setStateInformation (const void* data, int siz
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
 
+    // A stored value the parameter could not take as it was (out of range, not a number) is
+    // written back as the parameter holds it, so that the next save is the state in force.
+    for (size_t i = 0; i < juce::jmin (catalogue.size(), maxParameterSlots); ++i)
+    {
+        auto child = parameters.state.getChildWithProperty ("id", catalogue[i].id);
+
+        if (child.isValid() && rawValues[i] != nullptr
+            && ! juce::exactlyEqual ((float) child.getProperty ("value"), rawValues[i]->load()))
+            child.setProperty ("value", rawValues[i]->load(), nullptr);
+    }
+
     setDirectMidiInput (parameters.state[directMidiInputIdentifier].toString());
     setDirectMidiOutput (parameters.state[directMidiOutputIdentifier].toString());
 }
