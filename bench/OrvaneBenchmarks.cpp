@@ -223,6 +223,29 @@ namespace
         }
     }
 
+    /** What sending four NRPNs costs by itself: the sixteen controller messages handed to
+        the same output (the virtual instrument), with nothing of the processor around them. */
+    void sixteenSendsFloor (benchmark::State& state)
+    {
+        VirtualInstrument instrument;
+        auto output = instrument.createOutputDevice();
+        std::vector<juce::MidiMessage> messages;
+
+        for (int nrpn = 0; nrpn < 4; ++nrpn)
+            for (auto controller : { 99, 98, 6, 38 })
+                messages.push_back (juce::MidiMessage::controllerEvent (1, controller, (nrpn * 7 + controller) & 0x7f));
+
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+
+            for (const auto& message : messages)
+                output->sendMessageNow (message);
+
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+        }
+    }
+
     void atomicStoreFloor (benchmark::State& state)
     {
         std::atomic<int> value { 0 };
@@ -551,6 +574,7 @@ int main (int argc, char** argv)
     repeated (benchmark::RegisterBenchmark ("process_nothing", processBlockNothingPending));
     repeated (benchmark::RegisterBenchmark ("process_four", processBlockFourPending))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("process_all", processBlockAllPending))->UseManualTime()->Iterations (300);
+    repeated (benchmark::RegisterBenchmark ("sixteen_sends", sixteenSendsFloor))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("atomic_store", atomicStoreFloor));
     repeated (benchmark::RegisterBenchmark ("parameter_changed", parameterChangedOneEdit));
     repeated (benchmark::RegisterBenchmark ("dump_parsed", dumpParsed));
@@ -604,6 +628,8 @@ int main (int argc, char** argv)
     againstFloor ("1a processBlock 512x2, nothing pending", "process_nothing", "clear", "buffer.clear()", 1.5, "<= 1.5x floor");
     againstFloor ("1b processBlock 512x2, four values pending", "process_four", "clear_per_call", "buffer.clear(), per-call timing",
                   3.0, "<= 3x floor");
+    againstFloor ("1b' the same against its sixteen controller sends alone", "process_four", "sixteen_sends",
+                  "16 x sendMessageNow", std::nullopt, "-");
     againstFloor ("1c processBlock 512x2, every entry changed (" + std::to_string (entriesPendingAfterBurst) + " pending)",
                   "process_all", "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
     againstFloor ("2  parameterChanged, one setValueNotifyingHost", "parameter_changed", "atomic_store",
