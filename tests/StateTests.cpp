@@ -146,8 +146,13 @@ TEST_F (State, RestoredChangesAreSentLikeEdits)
 
 TEST_F (State, ValuesThatCannotBeTakenAreSavedAsTheParametersHoldThem)
 {
-    const auto blob = wrap ("<Parameters><PARAM id=\"feedback\" value=\"-24.5\"/><PARAM id=\"glide\" value=\"nan\"/>"
-                            "<PARAM id=\"tune\" value=\"12.5\"/></Parameters>");
+    juce::MemoryBlock blob;
+    const juce::String text ("<?xml version=\"1.0\"?> <Parameters><PARAM id=\"feedback\" value=\"-24.5\"/>"
+                             "<PARAM id=\"glide\" value=\"nan\"/><PARAM id=\"tune\" value=\"12.5\" value=\"-3\"/></Parameters>");
+    const auto length = (juce::uint32) text.getNumBytesAsUTF8() + 1;
+    blob.append ("VC2!", 4);
+    blob.append (&length, 4);
+    blob.append (text.toRawUTF8(), length);
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
 
     const auto first = saveState (*processor);

@@ -719,6 +719,30 @@ namespace
         const auto* text = static_cast<const char*> (data) + 8;
         return length > 0 && juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - 8, length));
     }
+
+    /** Keeps the first of attributes that appear twice in one element: the value tree would
+        hold both under one name and save a different one than it reads. */
+    void removeRepeatedAttributes (juce::XmlElement& element)
+    {
+        juce::StringArray names, values;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            if (! names.contains (element.getAttributeName (i)))
+            {
+                names.add (element.getAttributeName (i));
+                values.add (element.getAttributeValue (i));
+            }
+        }
+
+        if (names.size() == element.getNumAttributes())
+            return;
+
+        element.removeAllAttributes();
+
+        for (int i = 0; i < names.size(); ++i)
+            element.setAttribute (names[i], values[i]);
+    }
 }
 
 void OrvaneControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -730,6 +754,11 @@ void OrvaneControlAudioProcessor::setStateInformation (const void* data, int siz
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
+
+    removeRepeatedAttributes (*xml);
+
+    for (auto* child : xml->getChildIterator())
+        removeRepeatedAttributes (*child);
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
 
