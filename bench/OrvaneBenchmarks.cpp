@@ -529,7 +529,7 @@ namespace
     struct Options
     {
         double idleSeconds = 10.0;
-        std::optional<double> startupMs, startupRssKb, startupFloorMs, startupFloorRssKb;
+        std::optional<double> startupMs, startupRssKb, startupFloorMs, startupFloorRssKb, applicationIdleShare;
     };
 
     Options parseOptions (int argc, char** argv)
@@ -546,6 +546,7 @@ namespace
             else if (arg == "--startup-rss-kb")         { options.startupRssKb = value; ++i; }
             else if (arg == "--startup-floor-ms")       { options.startupFloorMs = value; ++i; }
             else if (arg == "--startup-floor-rss-kb")   { options.startupFloorRssKb = value; ++i; }
+            else if (arg == "--application-idle-share") { options.applicationIdleShare = value; ++i; }
         }
 
         return options;
@@ -657,6 +658,10 @@ int main (int argc, char** argv)
         rows.push_back ({ "6  idle open editor, process CPU over " + formatNumber ("%.0f s", options.idleSeconds),
                           formatNumber ("%.2f %%", *idle * 100.0), "one core 100 %", formatNumber ("%.4f core", *idle),
                           "< 2 % of a core", verdictFor (*idle < 0.02) });
+    else if (const auto share = options.applicationIdleShare)
+        rows.push_back ({ "6  idle open application (editor, timers, audio), CPU over 10 s",
+                          formatNumber ("%.2f %%", *share * 100.0), "one core 100 %", formatNumber ("%.4f core", *share),
+                          "< 2 % of a core", verdictFor (*share < 0.02) });
     else
         rows.push_back (na ("6  idle open editor, process CPU (needs a display, --idle-seconds)", "< 2 % of a core"));
 
