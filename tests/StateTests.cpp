@@ -102,15 +102,23 @@ TEST_F (State, UnrecognisedBlobsChangeNothing)
                                 "<PARAM id=\"glide\" value=\"1e30\"/></Parameters>");
 
     // text that is not UTF-8 inside an otherwise well-formed blob
-    const char badText[] = "<?xml version=\"1.0\"?> <Parameters><PARAM id=\"feedback\"\xdc\xdc\xdc value=\"1\"/></Parameters>";
-    juce::MemoryBlock notUtf8;
-    notUtf8.append ("VC2!", 4);
-    const auto badLength = (juce::uint32) sizeof (badText);
-    notUtf8.append (&badLength, 4);
-    notUtf8.append (badText, sizeof (badText));
+    const auto blobOfText = [] (const char* text, size_t size)
+    {
+        juce::MemoryBlock blob;
+        blob.append ("VC2!", 4);
+        const auto length = (juce::uint32) size;
+        blob.append (&length, 4);
+        blob.append (text, size);
+        return blob;
+    };
+
+    const char badContinuation[] = "<?xml version=\"1.0\"?> <Parameters><PARAM id=\"feedback\"\xdc\xdc\xdc value=\"1\"/></Parameters>";
+    const char badLeads[] = "<?xml version=\"1.0\"?> <Parameters><PARAM id=\"feedback\" value=\"1\"/></Parame\xe2\xe2\xe2\xe2ters>";
+    const auto notUtf8 = blobOfText (badContinuation, sizeof (badContinuation));
+    const auto notUtf8Either = blobOfText (badLeads, sizeof (badLeads));
 
     const std::vector<juce::MemoryBlock> blobs { otherMagic, truncated, juce::MemoryBlock (notXml, sizeof (notXml) - 1),
-                                                 wrongRoot, juce::MemoryBlock(), juce::MemoryBlock (good.getData(), 8), notUtf8 };
+                                                 wrongRoot, juce::MemoryBlock(), juce::MemoryBlock (good.getData(), 8), notUtf8, notUtf8Either };
 
     for (const auto& blob : blobs)
     {
@@ -161,4 +169,16 @@ TEST_F (State, ValuesThatCannotBeTakenAreSavedAsTheParametersHoldThem)
 
     processor->setStateInformation (first.getData(), (int) first.getSize());
     EXPECT_EQ (saveState (*processor), first);
+}
+
+TEST_F (State, TextInAnyScriptIsKept)
+{
+    const juce::String device (juce::CharPointer_UTF8 ("Ger\xc3\xa4t \xe2\x80\x93 MIDI \xf0\x9f\x8e\xb9"));
+    processor->setDirectMidiOutput (device);
+    const auto saved = saveState (*processor);
+
+    auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
+    OrvaneControlAudioProcessor restored (std::move (access));
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (restored.getParameters().state[OrvaneControlAudioProcessor::directMidiOutputIdentifier].toString(), device);
 }
