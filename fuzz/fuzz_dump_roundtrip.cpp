@@ -31,13 +31,20 @@ namespace
         return spec.conditionId.isEmpty() || juce::roundToInt (valueOf (processor, spec.conditionId)) == spec.conditionValue;
     }
 
+    /** The receiver must hold exactly what its parameter makes of the device value that was
+        sent: the encoding's own rounding (and the fine tune's asymmetric scale) is allowed,
+        nothing else. */
     void expectSame (OrvaneControlAudioProcessor& sender, OrvaneControlAudioProcessor& receiver, const ParameterSpec& spec)
     {
+        auto* parameter = receiver.getParameters().getParameter (spec.id);
         const auto sent = spec.toDeviceValue (valueOf (sender, spec.id));
-        const auto received = spec.toDeviceValue (valueOf (receiver, spec.id));
+        const auto decoded = juce::jlimit (spec.minValue, spec.maxValue, spec.fromDeviceValue (sent));
+        const auto expected = parameter->convertFrom0to1 (parameter->convertTo0to1 (decoded));
+        const auto received = valueOf (receiver, spec.id);
 
-        if (sent != received)
-            fuzzFailure (spec.id + ": sent " + juce::String (sent) + ", received " + juce::String (received));
+        if (! juce::exactlyEqual (expected, received))
+            fuzzFailure (spec.id + ": sent " + juce::String (sent) + " (" + juce::String (valueOf (sender, spec.id))
+                         + "), expected " + juce::String (expected) + ", received " + juce::String (received));
     }
 }
 
