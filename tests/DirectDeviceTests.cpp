@@ -57,14 +57,7 @@ TEST_F (DirectDevices, ReplacingDevicesWhileTrafficFlows)
     openInstrument();
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-
-        while (running)
-            processor->processBlock (buffer, midi);
-    });
+    auto audio = startAudioThread (running);
 
     std::thread editing ([&]
     {
@@ -101,14 +94,7 @@ TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChange
     instrument->setRecording (false);
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-
-        while (running)
-            processor->processBlock (buffer, midi);
-    });
+    auto audio = startAudioThread (running);
 
     // editing, dump requests and pushed dumps never take the device lock
     for (int i = 0; i < 3000; ++i)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 /** A processor wired to a virtual instrument, with helpers to drive all three threads' entry points. */
 class ProcessorFixture : public ::testing::Test
 {
@@ -56,6 +59,19 @@ protected:
             juce::MidiBuffer midi;
             processor->processBlock (buffer, midi);
         }
+    }
+
+    /** Runs blocks on a thread of its own, as the audio device does, until running turns false. */
+    std::thread startAudioThread (std::atomic<bool>& running, int blockSize = 64)
+    {
+        return std::thread ([this, &running, blockSize]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            while (running)
+                processor->processBlock (buffer, midi);
+        });
     }
 
     /** Delivers a message exactly as the direct input's callback would. */
