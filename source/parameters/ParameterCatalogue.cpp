@@ -1,5 +1,7 @@
 #include "parameters/ParameterCatalogue.h"
 
+#include "parameters/InstrumentProtocol.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -67,7 +69,7 @@ int roundToIntSaturating (float value) noexcept
 
 namespace
 {
-    constexpr int maxDeviceValue = 16383;
+    using InstrumentProtocol::maxDeviceValue;
 
     int clampDevice (juce::int64 value) noexcept
     {
@@ -234,7 +236,7 @@ namespace
         for (int i = 0; i < 16; ++i)
         {
             auto spec = makeEntry ("arp_step_" + juce::String (i), "Arp Step " + juce::String (i + 1),
-                                   "Step " + juce::String (i + 1), ParameterKind::Int, DeviceEncoding::Step, 304,
+                                   "Step " + juce::String (i + 1), ParameterKind::Int, DeviceEncoding::Step, InstrumentProtocol::stepNrpn,
                                    -127.0f, 128.0f, i == 0 ? 0.0f : 128.0f);
             spec.stepIndex = i;
             spec.inPatchDump = false;
@@ -292,7 +294,7 @@ namespace
             {
                 auto spec = makeEntry ("link_lfo" + juce::String (n) + "_" + target.targetId,
                                        "LFO " + juce::String (n + 1) + " -> " + target.label,
-                                       target.label, ParameterKind::Bool, DeviceEncoding::LinkBit, 1000 + n,
+                                       target.label, ParameterKind::Bool, DeviceEncoding::LinkBit, InstrumentProtocol::firstLinkNrpn + n,
                                        0.0f, 1.0f, 0.0f);
                 spec.linkTarget = target.bit;
                 spec.linkSource = n;
@@ -392,7 +394,7 @@ int ParameterSpec::toDeviceValue (float value) const noexcept
 
         case DeviceEncoding::Step:
         {
-            const auto g = juce::jlimit<juce::int64> (0, 255, (juce::int64) n + 127);
+            const auto g = juce::jlimit<juce::int64> (0, InstrumentProtocol::maxStepByte, (juce::int64) n + InstrumentProtocol::stepBias);
             const auto combined = (juce::int64) stepIndex * 256 + g;
             return combined > 0 ? clampDevice (combined) : 0;
         }
@@ -442,7 +444,7 @@ float ParameterSpec::fromDeviceValue (int v) const noexcept
         }
 
         case DeviceEncoding::Step:
-            return (float) ((v & 0xff) - 127);
+            return (float) ((v & 0xff) - InstrumentProtocol::stepBias);
 
         case DeviceEncoding::LinkBit:
             return (v & 1) != 0 ? 1.0f : 0.0f;
@@ -516,10 +518,10 @@ juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
             problem (spec, "wrong patch dump membership");
 
         if (spec.encoding == DeviceEncoding::LinkBit
-            && (spec.kind != ParameterKind::Bool || spec.nrpn != 1000 + spec.linkSource || spec.linkTarget < 0))
+            && (spec.kind != ParameterKind::Bool || spec.nrpn != InstrumentProtocol::firstLinkNrpn + spec.linkSource || spec.linkTarget < 0))
             problem (spec, "malformed link entry");
 
-        if (isStep != (spec.stepIndex >= 0) || (isStep && (spec.nrpn != 304 || spec.stepIndex > 15)))
+        if (isStep != (spec.stepIndex >= 0) || (isStep && (spec.nrpn != InstrumentProtocol::stepNrpn || spec.stepIndex >= InstrumentProtocol::maxSteps)))
             problem (spec, "malformed step entry");
 
         if (spec.nrpn >= 0)
