@@ -1,5 +1,6 @@
 #include "TestHelpers.h"
 
+#include <functional>
 #include <thread>
 
 using DirectDevices = ProcessorFixture;
@@ -119,3 +120,108 @@ TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChange
     audio.join();
     EXPECT_GE (processor->getAudioThreadDeviceLockWaits(), 0);
 }
+
+//==============================================================================
+// The backend holds its lock around every input callback and takes it to create or delete any
+// port. A device change that held the device lock while opening or deleting a port would meet
+// an input callback waiting for the device lock: each thread would wait for the other forever.
+
+namespace
+{
+    struct DeviceChangeCase
+    {
+        const char* name;
+        std::function<void (ProcessorRig&, VirtualInstrumentDeviceAccess&, int round)> change;
+    };
+
+    class DeviceChangeUnderTraffic : public ::testing::TestWithParam<DeviceChangeCase> {};
+
+    juce::String maybe (const juce::String& identifier, int round, int modulo)
+    {
+        return round % modulo == 0 ? juce::String() : identifier;
+    }
+}
+
+TEST_P (DeviceChangeUnderTraffic, NeverFreezes)
+{
+    VirtualInstrumentDeviceAccess access;
+    auto& instrument = access.getInstrument();
+    auto rig = std::make_unique<ProcessorRig> (access);
+    rig->openInstrument();
+
+    std::atomic<bool> running { true };
+    auto audio = rig->startAudioThread (running);
+
+    // Controllers for the NRPN assembly, and notes and clock for the pass-through (on by default).
+    std::thread flood ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            instrument.sendNrpn (1 + i % 16, 229, i % 256);
+            instrument.sendMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+            instrument.sendMessage (juce::MidiMessage::midiClock());
+
+            if (i % 50 == 0)
+                instrument.waitUntilSent();
+        }
+    });
+
+    {
+        const Watchdog watchdog (GetParam().name, 60);
+
+        for (int round = 0; round < 300; ++round)
+        {
+            GetParam().change (*rig, access, round);
+            rig->applyIncoming();
+        }
+
+        running = false;
+        flood.join();
+        audio.join();
+        rig.reset();
+    }
+
+    EXPECT_EQ (instrument.getNumOpenInputs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (DirectDevices, DeviceChangeUnderTraffic, ::testing::Values (
+    DeviceChangeCase { "OutputChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
+    {
+        rig.processor->setDirectMidiOutput (maybe (VirtualInstrument::outputIdentifier, round, 2));
+    } },
+    DeviceChangeCase { "InputChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
+    {
+        rig.processor->setDirectMidiInput (maybe (VirtualInstrument::inputIdentifier, round, 2));
+    } },
+    DeviceChangeCase { "BothChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
+    {
+        rig.processor->setDirectMidiOutput (maybe (VirtualInstrument::outputIdentifier, round, 2));
+        rig.processor->setDirectMidiInput (maybe (VirtualInstrument::inputIdentifier, round, 3));
+    } },
+    DeviceChangeCase { "StateRestore", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
+    {
+        // a state without devices, then one with both: every restore closes or opens both
+        static juce::MemoryBlock withDevices, withoutDevices;
+
+        if (round == 0)
+        {
+            rig.processor->getStateInformation (withDevices);
+            rig.processor->setDirectMidiOutput ({});
+            rig.processor->setDirectMidiInput ({});
+            rig.processor->getStateInformation (withoutDevices);
+        }
+
+        const auto& state = round % 2 == 0 ? withDevices : withoutDevices;
+        rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+    } },
+    DeviceChangeCase { "ProcessorDestroyed", [] (ProcessorRig&, VirtualInstrumentDeviceAccess& access, int round)
+    {
+        // A second processor on the same instrument, opened and destroyed while traffic flows.
+        if (round % 3 != 0)
+            return;
+
+        ProcessorRig second (access);
+        second.openInstrument();
+        second.runBlocks (2);
+    } }),
+    [] (const ::testing::TestParamInfo<DeviceChangeCase>& param) { return std::string (param.param.name); });

@@ -11,8 +11,22 @@ namespace
     public:
         explicit JuceInput (std::unique_ptr<juce::MidiInput> inputToUse) : input (std::move (inputToUse)) {}
 
-        void start() override { input->start(); }
-        void stop() override { input->stop(); }
+        void start() override
+        {
+            if (input != nullptr)
+                input->start();
+        }
+
+        // On Linux juce::MidiInput::stop only clears a flag and a callback already running
+        // goes on; deleting the input takes the backend's lock and so waits for it. The input
+        // cannot be started again.
+        void stop() override
+        {
+            if (input != nullptr)
+                input->stop();
+
+            input.reset();
+        }
 
     private:
         std::unique_ptr<juce::MidiInput> input;

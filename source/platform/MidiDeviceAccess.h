@@ -4,15 +4,22 @@
 
 #include <memory>
 
-/** An open MIDI input: delivers to the callback it was opened with between start() and stop(). */
+/** An open MIDI input: delivers to the callback it was opened with from start() on.
+
+    Its callback runs on the device's own thread while the backend holds its lock (see
+    MidiDeviceAccess), so neither stop() nor deleting the device may be called while holding a
+    lock that the callback takes.
+*/
 class MidiInputDevice
 {
 public:
+    /** Once this returns, the callback is not running and will not be called again. */
     virtual ~MidiInputDevice() = default;
 
     virtual void start() = 0;
 
-    /** After this returns, the callback is not running and will not be called again. */
+    /** Ends delivery. Some devices (JUCE's on Linux) only clear a flag here, so a callback that
+        is running may still finish after this returns; deleting the device waits for it. */
     virtual void stop() = 0;
 };
 
@@ -25,7 +32,11 @@ public:
     virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
 };
 
-/** The processor's only way to reach MIDI devices: lists them and opens them by identifier. */
+/** The processor's only way to reach MIDI devices: lists them and opens them by identifier.
+
+    The rules of JUCE's Linux backend hold for every implementation: one backend lock is held
+    around every input callback and taken to open or delete any input or output.
+*/
 class MidiDeviceAccess
 {
 public:

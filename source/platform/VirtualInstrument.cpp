@@ -9,56 +9,46 @@ const juce::String VirtualInstrument::deviceName { "Orvane (virtual)" };
 const juce::String VirtualInstrument::inputIdentifier { "orvane-virtual-instrument-in" };
 const juce::String VirtualInstrument::outputIdentifier { "orvane-virtual-instrument-out" };
 
-namespace
-{
-    constexpr juce::uint8 sysexHeader[] { 0x00, 0x21, 0x44 };
-    constexpr int dumpRequestNrpn = 10;
-    constexpr int stepNrpn = 304;
-
-    void appendByte (juce::MemoryBlock& bytes, int value)
-    {
-        const auto byte = (juce::uint8) value;
-        bytes.append (&byte, 1);
-    }
-
-    void appendFourteenBits (juce::MemoryBlock& bytes, int value)
-    {
-        appendByte (bytes, (value >> 7) & 0x7f);
-        appendByte (bytes, value & 0x7f);
-    }
-
-    juce::MidiMessage makeSysex (const juce::MemoryBlock& bytes)
-    {
-        return juce::MidiMessage (bytes.getData(), (int) bytes.getSize());
-    }
-}
-
 //==============================================================================
 class VirtualInstrument::Input final : public MidiInputDevice
 {
 public:
-    Input (VirtualInstrument& ownerToUse, juce::MidiInputCallback& callbackToUse)
-        : owner (ownerToUse), callback (callbackToUse) {}
+    Input (VirtualInstrument& ownerToUse, juce::MidiInputCallback& callbackToUse, int generationToUse)
+        : owner (ownerToUse), callback (callbackToUse), generation (generationToUse) {}
 
+    // Deleting a port takes the backend lock, so it waits for a callback that is running.
     ~Input() override { owner.removeInput (this); }
 
-    void start() override { owner.setInputStarted (this, true); }
-    void stop() override  { owner.setInputStarted (this, false); }
+    void start() override { started = true; }
+
+    // As on the backend: only a flag. A callback that is running goes on.
+    void stop() override  { started = false; }
 
     VirtualInstrument& owner;
     juce::MidiInputCallback& callback;
-    bool started = false;   // guarded by the owner's inputsMutex
+    const int generation;
+    std::atomic<bool> started { false };
 };
 
 class VirtualInstrument::Output final : public MidiOutputDevice
 {
 public:
-    explicit Output (VirtualInstrument& ownerToUse) : owner (ownerToUse) {}
+    Output (VirtualInstrument& ownerToUse, int generationToUse) : owner (ownerToUse), generation (generationToUse) {}
 
-    void sendMessageNow (const juce::MidiMessage& message) override { owner.receive (message); }
+    ~Output() override
+    {
+        const juce::ScopedLock sl (owner.backendLock);
+    }
+
+    void sendMessageNow (const juce::MidiMessage& message) override
+    {
+        if (owner.pluggedIn.load() && owner.plugGeneration.load() == generation)
+            owner.accept (message.getRawData(), (size_t) message.getRawDataSize());
+    }
 
 private:
     VirtualInstrument& owner;
+    const int generation;
 };
 
 //==============================================================================
@@ -77,10 +67,12 @@ VirtualInstrument::VirtualInstrument()
 
         if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, 16))
             stepEntries[(size_t) spec.stepIndex] = (int) i;
+
         entryValues.push_back (spec.toDeviceValue (spec.defaultValue));
     }
 
-    deliveryThread = std::thread ([this] { deliveryLoop(); });
+    receiveBuffer.resize (receiveBufferBytes);
+    thread = std::thread ([this] { run(); });
 }
 
 VirtualInstrument::~VirtualInstrument()
@@ -91,43 +83,119 @@ VirtualInstrument::~VirtualInstrument()
     }
 
     queueChanged.notify_all();
-    deliveryThread.join();
+    thread.join();
 }
 
 std::unique_ptr<MidiInputDevice> VirtualInstrument::createInputDevice (juce::MidiInputCallback& callback)
 {
-    auto input = std::make_unique<Input> (*this, callback);
-    const std::lock_guard<std::mutex> lock (inputsMutex);
+    const juce::ScopedLock sl (backendLock);
+
+    if (! pluggedIn.load())
+        return {};
+
+    auto input = std::make_unique<Input> (*this, callback, plugGeneration.load());
     inputs.push_back (input.get());
     return input;
 }
 
 std::unique_ptr<MidiOutputDevice> VirtualInstrument::createOutputDevice()
 {
-    return std::make_unique<Output> (*this);
+    const juce::ScopedLock sl (backendLock);
+
+    if (! pluggedIn.load())
+        return {};
+
+    return std::make_unique<Output> (*this, plugGeneration.load());
 }
 
 void VirtualInstrument::removeInput (Input* input)
 {
-    const std::lock_guard<std::mutex> lock (inputsMutex);
+    const juce::ScopedLock sl (backendLock);
     inputs.erase (std::remove (inputs.begin(), inputs.end(), input), inputs.end());
-}
-
-void VirtualInstrument::setInputStarted (Input* input, bool started)
-{
-    const std::lock_guard<std::mutex> lock (inputsMutex);
-    input->started = started;
 }
 
 int VirtualInstrument::getNumOpenInputs() const
 {
-    const std::lock_guard<std::mutex> lock (inputsMutex);
+    const juce::ScopedLock sl (backendLock);
     return (int) inputs.size();
 }
 
+void VirtualInstrument::setPluggedIn (bool shouldBePluggedIn)
+{
+    if (pluggedIn.exchange (shouldBePluggedIn) == shouldBePluggedIn)
+        return;
+
+    if (! shouldBePluggedIn)
+        ++plugGeneration;
+}
+
 //==============================================================================
+void VirtualInstrument::accept (const juce::uint8* data, size_t size)
+{
+    if (size == 0 || size > 0xffff)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> lock (queueMutex);
+        const auto needed = (int) size + 2;
+
+        if (receiveFifo.getFreeSpace() < needed)
+        {
+            ++numMessagesDropped;
+            return;
+        }
+
+        const juce::uint8 length[] { (juce::uint8) (size >> 8), (juce::uint8) (size & 0xff) };
+        const auto write = receiveFifo.write (needed);
+        auto copied = 0;
+
+        const auto copy = [&] (int start, int count)
+        {
+            for (int i = 0; i < count; ++i, ++copied)
+                receiveBuffer[(size_t) (start + i)] = copied < 2 ? length[copied] : data[copied - 2];
+        };
+
+        copy (write.startIndex1, write.blockSize1);
+        copy (write.startIndex2, write.blockSize2);
+    }
+
+    queueChanged.notify_all();
+}
+
+bool VirtualInstrument::takeInReceivedBytes (std::unique_lock<std::mutex>& lock)
+{
+    // Called on the instrument's thread with queueMutex held; returns with it held again.
+    const auto ready = receiveFifo.getNumReady();
+
+    if (ready == 0)
+        return false;
+
+    std::vector<juce::uint8> bytes ((size_t) ready);
+
+    {
+        const auto read = receiveFifo.read (ready);
+        std::copy_n (receiveBuffer.begin() + read.startIndex1, read.blockSize1, bytes.begin());
+        std::copy_n (receiveBuffer.begin() + read.startIndex2, read.blockSize2, bytes.begin() + read.blockSize1);
+    }
+
+    takingIn = true;
+    lock.unlock();
+
+    for (size_t pos = 0; pos + 2 <= bytes.size();)
+    {
+        const auto size = (size_t) bytes[pos] << 8 | bytes[pos + 1];
+        receive (juce::MidiMessage (bytes.data() + pos + 2, (int) size));
+        pos += 2 + size;
+    }
+
+    lock.lock();
+    takingIn = false;
+    return true;
+}
+
 void VirtualInstrument::receive (const juce::MidiMessage& message)
 {
+    using namespace InstrumentProtocol;
     bool answerDumpRequest = false;
 
     {
@@ -138,65 +206,53 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
 
         if (message.isController())
         {
-            auto& a = assembly[message.getChannel() - 1];
-            const auto controller = message.getControllerNumber();
-            const auto value = message.getControllerValue();
+            const auto result = assembler.handleController (message.getChannel() - 1, message.getControllerNumber(),
+                                                            message.getControllerValue());
 
-            if (controller == 99)
+            if (const auto nrpn = result.completed)
             {
-                a = { value, -1, -1 };
-            }
-            else if (controller == 98 && a.parameterMsb >= 0)
-            {
-                a.parameterLsb = value;
-            }
-            else if (controller == 6 && a.parameterLsb >= 0)
-            {
-                a.valueMsb = value;
-            }
-            else if (controller == 38 && a.valueMsb >= 0)
-            {
-                const auto number = a.parameterMsb * 128 + a.parameterLsb;
-                const auto data = a.valueMsb * 128 + value;
-                a = {};
                 ++numNrpnsReceived;
 
-                if (number == dumpRequestNrpn && data == 0)
+                if (nrpn->number == dumpRequestNrpn && nrpn->value == dumpRequestValue)
                 {
                     ++numDumpRequestsReceived;
                     answerDumpRequest = true;
                 }
                 else
                 {
-                    applyNrpn (number, data);
+                    applyNrpn (nrpn->number, nrpn->value);
                 }
             }
         }
         else if (message.isSysEx())
         {
-            applyDump (message.getSysExData(), message.getSysExDataSize());
+            if (const auto dump = InstrumentDump::parse (message.getRawData(), message.getRawDataSize()))
+                applyDump (*dump);
         }
     }
 
     if (answerDumpRequest)
-        sendPatchDump();
+    {
+        const auto answer = createDump (InstrumentDump::Kind::patch).toMessage();
+        const std::lock_guard<std::mutex> lock (queueMutex);
+        outgoing.push_back (answer);
+    }
 }
 
 int VirtualInstrument::findEntryForNrpn (int parameterNumber, int value) const
 {
+    using namespace InstrumentProtocol;
     const auto& catalogue = getParameterCatalogue();
 
     if (parameterNumber == stepNrpn)
-    {
-        return stepEntries[(size_t) ((value >> 8) & 0x0f)];
-    }
+        return stepEntries[(size_t) stepIndexOfValue (value)];
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
         const auto& spec = catalogue[i];
 
         if (spec.nrpn == parameterNumber
-            && (spec.encoding != DeviceEncoding::LinkBit || spec.linkTarget == ((value >> 1) & 0x7f)))
+            && (spec.encoding != DeviceEncoding::LinkBit || spec.linkTarget == linkTargetOfValue (value)))
             return (int) i;
     }
 
@@ -211,42 +267,29 @@ void VirtualInstrument::applyNrpn (int parameterNumber, int value)
         entryValues[slotOf[(size_t) index]] = value;
 }
 
-void VirtualInstrument::applyDump (const juce::uint8* data, int size)
+void VirtualInstrument::applyDump (const InstrumentDump& dump)
 {
-    // data runs from the manufacturer bytes to the last byte before 0xF7
-    if (size < 5 || std::memcmp (data, sysexHeader, sizeof (sysexHeader)) != 0)
-        return;
-
-    const auto command = data[3];
-    const auto isPatchDump = command == 0x5b || command == 0x5c;
-
-    if (! isPatchDump && command != 0x5d && command != 0x5e)
-        return;
-
-    const auto steps = juce::jmin ((int) data[4], 16);
-
-    if (size < 5 + 2 * steps)
-        return;
-
     ++numDumpsReceived;
-    stepCount = juce::jmax (steps, 1);
+    stepCount = dump.getSequenceLength();
 
-    for (int i = 0; i < steps; ++i)
-    {
-        const auto g = juce::jlimit (0, 255, data[5 + 2 * i] * 128 + data[6 + 2 * i]);
-        applyNrpn (stepNrpn, i * 256 + g);
-    }
+    for (int i = 0; i < dump.numSteps; ++i)
+        applyNrpn (InstrumentProtocol::stepNrpn, InstrumentProtocol::encodeStepValue (i, dump.stepValues[(size_t) i]));
 
-    if (! isPatchDump)
-        return;
-
-    for (auto pos = 5 + 2 * steps; pos + 3 < size; pos += 4)
-        applyNrpn (data[pos] * 128 + data[pos + 1], data[pos + 2] * 128 + data[pos + 3]);
+    for (const auto& entry : dump.entries)
+        applyNrpn (entry.number, entry.value);
 }
 
 bool VirtualInstrument::isActive (size_t catalogueIndex) const
 {
-    const auto& spec = getParameterCatalogue()[catalogueIndex];
+    const auto& catalogue = getParameterCatalogue();
+    const auto& spec = catalogue[catalogueIndex];
+
+    if (spec.encoding == DeviceEncoding::Step)
+    {
+        const auto* mode = findParameterSpec ("arp_mode");
+        const auto modeValue = mode != nullptr ? roundToIntSaturating (mode->fromDeviceValue (entryValues[slotOf[(size_t) (mode - catalogue.data())]])) : 0;
+        return (modeValue == 6 || modeValue == 7) && spec.stepIndex < stepCount;
+    }
 
     if (spec.conditionId.isEmpty())
         return true;
@@ -256,70 +299,51 @@ bool VirtualInstrument::isActive (size_t catalogueIndex) const
     if (condition == nullptr)
         return spec.conditionValue == 0;
 
-    const auto conditionIndex = (size_t) (condition - getParameterCatalogue().data());
+    const auto conditionIndex = (size_t) (condition - catalogue.data());
     return roundToIntSaturating (condition->fromDeviceValue (entryValues[slotOf[conditionIndex]])) == spec.conditionValue;
 }
 
 //==============================================================================
-void VirtualInstrument::appendSteps (juce::MemoryBlock& bytes) const
-{
-    appendByte (bytes, stepCount);
-
-    for (int i = 0; i < stepCount; ++i)
-    {
-        const auto step = stepEntries[(size_t) i];
-        const auto g = step >= 0 ? entryValues[slotOf[(size_t) step]] & 0xff : 0;
-        appendFourteenBits (bytes, g);
-    }
-}
-
-juce::MidiMessage VirtualInstrument::createPatchDump() const
+InstrumentDump VirtualInstrument::createDump (InstrumentDump::Kind kind) const
 {
     const std::lock_guard<std::mutex> lock (stateMutex);
     const auto& catalogue = getParameterCatalogue();
 
-    juce::MemoryBlock bytes;
-    appendByte (bytes, 0xf0);
-    bytes.append (sysexHeader, sizeof (sysexHeader));
-    appendByte (bytes, 0x5b);
-    appendSteps (bytes);
+    InstrumentDump dump;
+    dump.kind = kind;
+    dump.numSteps = stepCount;
 
-    for (size_t i = 0; i < catalogue.size(); ++i)
+    for (int i = 0; i < stepCount; ++i)
     {
-        const auto& spec = catalogue[i];
-
-        if (spec.nrpn < 0 || ! spec.inPatchDump || spec.encoding == DeviceEncoding::Step || ! isActive (i))
-            continue;
-
-        appendFourteenBits (bytes, spec.nrpn);
-        appendFourteenBits (bytes, entryValues[slotOf[i]]);
+        const auto step = stepEntries[(size_t) i];
+        dump.stepValues[(size_t) i] = (step >= 0 ? entryValues[slotOf[(size_t) step]] & 0xff : 0) - InstrumentProtocol::stepBias;
     }
 
-    appendByte (bytes, 0xf7);
-    return makeSysex (bytes);
+    if (kind == InstrumentDump::Kind::patch)
+        for (size_t i = 0; i < catalogue.size(); ++i)
+            if (const auto& spec = catalogue[i]; spec.nrpn >= 0 && spec.inPatchDump && spec.encoding != DeviceEncoding::Step && isActive (i))
+                dump.entries.push_back ({ spec.nrpn, entryValues[slotOf[i]] });
+
+    return dump;
 }
 
-juce::MidiMessage VirtualInstrument::createStepDump() const
+juce::MidiMessage VirtualInstrument::createPatchDump()
 {
-    const std::lock_guard<std::mutex> lock (stateMutex);
+    waitUntilReceived();
+    return createDump (InstrumentDump::Kind::patch).toMessage();
+}
 
-    juce::MemoryBlock bytes;
-    appendByte (bytes, 0xf0);
-    bytes.append (sysexHeader, sizeof (sysexHeader));
-    appendByte (bytes, 0x5d);
-    appendSteps (bytes);
-    appendByte (bytes, 0xf7);
-    return makeSysex (bytes);
+juce::MidiMessage VirtualInstrument::createStepDump()
+{
+    waitUntilReceived();
+    return createDump (InstrumentDump::Kind::step).toMessage();
 }
 
 //==============================================================================
 void VirtualInstrument::sendNrpn (int channel, int parameterNumber, int value)
 {
-    const auto ch = juce::jlimit (1, 16, channel);
-    sendMessage (juce::MidiMessage::controllerEvent (ch, 99, (parameterNumber >> 7) & 0x7f));
-    sendMessage (juce::MidiMessage::controllerEvent (ch, 98, parameterNumber & 0x7f));
-    sendMessage (juce::MidiMessage::controllerEvent (ch, 6, (value >> 7) & 0x7f));
-    sendMessage (juce::MidiMessage::controllerEvent (ch, 38, value & 0x7f));
+    for (const auto& message : InstrumentProtocol::makeNrpnMessages (channel, parameterNumber, value))
+        sendMessage (message);
 }
 
 void VirtualInstrument::sendPatchDump()
@@ -336,7 +360,7 @@ void VirtualInstrument::sendMessage (const juce::MidiMessage& message)
 {
     {
         const std::lock_guard<std::mutex> lock (queueMutex);
-        queue.push_back (message);
+        outgoing.push_back (message);
     }
 
     queueChanged.notify_all();
@@ -345,44 +369,65 @@ void VirtualInstrument::sendMessage (const juce::MidiMessage& message)
 void VirtualInstrument::waitUntilSent()
 {
     std::unique_lock<std::mutex> lock (queueMutex);
-    queueChanged.wait (lock, [this] { return queue.empty() && ! delivering; });
+    queueChanged.wait (lock, [this] { return receiveFifo.getNumReady() == 0 && ! takingIn && outgoing.empty() && ! delivering; });
 }
 
-void VirtualInstrument::deliveryLoop()
+void VirtualInstrument::waitUntilReceived()
 {
-    for (;;)
+    std::unique_lock<std::mutex> lock (queueMutex);
+    queueChanged.wait (lock, [this] { return receiveFifo.getNumReady() == 0 && ! takingIn; });
+}
+
+void VirtualInstrument::deliver (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (backendLock);
+
+    if (! pluggedIn.load())
+        return;
+
+    for (auto* input : inputs)
+        if (input->started.load() && input->generation == plugGeneration.load())
+            input->callback.handleIncomingMidiMessage (nullptr, message);
+}
+
+void VirtualInstrument::run()
+{
+    std::unique_lock<std::mutex> lock (queueMutex);
+
+    while (! quitting)
     {
-        juce::MidiMessage message;
-
+        if (takeInReceivedBytes (lock))
         {
-            std::unique_lock<std::mutex> lock (queueMutex);
+            queueChanged.notify_all();
+            continue;
+        }
 
-            while (! quitting && queue.empty())
-                if (! queueChanged.wait_for (lock, std::chrono::seconds (1), [this] { return quitting || ! queue.empty(); }))
-                    reportActivity();
-
-            if (quitting)
-                return;
-
-            message = std::move (queue.front());
-            queue.pop_front();
+        if (! outgoing.empty())
+        {
+            const auto message = std::move (outgoing.front());
+            outgoing.pop_front();
             delivering = true;
-        }
+            lock.unlock();
 
-        {
-            const std::lock_guard<std::mutex> lock (inputsMutex);
+            deliver (message);
 
-            for (auto* input : inputs)
-                if (input->started)
-                    input->callback.handleIncomingMidiMessage (nullptr, message);
-        }
-
-        {
-            const std::lock_guard<std::mutex> lock (queueMutex);
+            lock.lock();
             delivering = false;
+            queueChanged.notify_all();
+            continue;
         }
 
-        queueChanged.notify_all();
+        const auto woken = queueChanged.wait_for (lock, std::chrono::seconds (1), [this]
+        {
+            return quitting || receiveFifo.getNumReady() > 0 || ! outgoing.empty();
+        });
+
+        if (! woken)
+        {
+            lock.unlock();
+            reportActivity();
+            lock.lock();
+        }
     }
 }
 
@@ -406,64 +451,87 @@ void VirtualInstrument::reportActivity()
 }
 
 //==============================================================================
-int VirtualInstrument::getEntryValue (size_t catalogueIndex) const
+int VirtualInstrument::getEntryValue (size_t catalogueIndex)
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     return catalogueIndex < entryValues.size() ? entryValues[slotOf[catalogueIndex]] : 0;
 }
 
 void VirtualInstrument::setEntryValue (size_t catalogueIndex, int deviceValue)
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
 
     if (catalogueIndex < entryValues.size())
         entryValues[slotOf[catalogueIndex]] = deviceValue;
 }
 
-int VirtualInstrument::getStepCount() const
+int VirtualInstrument::getStepCount()
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     return stepCount;
 }
 
 void VirtualInstrument::setStepCount (int steps)
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     stepCount = juce::jlimit (1, 16, steps);
 }
 
+bool VirtualInstrument::isEntryActive (size_t catalogueIndex)
+{
+    waitUntilReceived();
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    return catalogueIndex < entryValues.size() && isActive (catalogueIndex);
+}
+
 void VirtualInstrument::setRecording (bool shouldRecord)
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     recording = shouldRecord;
 }
 
-std::vector<juce::MidiMessage> VirtualInstrument::getReceivedMessages() const
+std::vector<juce::MidiMessage> VirtualInstrument::getReceivedMessages()
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     return receivedMessages;
 }
 
 void VirtualInstrument::clearReceivedMessages()
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     receivedMessages.clear();
 }
 
-int VirtualInstrument::getNumNrpnsReceived() const
+int VirtualInstrument::getNumNrpnsReceived()
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     return numNrpnsReceived;
 }
 
-int VirtualInstrument::getNumDumpsReceived() const
+int VirtualInstrument::getNumDumpsReceived()
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     return numDumpsReceived;
 }
 
-int VirtualInstrument::getNumDumpRequestsReceived() const
+int VirtualInstrument::getNumDumpRequestsReceived()
 {
+    waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
     return numDumpRequestsReceived;
+}
+
+int VirtualInstrument::getNumMessagesDropped()
+{
+    const std::lock_guard<std::mutex> lock (queueMutex);
+    return numMessagesDropped;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "parameters/InstrumentDump.h"
+#include "parameters/NrpnAssembler.h"
 #include "platform/MidiDeviceAccess.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,12 +13,27 @@
 #include <tuple>
 #include <vector>
 
-/** An in-process stand-in for the instrument.
+/** An in-process stand-in for the instrument, behind devices that keep the rules of JUCE's
+    Linux MIDI backend.
 
-    It keeps its own device value for every catalogue entry it knows, applies the NRPNs
-    and patch dumps it receives, answers a dump request (NRPN 10 = 0) with a patch dump
-    and, when asked, sends NRPNs and dumps of its own from its own thread, the way a
-    real device's input callback would deliver them.
+    The instrument keeps its own device value for every catalogue entry it knows, applies the
+    NRPNs and dumps it receives, answers a dump request (NRPN 10 = 0) with a patch dump and,
+    when asked, sends NRPNs and dumps of its own.
+
+    Its devices behave like the backend's:
+    - one backend lock is held around every call of an input's callback, and is taken to create
+      or delete any input or output;
+    - an input's stop() only clears a flag: a callback already running goes on until the input
+      is deleted;
+    - everything arrives on the instrument's own thread, never on the caller's: an output only
+      copies the message's bytes into a buffer of fixed size (and drops the message when the
+      buffer is full, as a device whose driver buffer is full does), and the instrument reads
+      them later;
+    - the instrument can be unplugged and plugged in again: while unplugged it is not listed,
+      cannot be opened, its open inputs deliver nothing and what its outputs send is lost.
+
+    Every function that reads or changes the instrument's state first waits until the instrument
+    has taken in everything sent to it so far.
 */
 class VirtualInstrument
 {
@@ -30,12 +48,14 @@ public:
     juce::MidiDeviceInfo getInputInfo() const  { return { deviceName, inputIdentifier }; }
     juce::MidiDeviceInfo getOutputInfo() const { return { deviceName, outputIdentifier }; }
 
+    /** Nothing while unplugged. */
     std::unique_ptr<MidiInputDevice> createInputDevice (juce::MidiInputCallback& callback);
     std::unique_ptr<MidiOutputDevice> createOutputDevice();
 
     //==============================================================================
-    /** Applies one message as the instrument's MIDI input would; called by its output device. */
-    void receive (const juce::MidiMessage& message);
+    /** Unplugging and plugging in again: the devices of the access report it to their listeners. */
+    void setPluggedIn (bool shouldBePluggedIn);
+    bool isPluggedIn() const noexcept { return pluggedIn.load(); }
 
     //==============================================================================
     /** Queues messages to be delivered from the instrument's own thread; channel is 1..16. */
@@ -47,76 +67,95 @@ public:
     /** Waits until everything queued so far has been delivered to the open inputs. */
     void waitUntilSent();
 
+    /** Waits until everything sent to the instrument so far has been taken in. */
+    void waitUntilReceived();
+
     //==============================================================================
     /** The device value the instrument holds for a catalogue entry. Entries that share an
         NRPN number (a rate and its sync division) share one value, as on the wire. */
-    int getEntryValue (size_t catalogueIndex) const;
+    int getEntryValue (size_t catalogueIndex);
     void setEntryValue (size_t catalogueIndex, int deviceValue);
 
     /** The sequence length, 1..16 steps. */
-    int getStepCount() const;
+    int getStepCount();
     void setStepCount (int steps);
+
+    /** Whether an entry is active on the instrument, by the instrument's own values. */
+    bool isEntryActive (size_t catalogueIndex);
 
     /** The catalogue entry whose value a received NRPN sets; -1 if none. */
     int findEntryForNrpn (int parameterNumber, int value) const;
 
     /** The patch dump (command 0x5B) of the instrument's current values. */
-    juce::MidiMessage createPatchDump() const;
-    juce::MidiMessage createStepDump() const;
+    juce::MidiMessage createPatchDump();
+    juce::MidiMessage createStepDump();
 
     //==============================================================================
     /** While recording, every message received is kept for inspection. */
     void setRecording (bool shouldRecord);
-    std::vector<juce::MidiMessage> getReceivedMessages() const;
+    std::vector<juce::MidiMessage> getReceivedMessages();
     void clearReceivedMessages();
 
     /** While on, the instrument's own thread prints what it has received, once a second
         when that changed (for trying the application without the hardware). */
     void setReportingActivity (bool shouldReport);
 
-    int getNumNrpnsReceived() const;
-    int getNumDumpsReceived() const;
-    int getNumDumpRequestsReceived() const;
+    int getNumNrpnsReceived();
+    int getNumDumpsReceived();
+    int getNumDumpRequestsReceived();
+    int getNumMessagesDropped();
     int getNumOpenInputs() const;
+
+    /** How many bytes a sender may have in flight before further messages are dropped. */
+    static constexpr size_t receiveBufferBytes = 65536;
 
 private:
     class Input;
     class Output;
-    struct NrpnAssembly
-    {
-        int parameterMsb = -1, parameterLsb = -1, valueMsb = -1;
-    };
 
+    void receive (const juce::MidiMessage& message);
+    void accept (const juce::uint8* data, size_t size);
     void applyNrpn (int parameterNumber, int value);
-    void applyDump (const juce::uint8* data, int size);
+    void applyDump (const InstrumentDump& dump);
     bool isActive (size_t catalogueIndex) const;
-    void appendSteps (juce::MemoryBlock& bytes) const;
-    void deliveryLoop();
+    InstrumentDump createDump (InstrumentDump::Kind kind) const;
+    void run();
+    bool takeInReceivedBytes (std::unique_lock<std::mutex>& lock);
+    void deliver (const juce::MidiMessage& message);
     void reportActivity();
     void removeInput (Input* input);
-    void setInputStarted (Input* input, bool started);
 
+    // The backend's lock: held around every input callback, taken to create or delete a port.
+    juce::CriticalSection backendLock;
+    std::vector<Input*> inputs;   // guarded by backendLock
+    std::atomic<bool> pluggedIn { true };
+    std::atomic<int> plugGeneration { 0 };   // devices opened before the last unplug stay dead
+
+    // State, guarded by stateMutex.
     mutable std::mutex stateMutex;
     std::vector<int> entryValues;
     std::vector<size_t> slotOf;
     std::array<int, 16> stepEntries { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
     int stepCount = 1;
-    NrpnAssembly assembly[16];
+    NrpnAssembler assembler;
     bool recording = false;
     std::vector<juce::MidiMessage> receivedMessages;
     int numNrpnsReceived = 0, numDumpsReceived = 0, numDumpRequestsReceived = 0;
     bool reporting = false;
     std::tuple<int, int, int> reportedCounts;
 
-    mutable std::mutex inputsMutex;
-    std::vector<Input*> inputs;
-
+    // Bytes sent to the instrument, each message as a two-byte length and its bytes; and the
+    // messages the instrument sends. Both guarded by queueMutex.
     std::mutex queueMutex;
     std::condition_variable queueChanged;
-    std::deque<juce::MidiMessage> queue;
+    std::vector<juce::uint8> receiveBuffer;
+    juce::AbstractFifo receiveFifo { (int) receiveBufferBytes };
+    int numMessagesDropped = 0;
+    bool takingIn = false;
+    std::deque<juce::MidiMessage> outgoing;
     bool delivering = false;
     bool quitting = false;
-    std::thread deliveryThread;
+    std::thread thread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualInstrument)
 };

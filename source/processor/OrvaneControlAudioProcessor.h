@@ -1,16 +1,15 @@
 #pragma once
 
 #include "parameters/ParameterCatalogue.h"
-#include "processor/DeviceLock.h"
 #include "platform/MidiDeviceAccess.h"
+#include "processor/DirectMidiDevices.h"
+#include "processor/EntryIndex.h"
+#include "processor/MidiReceiver.h"
+#include "processor/MidiSender.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <atomic>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <memory>
 
 /** The plug-in processor: owns the parameter tree and the two direct MIDI devices,
     sends parameter changes to the instrument as NRPNs and applies what the instrument
@@ -20,6 +19,10 @@
     the direct input's callback thread (handleIncomingMidiMessage) and the message
     thread (handleAsyncUpdate, the editor, state and device changes). Values cross
     between them only through the per-entry atomic slots and the locked queue.
+
+    The work is done by the helpers it owns, each with its own thread rules: the entry
+    lookups and gates (EntryIndex), the outgoing side (MidiSender), the incoming side
+    (MidiReceiver) and the direct devices (DirectMidiDevices).
 */
 class OrvaneControlAudioProcessor final : public juce::AudioProcessor,
                                           public juce::AudioProcessorValueTreeState::Listener,
@@ -27,7 +30,7 @@ class OrvaneControlAudioProcessor final : public juce::AudioProcessor,
                                           public juce::MidiInputCallback
 {
 public:
-    static constexpr size_t maxParameterSlots = 512;
+    static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
     static const juce::Identifier directMidiInputIdentifier;
     static const juce::Identifier directMidiOutputIdentifier;
 
@@ -78,86 +81,26 @@ public:
     juce::String getDirectMidiOutputId() const;
 
     /** How often the audio callback had to wait for the device lock held by another thread. */
-    int getAudioThreadDeviceLockWaits() const noexcept { return midiDeviceLock.getWatchedThreadWaits(); }
+    int getAudioThreadDeviceLockWaits() const noexcept { return devices.getAudioThreadWaits(); }
 
     /** Where the device lists come from; the editor's device boxes use it too. */
     MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 
 private:
-    struct IncomingNrpnState
-    {
-        int parameterMsb = -1;
-        int parameterLsb = -1;
-        int valueMsb = -1;
-    };
-
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleAsyncUpdate() override;
-
-    bool handleIncomingController (const juce::MidiMessage& message);
-    void handleIncomingNrpn (int parameterNumber, int value);
-    void handlePatchDump (const juce::uint8* body, int bodyLength);
-    void handleStepDump (const juce::uint8* body, int bodyLength);
-    void storeIncomingValue (size_t index, float value);
-
-    void sendNrpn (int parameterNumber, int value);
-    void sendToDirectOutput (const juce::MidiMessage& message);
-    void sendPendingDumpRequests();
-    void sendQueuedMessages();
-    void sendPendingParameterValues();
-
-    bool isEntryActive (size_t index) const noexcept;
-    bool isEntryActiveCountingReceived (size_t index) const noexcept;
-    bool isArpStepActive (const ParameterSpec& spec) const noexcept;
-    bool passesEntryGate (size_t index) const noexcept;
-    float readRawValue (const std::atomic<float>* value, float valueWhenMissing) const noexcept;
-    void resetIncomingNrpnState() noexcept;
-    bool isApplyingIncomingOnThisThread() const noexcept;
 
     //==============================================================================
     std::unique_ptr<MidiDeviceAccess> midiDeviceAccess;
     const ParameterCatalogue& catalogue;
     juce::AudioProcessorValueTreeState parameters;
 
-    std::unordered_map<std::string, size_t> parameterIndexById;
-    std::unordered_map<int, std::vector<size_t>> parameterIndicesByNrpn;
-    std::array<IncomingNrpnState, 16> incomingNrpnState;
-
-    std::array<std::atomic<int>, maxParameterSlots> pendingOutValues;
-    std::array<std::atomic<bool>, maxParameterSlots> pendingOutFlags;
-    std::array<std::atomic<float>, maxParameterSlots> pendingInValues;
-    std::array<std::atomic<bool>, maxParameterSlots> pendingInFlags;
-    std::atomic<bool> applyingIncoming { false };
-    std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
-    std::atomic<int> pendingDumpRequests { 0 };
-
-    // Summaries that let a block with nothing to send skip the slot scan and the queue lock:
-    // set after a slot flag is set or a message is queued, cleared only by the audio thread.
-    std::atomic<bool> anyPendingOut { false };
-    std::atomic<bool> anyQueuedOut { false };
-    size_t sendCursor = 0;
-
-    juce::CriticalSection outgoingQueueLock;
-    std::vector<juce::MidiMessage> outgoingQueue;
-
-    DeviceLock midiDeviceLock;
-    std::unique_ptr<MidiInputDevice> directMidiInput;
-    std::unique_ptr<MidiOutputDevice> directMidiOutput;
-    juce::String directMidiInputId;
-    juce::String directMidiOutputId;
-
-    // Lookups derived from the catalogue and the tree once, at construction.
-    std::array<juce::RangedAudioParameter*, maxParameterSlots> parameterObjects {};
-    std::array<std::atomic<float>*, maxParameterSlots> rawValues {};
-    std::array<size_t, maxParameterSlots> conditionIndices {};
-    std::array<size_t, 16> stepIndices {};
-    std::array<std::array<int, 128>, 3> linkIndices {};
-    std::atomic<float>* midiChannelValue = nullptr;
-    std::atomic<float>* passMidiValue = nullptr;
-    std::atomic<float>* arpModeValue = nullptr;
-    std::atomic<float>* arpLengthValue = nullptr;
+    EntryIndex entries;
+    DirectMidiDevices devices;
+    MidiSender sender;
+    MidiReceiver receiver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessor)
 };

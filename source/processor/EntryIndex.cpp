@@ -1,0 +1,138 @@
+#include "processor/EntryIndex.h"
+
+EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioProcessorValueTreeState& tree)
+    : catalogue (catalogueToUse),
+      count (juce::jmin (catalogueToUse.size(), maxEntries))
+{
+    jassert (catalogue.size() <= maxEntries);
+
+    conditionIndices.fill (noIndex);
+    stepIndices.fill (noIndex);
+
+    for (auto& lfo : linkIndices)
+        lfo.fill (noIndex);
+
+    for (size_t i = 0; i < catalogue.size(); ++i)
+    {
+        const auto& spec = catalogue[i];
+        indexById.emplace (spec.id, i);
+
+        if (spec.nrpn >= 0)
+            indicesByNrpn[spec.nrpn].push_back (i);
+
+        if (i >= count)
+            continue;
+
+        parameterObjects[i] = tree.getParameter (spec.id);
+        rawValues[i] = tree.getRawParameterValue (spec.id);
+
+        if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, InstrumentProtocol::maxSteps)
+            && stepIndices[(size_t) spec.stepIndex] == noIndex)
+            stepIndices[(size_t) spec.stepIndex] = i;
+
+        if (spec.encoding == DeviceEncoding::LinkBit && juce::isPositiveAndBelow (spec.linkSource, 3)
+            && juce::isPositiveAndBelow (spec.linkTarget, 128)
+            && linkIndices[(size_t) spec.linkSource][(size_t) spec.linkTarget] == noIndex)
+            linkIndices[(size_t) spec.linkSource][(size_t) spec.linkTarget] = i;
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        if (catalogue[i].conditionId.isNotEmpty())
+            conditionIndices[i] = findIndex (catalogue[i].conditionId);
+
+    midiChannelValue = tree.getRawParameterValue ("local_midi_channel");
+    passMidiValue = tree.getRawParameterValue ("local_pass_midi");
+    arpModeValue = tree.getRawParameterValue ("arp_mode");
+    arpLengthValue = tree.getRawParameterValue ("arp_length");
+}
+
+size_t EntryIndex::findIndex (const juce::String& id) const noexcept
+{
+    const auto found = indexById.find (id);
+    return found != indexById.end() ? found->second : noIndex;
+}
+
+const std::vector<size_t>* EntryIndex::findIndicesForNrpn (int number) const noexcept
+{
+    const auto found = indicesByNrpn.find (number);
+    return found != indicesByNrpn.end() && ! found->second.empty() ? &found->second : nullptr;
+}
+
+size_t EntryIndex::getStepEntry (int step) const noexcept
+{
+    return juce::isPositiveAndBelow (step, InstrumentProtocol::maxSteps) ? stepIndices[(size_t) step] : noIndex;
+}
+
+size_t EntryIndex::getLinkEntry (int lfo, int target) const noexcept
+{
+    if (! juce::isPositiveAndBelow (lfo, 3) || ! juce::isPositiveAndBelow (target, 128))
+        return noIndex;
+
+    return linkIndices[(size_t) lfo][(size_t) target];
+}
+
+float EntryIndex::getValue (size_t index, float valueWhenMissing) const noexcept
+{
+    const auto* value = index < count ? rawValues[index] : nullptr;
+    return value != nullptr ? value->load() : valueWhenMissing;
+}
+
+int EntryIndex::getMidiChannel() const noexcept
+{
+    return juce::jlimit (1, 16, midiChannelValue != nullptr ? roundToIntSaturating (midiChannelValue->load()) + 1 : 1);
+}
+
+bool EntryIndex::isPassingMidiThrough() const noexcept
+{
+    return passMidiValue != nullptr && passMidiValue->load() >= 0.5f;
+}
+
+bool EntryIndex::isEntryActive (size_t index) const noexcept
+{
+    const auto& spec = catalogue[index];
+
+    if (spec.conditionId.isEmpty())
+        return true;
+
+    return roundToIntSaturating (getValue (getConditionEntry (index))) == spec.conditionValue;
+}
+
+bool EntryIndex::isArpStepActive (const ParameterSpec& spec) const noexcept
+{
+    if (arpModeValue == nullptr)
+        return false;
+
+    const auto mode = roundToIntSaturating (arpModeValue->load());
+    const auto length = arpLengthValue != nullptr ? roundToIntSaturating (arpLengthValue->load()) : 0;
+
+    return (mode == 6 || mode == 7) && spec.stepIndex >= 0 && length >= spec.stepIndex;
+}
+
+bool EntryIndex::passesEntryGate (size_t index) const noexcept
+{
+    const auto& spec = catalogue[index];
+    return spec.encoding == DeviceEncoding::Step ? isArpStepActive (spec) : isEntryActive (index);
+}
+
+InstrumentDump EntryIndex::createPatchDump() const
+{
+    InstrumentDump dump;
+    dump.kind = InstrumentDump::Kind::patch;
+    dump.numSteps = juce::jlimit (1, InstrumentProtocol::maxSteps,
+                                  arpLengthValue != nullptr ? roundToIntSaturating (arpLengthValue->load()) + 1 : 1);
+
+    for (int i = 0; i < dump.numSteps; ++i)
+        dump.stepValues[(size_t) i] = roundToIntSaturating (getValue (getStepEntry (i)));
+
+    dump.entries.reserve (count);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& spec = catalogue[i];
+
+        if (spec.nrpn >= 0 && spec.inPatchDump && spec.encoding != DeviceEncoding::Step && isEntryActive (i))
+            dump.entries.push_back ({ spec.nrpn, spec.toDeviceValue (getValue (i)) });
+    }
+
+    return dump;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "parameters/InstrumentDump.h"
+#include "parameters/ParameterCatalogue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+/** The catalogue entries as the processor reaches them: by identifier, by NRPN number, by step
+    and by link bit, with each entry's tree parameter and raw value, and the gates that say
+    whether an entry is active on the instrument now.
+
+    Built once, on the message thread, before any other thread can enter the processor; from
+    then on it never changes, and every member function may be called on any thread (values
+    are read from the tree's atomics).
+*/
+class EntryIndex
+{
+public:
+    static constexpr size_t maxEntries = 512;
+    static constexpr size_t noIndex = std::numeric_limits<size_t>::max();
+
+    EntryIndex (const ParameterCatalogue& catalogue, juce::AudioProcessorValueTreeState& tree);
+
+    const ParameterCatalogue& getCatalogue() const noexcept      { return catalogue; }
+    const ParameterSpec& getSpec (size_t index) const noexcept   { return catalogue[index]; }
+
+    /** Number of entries with slots: the catalogue's size, at most maxEntries. */
+    size_t size() const noexcept                                 { return count; }
+
+    /** The index of an identifier, or noIndex. Allocates nothing. */
+    size_t findIndex (const juce::String& id) const noexcept;
+
+    /** Every index whose entry carries this NRPN number, in catalogue order; nullptr if none. */
+    const std::vector<size_t>* findIndicesForNrpn (int number) const noexcept;
+
+    size_t getStepEntry (int step) const noexcept;
+    size_t getLinkEntry (int lfo, int target) const noexcept;
+
+    /** The entry whose value decides whether this one is active, or noIndex. */
+    size_t getConditionEntry (size_t index) const noexcept       { return index < count ? conditionIndices[index] : noIndex; }
+
+    juce::RangedAudioParameter* getParameter (size_t index) const noexcept { return index < count ? parameterObjects[index] : nullptr; }
+
+    /** The tree's current value of an entry in its own units, or the fallback when it has none. */
+    float getValue (size_t index, float valueWhenMissing = 0.0f) const noexcept;
+
+    /** The MIDI channel (1..16) the instrument listens on. */
+    int getMidiChannel() const noexcept;
+
+    /** Whether messages from the direct input that are not the instrument's go on to the output. */
+    bool isPassingMidiThrough() const noexcept;
+
+    /** Conditions of an entry with a gating switch: active while the switch equals its value. */
+    bool isEntryActive (size_t index) const noexcept;
+
+    /** Steps are active in the sequencer modes, up to the sequence length. */
+    bool isArpStepActive (const ParameterSpec& spec) const noexcept;
+
+    /** The gate of an entry, whichever kind it has. */
+    bool passesEntryGate (size_t index) const noexcept;
+
+    /** The tree's current sound as the patch dump PUSH ALL sends. */
+    InstrumentDump createPatchDump() const;
+
+private:
+    const ParameterCatalogue& catalogue;
+    const size_t count;
+
+    std::unordered_map<juce::String, size_t> indexById;
+    std::unordered_map<int, std::vector<size_t>> indicesByNrpn;
+
+    std::array<juce::RangedAudioParameter*, maxEntries> parameterObjects {};
+    std::array<std::atomic<float>*, maxEntries> rawValues {};
+    std::array<size_t, maxEntries> conditionIndices {};
+    std::array<size_t, InstrumentProtocol::maxSteps> stepIndices {};
+    std::array<std::array<size_t, 128>, 3> linkIndices {};
+
+    std::atomic<float>* midiChannelValue = nullptr;
+    std::atomic<float>* passMidiValue = nullptr;
+    std::atomic<float>* arpModeValue = nullptr;
+    std::atomic<float>* arpLengthValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (EntryIndex)
+};

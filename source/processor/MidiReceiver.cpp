@@ -1,0 +1,153 @@
+#include "processor/MidiReceiver.h"
+
+MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, DeviceLock& lockForAssembly, juce::AsyncUpdater& trigger)
+    : entries (entriesToUse),
+      assemblyLock (lockForAssembly),
+      applyTrigger (trigger),
+      arpLengthEntry (entriesToUse.findIndex ("arp_length"))
+{
+    for (size_t i = 0; i < EntryIndex::maxEntries; ++i)
+    {
+        pendingValues[i] = 0.0f;
+        pendingFlags[i] = false;
+    }
+}
+
+MidiReceiver::Outcome MidiReceiver::handleMessage (const juce::MidiMessage& message)
+{
+    using InstrumentProtocol::SysexKind;
+
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+
+    if (size <= 0)
+        return Outcome::consumed;
+
+    if ((data[0] & 0xf0) == 0xb0 && size >= 3)
+        return handleController (message) ? Outcome::consumed : Outcome::passThrough;
+
+    const auto sysexKind = InstrumentProtocol::classifySysex (data, size);
+
+    if (sysexKind == SysexKind::notInstrument)
+        return Outcome::passThrough;
+
+    if (const auto dump = InstrumentDump::parse (data, size))
+        handleDump (*dump);
+
+    return Outcome::consumed;
+}
+
+bool MidiReceiver::handleController (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    const DeviceLock::ScopedLockType sl (assemblyLock);
+    const auto result = assembler.handleController (data[0] & 0x0f, data[1], data[2]);
+
+    if (result.completed)
+        handleNrpn (*result.completed);
+
+    return result.consumed;
+}
+
+void MidiReceiver::resetAssembly()
+{
+    const DeviceLock::ScopedLockType sl (assemblyLock);
+    assembler.reset();
+}
+
+size_t MidiReceiver::findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept
+{
+    using namespace InstrumentProtocol;
+
+    if (nrpn.number == stepNrpn)
+        return entries.getStepEntry (stepIndexOfValue (nrpn.value));
+
+    if (const auto lfo = linkSourceOfNumber (nrpn.number); lfo >= 0)
+        return entries.getLinkEntry (lfo, linkTargetOfValue (nrpn.value));
+
+    const auto* sharing = entries.findIndicesForNrpn (nrpn.number);
+
+    if (sharing == nullptr)
+        return EntryIndex::noIndex;
+
+    for (auto i : *sharing)
+        if (i < entries.size() && isEntryActiveCountingReceived (i))
+            return i;
+
+    return sharing->front();
+}
+
+void MidiReceiver::handleNrpn (InstrumentProtocol::Nrpn nrpn)
+{
+    const auto index = findEntryForNrpn (nrpn);
+
+    if (index < entries.size())
+        storeValue (index, entries.getSpec (index).fromDeviceValue (nrpn.value));
+}
+
+void MidiReceiver::handleDump (const InstrumentDump& dump)
+{
+    storeValue (arpLengthEntry, (float) (dump.getSequenceLength() - 1));
+
+    for (int i = 0; i < dump.numSteps; ++i)
+        storeValue (entries.getStepEntry (i), (float) dump.stepValues[(size_t) i]);
+
+    for (const auto& entry : dump.entries)
+        handleNrpn (entry);
+}
+
+/** Like EntryIndex::isEntryActive, but a gating value received and not yet applied already
+    counts: a dump (or a burst of NRPNs) that switches sync on and then sends the sync division
+    must land in the sync division, not in the rate. */
+bool MidiReceiver::isEntryActiveCountingReceived (size_t index) const noexcept
+{
+    const auto condition = entries.getConditionEntry (index);
+
+    if (condition < entries.size() && pendingFlags[condition].load())
+        return roundToIntSaturating (pendingValues[condition].load()) == entries.getSpec (index).conditionValue;
+
+    return entries.isEntryActive (index);
+}
+
+void MidiReceiver::storeValue (size_t index, float value)
+{
+    if (index >= entries.size())
+        return;
+
+    const auto& spec = entries.getSpec (index);
+    pendingValues[index] = juce::jlimit (spec.minValue, spec.maxValue, value);
+    pendingFlags[index] = true;
+    applyTrigger.triggerAsyncUpdate();
+}
+
+bool MidiReceiver::isApplyingOnThisThread() const noexcept
+{
+    return applying.load() && applyingThread.load() == juce::Thread::getCurrentThreadId();
+}
+
+void MidiReceiver::applyPendingValues()
+{
+    applyingThread = juce::Thread::getCurrentThreadId();
+    applying = true;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (! pendingFlags[i].load (std::memory_order_relaxed) || ! pendingFlags[i].exchange (false))
+            continue;
+
+        auto* parameter = entries.getParameter (i);
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& spec = entries.getSpec (i);
+        const auto value = juce::jlimit (spec.minValue, spec.maxValue, pendingValues[i].load());
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameter->endChangeGesture();
+    }
+
+    applying = false;
+    applyingThread = nullptr;
+}

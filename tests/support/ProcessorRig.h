@@ -1,0 +1,249 @@
+#pragma once
+
+// A processor wired to a virtual instrument, and the ways the tests, the benchmarks and the
+// fuzzers drive the three threads that enter it. Nothing here depends on a test framework.
+
+#include "platform/VirtualInstrumentDeviceAccess.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+/** A device access that lends out a virtual instrument owned elsewhere, so that the instrument
+    can outlive processors, or serve two of them at once. */
+class SharedInstrumentAccess final : public MidiDeviceAccess
+{
+public:
+    explicit SharedInstrumentAccess (VirtualInstrumentDeviceAccess& accessToShare) : shared (accessToShare) {}
+
+    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override   { return shared.getAvailableInputs(); }
+    juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override  { return shared.getAvailableOutputs(); }
+
+    std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override
+    {
+        return shared.openInput (identifier, callback);
+    }
+
+    std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& identifier) override
+    {
+        return shared.openOutput (identifier);
+    }
+
+private:
+    VirtualInstrumentDeviceAccess& shared;
+};
+
+class ProcessorRig
+{
+public:
+    /** A processor with an instrument of its own. */
+    ProcessorRig()
+    {
+        auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
+        instrument = &access->getInstrument();
+        processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    /** A processor that reaches an instrument owned elsewhere. */
+    explicit ProcessorRig (VirtualInstrumentDeviceAccess& sharedAccess)
+        : instrument (&sharedAccess.getInstrument()),
+          processor (std::make_unique<OrvaneControlAudioProcessor> (std::make_unique<SharedInstrumentAccess> (sharedAccess)))
+    {
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    virtual ~ProcessorRig()
+    {
+        processor.reset();
+    }
+
+    juce::RangedAudioParameter* findParameter (const juce::String& id) const
+    {
+        return processor->getParameters().getParameter (id);
+    }
+
+    /** Sets a parameter in its own units, as a control or the host would. */
+    void set (const juce::String& id, float value)
+    {
+        if (auto* p = findParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    float get (const juce::String& id) const
+    {
+        return processor->getParameters().getRawParameterValue (id)->load();
+    }
+
+    void openInstrument()
+    {
+        processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+        processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
+    }
+
+    void runBlocks (int count = 1, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < count; ++i)
+            processor->processBlock (buffer, midi);
+    }
+
+    /** Runs blocks on a thread of its own, as the audio device does, until running turns false. */
+    std::thread startAudioThread (std::atomic<bool>& running, int blockSize = 64)
+    {
+        return std::thread ([this, &running, blockSize]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            while (running)
+                processor->processBlock (buffer, midi);
+        });
+    }
+
+    /** Delivers a message exactly as the direct input's callback would. */
+    void receive (const juce::MidiMessage& message)
+    {
+        static_cast<juce::MidiInputCallback&> (*processor).handleIncomingMidiMessage (nullptr, message);
+    }
+
+    void receiveNrpn (int channel, int number, int value)
+    {
+        receive (juce::MidiMessage::controllerEvent (channel, 99, number >> 7));
+        receive (juce::MidiMessage::controllerEvent (channel, 98, number & 0x7f));
+        receive (juce::MidiMessage::controllerEvent (channel, 6, value >> 7));
+        receive (juce::MidiMessage::controllerEvent (channel, 38, value & 0x7f));
+    }
+
+    /** Applies the parked incoming values, as the message thread's async update does. */
+    void applyIncoming()
+    {
+        static_cast<juce::AsyncUpdater&> (*processor).handleUpdateNowIfNeeded();
+    }
+
+    /** Everything the instrument received, as raw bytes per message. */
+    std::vector<std::vector<juce::uint8>> sentBytes() const
+    {
+        std::vector<std::vector<juce::uint8>> result;
+
+        for (const auto& m : instrument->getReceivedMessages())
+            result.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
+
+        return result;
+    }
+
+    /** The (number, value) of every NRPN the instrument received, decoded from its controller
+        messages here rather than by the product's own assembly. */
+    std::vector<std::pair<int, int>> sentNrpns() const
+    {
+        std::vector<std::pair<int, int>> result;
+        int msb = 0, lsb = 0, valueMsb = 0;
+
+        for (const auto& m : instrument->getReceivedMessages())
+        {
+            if (! m.isController())
+                continue;
+
+            switch (m.getControllerNumber())
+            {
+                case 99: msb = m.getControllerValue(); break;
+                case 98: lsb = m.getControllerValue(); break;
+                case 6:  valueMsb = m.getControllerValue(); break;
+                case 38: result.emplace_back (msb * 128 + lsb, valueMsb * 128 + m.getControllerValue()); break;
+                default: break;
+            }
+        }
+
+        return result;
+    }
+
+    static size_t indexOf (const juce::String& id)
+    {
+        return (size_t) (findParameterSpec (id) - getParameterCatalogue().data());
+    }
+
+    VirtualInstrument* instrument = nullptr;
+    std::unique_ptr<OrvaneControlAudioProcessor> processor;
+};
+
+/** Lets the message loop run until the condition holds; false when it did not within the time. */
+inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return condition();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return true;
+}
+
+/** Lets every message posted so far (and what those post in turn, a few rounds deep) run. */
+inline bool flushMessageQueue (int rounds = 3)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto reached = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([reached] { *reached = true; });
+
+        if (! dispatchUntil ([reached] { return reached->load(); }))
+            return false;
+    }
+
+    return true;
+}
+
+/** Ends the process with a message if it is still alive after the time, so that a deadlock
+    fails the test run instead of hanging it. */
+class Watchdog
+{
+public:
+    Watchdog (const char* whatToName, int seconds)
+        : what (whatToName),
+          thread ([this, seconds]
+          {
+              std::unique_lock<std::mutex> lock (mutex);
+
+              if (! finished.wait_for (lock, std::chrono::seconds (seconds), [this] { return done; }))
+              {
+                  std::fprintf (stderr, "watchdog: \"%s\" did not finish within %d s: deadlock\n", what, seconds);
+                  std::fflush (stderr);
+                  std::_Exit (3);
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+
+        finished.notify_all();
+        thread.join();
+    }
+
+private:
+    const char* what;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread;
+};
