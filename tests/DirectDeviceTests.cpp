@@ -112,13 +112,17 @@ TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChange
 
     EXPECT_EQ (processor->getAudioThreadDeviceLockWaits(), 0);
 
-    // a device change holds the lock while it replaces the output, and may make it wait
+    // a device change holds the lock only to swap the output: the blocks go on sending
     for (int i = 0; i < 300; ++i)
         processor->setDirectMidiOutput (i % 2 == 0 ? juce::String() : VirtualInstrument::outputIdentifier);
 
+    set ("op2_level", 20.0f);
+    const auto level = indexOf ("op2_level");
+    const auto expected = getParameterCatalogue()[level].toDeviceValue (20.0f);
+    EXPECT_TRUE (dispatchUntil ([&] { return instrument->getEntryValue (level) == expected; }));
+
     running = false;
     audio.join();
-    EXPECT_GE (processor->getAudioThreadDeviceLockWaits(), 0);
 }
 
 //==============================================================================

@@ -60,16 +60,20 @@ TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)
     EXPECT_EQ (switchedOn, 1);
 
     // the roll polls the steps on its timer and then shows them
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
-    const auto rollAfter = seq.getRoll().createComponentSnapshot (seq.getRoll().getLocalBounds());
-    const auto columnWidth = rollAfter.getWidth() / 16;
-    int changedInStep3 = 0;
+    const auto changedInStep3 = [&]
+    {
+        const auto rollAfter = seq.getRoll().createComponentSnapshot (seq.getRoll().getLocalBounds());
+        const auto columnWidth = rollAfter.getWidth() / 16;
+        int changed = 0;
 
-    for (int y = 0; y < rollAfter.getHeight(); ++y)
-        for (int x = 3 * columnWidth + 2; x < 4 * columnWidth - 2; ++x)
-            changedInStep3 += rollAfter.getPixelAt (x, y) != rollBefore.getPixelAt (x, y);
+        for (int y = 0; y < rollAfter.getHeight(); ++y)
+            for (int x = 3 * columnWidth + 2; x < 4 * columnWidth - 2; ++x)
+                changed += rollAfter.getPixelAt (x, y) != rollBefore.getPixelAt (x, y);
 
-    EXPECT_GT (changedInStep3, 0);
+        return changed;
+    };
+
+    EXPECT_TRUE (dispatchUntil ([&] { return changedInStep3() > 0; }));
 
     runBlocks (80);
     EXPECT_EQ (instrument->getNumNrpnsReceived(), 0);   // nothing echoed back

@@ -421,24 +421,25 @@ INSTANTIATE_TEST_SUITE_P (Devices, EditorPulseTest, ::testing::Values (
 
 TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
 {
+    const std::vector<std::pair<juce::uint32, double>> cases {
+        { 0, 0.0 }, { 275, 0.5 }, { 550, 1.0 }, { 825, 0.5 }, { 1100, 0.0 }, { 1650, 1.0 }, { 2200 + 110, 0.2 }
+    };
+
+    for (const auto& [ms, amount] : cases)
+        EXPECT_NEAR (OrvaneControlAudioProcessorEditor::pulseAmountAt (ms), amount, 1.0e-9) << ms;
+
+    // the tab takes the amount of a moment within its timer callback
     auto& e = createEditor();
-    auto& tab = e.getSectionButton (8);
+    const auto before = juce::Time::getMillisecondCounter();
+    e.timerCallback();
+    const auto after = juce::Time::getMillisecondCounter();
+    const auto shown = (double) e.getSectionButton (8).getProperties()["pulseAmount"];
+    auto nearest = 2.0;
 
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto before = juce::Time::getMillisecondCounter();
-        e.timerCallback();
-        const auto after = juce::Time::getMillisecondCounter();
-        const auto amount = (double) tab.getProperties()["pulseAmount"];
+    for (auto t = before; t <= after; ++t)
+        nearest = juce::jmin (nearest, std::abs (OrvaneControlAudioProcessorEditor::pulseAmountAt (t) - shown));
 
-        if (before == after)
-        {
-            const auto t = before % 1100;
-            EXPECT_NEAR (amount, (t < 550 ? t : 1100 - t) / 550.0, 1.0e-9);
-        }
-
-        juce::Thread::sleep (37);
-    }
+    EXPECT_LT (nearest, 1.0e-9);
 }
 
 //==============================================================================

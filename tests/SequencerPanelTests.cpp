@@ -1,4 +1,4 @@
-#include "SectionTestHelpers.h"
+#include "EditorTestHelpers.h"
 
 #include "editor/ControlLookAndFeel.h"
 #include "editor/sections/ArpPanelComponent.h"

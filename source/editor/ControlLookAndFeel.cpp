@@ -25,6 +25,11 @@ juce::Font getCaptionFont()
     return juce::Font (juce::FontOptions (12.0f, juce::Font::bold));
 }
 
+juce::Font getValueFont()
+{
+    return juce::Font (juce::FontOptions (9.0f));
+}
+
 void paintPanelBackground (juce::Graphics& g, const juce::Component& component)
 {
     const juce::Rectangle<float> r (0.5f, 0.5f,
@@ -50,7 +55,7 @@ ControlLookAndFeel::ControlLookAndFeel()
     setColour (juce::Slider::rotarySliderFillColourId, Palette::blue);
     setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff575757));
     setColour (juce::Slider::textBoxTextColourId, Palette::text);
-    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff1f1f1f));
+    setColour (juce::Slider::textBoxBackgroundColourId, Palette::sectionFill);
     setColour (juce::Slider::textBoxOutlineColourId, Palette::outline);
     setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff202020));
     setColour (juce::ComboBox::outlineColourId, Palette::outline);
@@ -243,6 +248,6 @@ void ControlLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     }
 
     const auto bodySide = juce::jmax (diameter - 2.0f * (lineWidth + 2.0f), 0.0f);
-    g.setColour (juce::Colour (0xff242424).withAlpha (0.86f * enabledFactor));
+    g.setColour (Palette::panelFill.withAlpha (0.86f * enabledFactor));
     g.fillEllipse (centre.x - radius + lineWidth + 2.0f, centre.y - radius + lineWidth + 2.0f, bodySide, bodySide);
 }

@@ -56,3 +56,6 @@ void paintPanelBackground (juce::Graphics& g, const juce::Component& component);
 
 /** The 12-point bold font of captions and button texts. */
 juce::Font getCaptionFont();
+
+/** The 9-point font of the values under the faders. */
+juce::Font getValueFont();

@@ -25,17 +25,17 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
 {
     using Style = MainPanelControl::Style;
 
-    addControl (tree, "algorithm",      "ALGO",      Style::Knob);
-    addControl (tree, "feedback",       "FEEDBACK",  Style::Knob);
-    addControl (tree, "voicing",        "VOICEMODE", Style::DropDown);
-    addControl (tree, "tune",           "TUNE",      Style::Knob);
-    addControl (tree, "fat",            "FAT",       Style::Knob);
-    addControl (tree, "vibrato_rate",   "RATE",      Style::Knob);
-    addControl (tree, "transpose",      "TRANSPOSE", Style::DropDown);
-    addControl (tree, "glide",          "GLIDE",     Style::Knob);
-    addControl (tree, "vibrato_depth",  "DEPTH",     Style::Knob);
-    addControl (tree, "volume",         "VOLUME",    Style::Knob);
-    addControl (tree, "fat_range_mode", "FAT RANGE", Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "algorithm",      "ALGO",      Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "feedback",       "FEEDBACK",  Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "voicing",        "VOICEMODE", Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "tune",           "TUNE",      Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "fat",            "FAT",       Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "vibrato_rate",   "RATE",      Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "transpose",      "TRANSPOSE", Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "glide",          "GLIDE",     Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "vibrato_depth",  "DEPTH",     Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "volume",         "VOLUME",    Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "fat_range_mode", "FAT RANGE", Style::DropDown);
 
     vibLabel.setText ("-VIB-", juce::dontSendNotification);
     vibLabel.setJustificationType (juce::Justification::centred);
@@ -46,14 +46,6 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
 }
 
 MainPanelComponent::~MainPanelComponent() = default;
-
-void MainPanelComponent::addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                                     const juce::String& labelText, MainPanelControl::Style style)
-{
-    auto control = std::make_unique<MainPanelControl> (tree, parameterId, labelText, style);
-    addAndMakeVisible (*control);
-    controls.push_back (std::move (control));
-}
 
 void MainPanelComponent::paint (juce::Graphics& g)
 {

@@ -22,8 +22,6 @@ public:
     juce::Label& getVibLabel() noexcept                 { return vibLabel; }
 
 private:
-    void addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                     const juce::String& labelText, MainPanelControl::Style style);
 
     juce::Label vibLabel;
     std::vector<std::unique_ptr<MainPanelControl>> controls;

@@ -3,20 +3,9 @@
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 
-namespace
-{
-    const ParameterSpec& findSpecOrFirst (const juce::String& parameterId)
-    {
-        if (const auto* found = findParameterSpec (parameterId))
-            return *found;
-
-        return getParameterCatalogue().front();
-    }
-}
-
 MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                     const juce::String& labelText, Style controlStyle)
-    : spec (&findSpecOrFirst (parameterId)),
+    : spec (&findParameterSpecOrFirst (parameterId)),
       style (controlStyle)
 {
     label.setText (labelText, juce::dontSendNotification);
@@ -62,6 +51,15 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
 }
 
 MainPanelControl::~MainPanelControl() = default;
+
+MainPanelControl& MainPanelControl::addTo (juce::Component& parent, std::vector<std::unique_ptr<MainPanelControl>>& controls,
+                                           juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                           const juce::String& labelText, Style controlStyle)
+{
+    auto& control = *controls.emplace_back (std::make_unique<MainPanelControl> (tree, parameterId, labelText, controlStyle));
+    parent.addAndMakeVisible (control);
+    return control;
+}
 
 juce::String MainPanelControl::formatValue (const ParameterSpec& entry, double value)
 {

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 /** A caption over a rotary knob with a value box, or over a drop-down list, bound to one
     parameter of the tree. An identifier that is not in the catalogue binds the first entry.
@@ -22,6 +23,11 @@ public:
     MainPanelControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                       const juce::String& labelText, Style controlStyle);
     ~MainPanelControl() override;
+
+    /** Makes a control, adds it to a panel as a visible child and keeps it in the panel's list. */
+    static MainPanelControl& addTo (juce::Component& parent, std::vector<std::unique_ptr<MainPanelControl>>& controls,
+                                    juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                    const juce::String& labelText, Style controlStyle);
 
     void resized() override;
 

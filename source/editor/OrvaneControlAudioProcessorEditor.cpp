@@ -296,17 +296,17 @@ void OrvaneControlAudioProcessorEditor::timerCallback()
                              || processor.getDirectMidiOutputId().isEmpty();
 
     auto& tab = sectionButtons[(size_t) configSection];
-    auto amount = 0.0;
-
-    if (needsAttention)
-    {
-        const auto t = juce::Time::getMillisecondCounter() % 1100;
-        amount = (t < 550 ? t : 1100 - t) / 550.0;
-    }
+    const auto amount = needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0;
 
     tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
     tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, amount);
     tab.repaint();
+}
+
+double OrvaneControlAudioProcessorEditor::pulseAmountAt (juce::uint32 milliseconds) noexcept
+{
+    const auto t = milliseconds % 1100;
+    return (t < 550 ? t : 1100 - t) / 550.0;
 }
 
 //==============================================================================

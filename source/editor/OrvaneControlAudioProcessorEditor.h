@@ -70,6 +70,9 @@ public:
     void parentHierarchyChanged() override;
     void timerCallback() override;
 
+    /** The CONFIG tab's pulse: a triangle from 0 up to 1 and back over 1.1 seconds. */
+    static double pulseAmountAt (juce::uint32 milliseconds) noexcept;
+
     //==============================================================================
     /** The visible sections placed into rows no wider than the available width. */
     std::vector<std::vector<int>> computeSectionRows (int availableWidth) const;

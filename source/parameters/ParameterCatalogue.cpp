@@ -470,6 +470,15 @@ const ParameterSpec* findParameterSpec (const juce::String& id)
     return nullptr;
 }
 
+const ParameterSpec& findParameterSpecOrFirst (const juce::String& id)
+{
+    if (const auto* found = findParameterSpec (id))
+        return *found;
+
+    jassertfalse;   // a control bound to an identifier that is not in the catalogue
+    return getParameterCatalogue().front();
+}
+
 //==============================================================================
 juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
 {

@@ -84,6 +84,10 @@ const ParameterCatalogue& getParameterCatalogue();
 /** The entry with exactly this identifier, or nullptr. */
 const ParameterSpec* findParameterSpec (const juce::String& id);
 
+/** The entry with this identifier; for an identifier that is not in the catalogue (a typo), an
+    assertion in debug builds and the first entry otherwise, so that a control still binds. */
+const ParameterSpec& findParameterSpecOrFirst (const juce::String& id);
+
 /** Describes every broken catalogue rule (unique names, kinds, shared NRPNs ...); empty when all hold. */
 juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue);
 

@@ -4,22 +4,14 @@
 
 ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
 {
-    addControl (tree, "arp_mode", "MODE", MainPanelControl::Style::DropDown);
-    addControl (tree, "arp_rate", "RATE", MainPanelControl::Style::Knob);
-    addControl (tree, "arp_range", "RANGE", MainPanelControl::Style::Knob);
-    addControl (tree, "arp_rate_sync", "SYNC", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "arp_mode", "MODE", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "arp_rate", "RATE", MainPanelControl::Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "arp_range", "RANGE", MainPanelControl::Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, "arp_rate_sync", "SYNC", MainPanelControl::Style::DropDown);
 
     midiSyncToggle.setButtonText ("MIDI");
     addAndMakeVisible (midiSyncToggle);
     midiSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "arp_midi_sync", midiSyncToggle);
-}
-
-void ArpPanelComponent::addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                                    const juce::String& text, MainPanelControl::Style style)
-{
-    auto control = std::make_unique<MainPanelControl> (tree, parameterId, text, style);
-    addAndMakeVisible (*control);
-    controls.push_back (std::move (control));
 }
 
 void ArpPanelComponent::paint (juce::Graphics& g)

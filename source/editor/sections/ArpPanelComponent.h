@@ -23,8 +23,6 @@ public:
     juce::ToggleButton& getMidiSyncToggle() noexcept { return midiSyncToggle; }
 
 private:
-    void addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                     const juce::String& text, MainPanelControl::Style style);
 
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     juce::ToggleButton midiSyncToggle;

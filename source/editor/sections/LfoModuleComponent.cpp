@@ -1,5 +1,6 @@
 #include "editor/sections/LfoModuleComponent.h"
 
+#include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 
 namespace
@@ -20,29 +21,21 @@ LfoModuleComponent::LfoModuleComponent (juce::AudioProcessorValueTreeState& tree
     titleLabel.setText ("LFO " + juce::String (lfoIndex + 1), juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setColour (juce::Label::textColourId, Palette::text);
-    titleLabel.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
+    titleLabel.setFont (getCaptionFont());
     titleLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (titleLabel);
 
     const auto prefix = "lfo" + juce::String (lfoIndex) + "_";
 
-    addControl (tree, prefix + "rate", "RATE", MainPanelControl::Style::Knob);
-    addControl (tree, prefix + "depth", "DEPTH", MainPanelControl::Style::Knob);
-    addControl (tree, prefix + "shape", "SHAPE", MainPanelControl::Style::DropDown);
-    addControl (tree, prefix + "rate_sync", "SYNC", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, prefix + "rate", "RATE", MainPanelControl::Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, prefix + "depth", "DEPTH", MainPanelControl::Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, prefix + "shape", "SHAPE", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, prefix + "rate_sync", "SYNC", MainPanelControl::Style::DropDown);
 
     addToggle (tree, prefix + "midi_sync", "SYNC");
     addToggle (tree, prefix + "loop", "LOOP");
     addToggle (tree, prefix + "retrigger", "RETRIG");
     addToggle (tree, prefix + "midi_ctrl", getControllerSwitchText (lfoIndex));
-}
-
-void LfoModuleComponent::addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                                     const juce::String& text, MainPanelControl::Style style)
-{
-    auto control = std::make_unique<MainPanelControl> (tree, parameterId, text, style);
-    addAndMakeVisible (*control);
-    controls.push_back (std::move (control));
 }
 
 void LfoModuleComponent::addToggle (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
@@ -58,7 +51,7 @@ void LfoModuleComponent::paint (juce::Graphics& g)
 {
     const auto r = getLocalBounds().toFloat().reduced (0.5f);
 
-    g.setColour (juce::Colour (0xff1f1f1f));
+    g.setColour (Palette::sectionFill);
     g.fillRoundedRectangle (r, 5.0f);
     g.setColour (Palette::outline.withAlpha (0.8f));
     g.drawRoundedRectangle (r, 5.0f, 1.0f);

@@ -27,8 +27,6 @@ public:
     juce::ToggleButton& getToggle (int index) { return *toggles[(size_t) index]; }
 
 private:
-    void addControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                     const juce::String& text, MainPanelControl::Style style);
     void addToggle (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& text);
 
     juce::Label titleLabel;

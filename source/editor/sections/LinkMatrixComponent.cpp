@@ -70,7 +70,7 @@ void LinkMatrixComponent::LinkButtonLookAndFeel::drawToggleButton (juce::Graphic
                                                                     bool shouldDrawButtonAsHighlighted,
                                                                     bool shouldDrawButtonAsDown)
 {
-    auto colour = button.getToggleState() ? Palette::blue : juce::Colour (0xff737373);
+    auto colour = button.getToggleState() ? Palette::blue : Palette::switchOff;
 
     if (shouldDrawButtonAsDown)
         colour = colour.darker (0.18f);
@@ -239,14 +239,14 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
         { lfoRows, (int) std::size (lfoRows) }
     };
 
-    const juce::Font font (juce::FontOptions (12.0f, juce::Font::bold));
+    const auto font = getCaptionFont();
 
     for (size_t groupIndex = 0; groupIndex < std::size (groups); ++groupIndex)
     {
         const auto& area = areas[groupIndex];
         const auto frame = area.toFloat().reduced (0.5f);
 
-        g.setColour (juce::Colour (0xff1f1f1f));
+        g.setColour (Palette::sectionFill);
         g.fillRect (frame);
         g.setColour (Palette::outline);
         g.drawRect (frame, 1.0f);

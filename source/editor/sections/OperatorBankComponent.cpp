@@ -1,5 +1,6 @@
 #include "editor/sections/OperatorBankComponent.h"
 
+#include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 
 namespace
@@ -30,21 +31,13 @@ namespace
 
         return {};
     }
-
-    const ParameterSpec& findSpecOrFirst (const juce::String& id)
-    {
-        if (auto* found = findParameterSpec (id))
-            return *found;
-
-        return getParameterCatalogue().front();
-    }
 }
 
 OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndex)
     : title ("OP " + juce::String (operatorIndex + 1))
 {
     const auto prefix = "op" + juce::String (operatorIndex) + "_";
-    const auto& envelopeSpec = findSpecOrFirst (prefix + "envelope");
+    const auto& envelopeSpec = findParameterSpecOrFirst (prefix + "envelope");
 
     for (int choice = 0; choice < envelopeSpec.choices.size(); ++choice)
     {
@@ -107,7 +100,7 @@ void OperatorBankComponent::paint (juce::Graphics& g)
                                           juce::jmax (0, juce::jmin (18, innerHeight)));
 
     g.setColour (Palette::text);
-    g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
+    g.setFont (getCaptionFont());
     g.drawText (title, titleArea, juce::Justification::centred, false);
 }
 

@@ -170,7 +170,7 @@ void SequenceRollComponent::paint (juce::Graphics& g)
         playedSteps = juce::jmin (15, juce::roundToInt (rawLength->load())) + 1;
 
     // background and OFF strip
-    g.setColour (juce::Colour (0xff151515));
+    g.setColour (Palette::trackFill);
     g.fillRoundedRectangle (rollInset, rollInset, width, height, 3.0f);
     g.setColour (juce::Colour (0xff202020));
     g.fillRect (rollInset, stripTop, width, strip);

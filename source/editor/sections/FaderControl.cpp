@@ -1,0 +1,72 @@
+#include "editor/sections/FaderControl.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/Palette.h"
+
+FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                            const juce::String& labelText, const Measures& measuresToUse)
+    : spec (&findParameterSpecOrFirst (parameterId)),
+      label (labelText),
+      measures (measuresToUse)
+{
+    slider.setSliderStyle (juce::Slider::LinearVertical);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRange (spec->minValue, spec->maxValue, measures.interval);
+    slider.setMouseDragSensitivity (measures.dragSensitivity);
+    slider.setDoubleClickReturnValue (true, spec->defaultValue);
+    slider.setLookAndFeel (&emptyLookAndFeel);
+    slider.onValueChange = [this] { repaint(); };
+    addAndMakeVisible (slider);
+
+    sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, slider);
+}
+
+FaderControl::~FaderControl()
+{
+    slider.setLookAndFeel (nullptr);
+    sliderAttachment.reset();
+}
+
+void FaderControl::resized()
+{
+    slider.setBounds (-3, labelRowHeight, getWidth() + 6, juce::jmax (0, getHeight() - labelRowHeight - measures.valueRowHeight));
+}
+
+FaderControl::Frame FaderControl::paintFrame (juce::Graphics& g)
+{
+    const auto inner = getLocalBounds().reduced (1);
+    const auto labelHeight = juce::jmin (labelRowHeight, inner.getHeight());
+    const auto valueHeight = juce::jmin (measures.valueRowHeight, inner.getHeight() - labelHeight);
+
+    Frame frame;
+    frame.labelRow = { inner.getX(), inner.getY(), inner.getWidth(), labelHeight };
+    frame.valueRow = { inner.getX(), inner.getBottom() - valueHeight, inner.getWidth(), valueHeight };
+    frame.track = juce::Rectangle<int> (measures.trackLeft, labelHeight + 2, inner.getWidth() - measures.trackSideMargins,
+                                        inner.getHeight() - labelHeight - valueHeight - 2).toFloat();
+
+    g.setColour (Palette::textDim);
+    g.setFont (getCaptionFont());
+    ControlLookAndFeel::drawFittedText (g, *this, label, frame.labelRow, juce::Justification::centred, 1);
+
+    g.setColour (Palette::trackFill);
+    g.fillRoundedRectangle (frame.track, 2.0f);
+    g.setColour (Palette::trackOutline);
+    g.drawRoundedRectangle (frame.track, 2.0f, 1.0f);
+
+    return frame;
+}
+
+void FaderControl::paintValueText (juce::Graphics& g, const Frame& frame, const juce::String& text, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.setFont (getValueFont());
+    ControlLookAndFeel::drawFittedText (g, *this, text, frame.valueRow, juce::Justification::centred, 1);
+}
+
+void FaderControl::paintValueBar (juce::Graphics& g, juce::Rectangle<float> bar, float cornerSize)
+{
+    g.setGradientFill (juce::ColourGradient (Palette::blue.darker (0.18f).withAlpha (0.82f), bar.getCentreX(), bar.getBottom(),
+                                             Palette::blue.brighter (0.28f).withAlpha (0.9f), bar.getCentreX(), bar.getY(),
+                                             false));
+    g.fillRoundedRectangle (bar, cornerSize);
+}
