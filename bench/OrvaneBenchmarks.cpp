@@ -1,22 +1,17 @@
 // orvane_bench: the performance figures of Orvane Control, each set against a floor that is
 // measured (or fixed by physics) in the same run, and printed as one table at the end.
 //
-//   orvane_bench [--idle-seconds S] [--startup-ms T --startup-rss-kb K
-//                 --startup-floor-ms T --startup-floor-rss-kb K] [google benchmark flags]
+//   orvane_bench [--startup-ms T --startup-rss-kb K --startup-floor-ms T --startup-floor-rss-kb K
+//                 --application-idle-share S] [google benchmark flags]
 //
-// The start-up figures are measured by scripts/bench outside this program and handed in.
-// The idle-editor figure needs a display (scripts/bench runs this under Xvfb); without one it
-// is left out.
+// The figures of the running application (start-up, memory, idle CPU) are measured by
+// scripts/bench outside this program and handed in.
 
 #include "editor/OrvaneControlAudioProcessorEditor.h"
-#include "platform/VirtualInstrumentDeviceAccess.h"
-#include "processor/OrvaneControlAudioProcessor.h"
+#include "support/ProcessorRig.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <sys/resource.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,16 +43,13 @@ namespace
     }
 
     //==============================================================================
-    /** A processor whose direct output is the virtual instrument, as the device link runs it. */
-    class Rig
+    /** A processor whose direct output is the virtual instrument, as the device link runs it,
+        with an editor showing every section when asked. */
+    class Rig : public ProcessorRig
     {
     public:
         explicit Rig (bool connectOutput = true)
         {
-            auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
-            instrument = &access->getInstrument();
-            processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
-            processor->prepareToPlay (48000.0, 512);
             processor->getParameters().state.setProperty (OrvaneControlAudioProcessorEditor::visibleSectionsProperty,
                                                           allSections, nullptr);
 
@@ -65,21 +57,14 @@ namespace
                 processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
         }
 
-        ~Rig()
+        ~Rig() override
         {
             closeEditor();
-            processor.reset();
         }
 
         juce::RangedAudioParameter* parameter (const juce::String& id)
         {
-            return processor->getParameters().getParameter (id);
-        }
-
-        void set (const juce::String& id, float value)
-        {
-            if (auto* p = parameter (id))
-                p->setValueNotifyingHost (p->convertTo0to1 (value));
+            return findParameter (id);
         }
 
         void runBlock()
@@ -105,21 +90,10 @@ namespace
             return instrument->getNumNrpnsReceived() - before;
         }
 
-        void receive (const juce::MidiMessage& message)
-        {
-            static_cast<juce::MidiInputCallback&> (*processor).handleIncomingMidiMessage (nullptr, message);
-        }
-
-        void applyIncoming()
-        {
-            static_cast<juce::AsyncUpdater&> (*processor).handleUpdateNowIfNeeded();
-        }
-
         OrvaneControlAudioProcessorEditor& openEditor()
         {
             closeEditor();
-            editor = std::make_unique<OrvaneControlAudioProcessorEditor> (*processor, [] (const juce::Component&)
-                                                                          { return std::optional<int> (usableScreenWidth); });
+            editor = std::make_unique<OrvaneControlAudioProcessorEditor> (*processor, [] (const juce::Component&) { return std::optional<int> (usableScreenWidth); });
             editor->setSize (editorWidth, editor->computeHeightForWidth (editorWidth));
             return *editor;
         }
@@ -133,8 +107,6 @@ namespace
             }
         }
 
-        VirtualInstrument* instrument = nullptr;
-        std::unique_ptr<OrvaneControlAudioProcessor> processor;
         std::unique_ptr<OrvaneControlAudioProcessorEditor> editor;
         juce::AudioBuffer<float> buffer { 2, 512 };
         juce::MidiBuffer midi;
@@ -232,8 +204,8 @@ namespace
         std::vector<juce::MidiMessage> messages;
 
         for (int nrpn = 0; nrpn < 4; ++nrpn)
-            for (auto controller : { 99, 98, 6, 38 })
-                messages.push_back (juce::MidiMessage::controllerEvent (1, controller, (nrpn * 7 + controller) & 0x7f));
+            for (const auto& message : InstrumentProtocol::makeNrpnMessages (1, 200 + nrpn, nrpn * 7))
+                messages.push_back (message);
 
         for (auto _ : state)
         {
@@ -308,7 +280,7 @@ namespace
     void processBlockAllPending (benchmark::State& state)
     {
         Rig rig;
-        rig.set ("arp_mode", 6.0f);      // the sequencer mode: all sixteen steps are sent
+        rig.set ("arp_mode", 6.0f);   // the sequencer mode: all sixteen steps are sent
         rig.set ("arp_length", 15.0f);
         rig.drain();
 
@@ -413,49 +385,6 @@ namespace
     }
 
     //==============================================================================
-    /** Share of one core the process uses while an editor with every section sits idle on the
-        desktop, unconnected, so that the CONFIG tab pulses and the sequence roll polls. */
-    std::optional<double> measureIdleEditorCpu (double seconds)
-    {
-        if (seconds <= 0.0 || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            return std::nullopt;
-
-        // JUCE installs its tolerant X error handlers only inside a JUCEApplication; without
-        // them Xlib's default handler exits on the harmless errors of a window-manager-less display.
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
-        Rig rig (false);
-        auto& editor = rig.openEditor();
-
-        // The editor sits in a window of its own, as in the standalone application.
-        juce::DocumentWindow window ("Orvane Control", juce::Colours::black, juce::DocumentWindow::minimiseButton
-                                                                             | juce::DocumentWindow::closeButton);
-        window.setUsingNativeTitleBar (false);
-        window.setContentNonOwned (&editor, true);
-        window.setVisible (true);
-
-        // Let the window map and paint once before measuring.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-
-        const auto cpuSeconds = []
-        {
-            rusage usage {};
-            getrusage (RUSAGE_SELF, &usage);
-            return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
-                 + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
-        };
-
-        const auto cpuBefore = cpuSeconds();
-        const auto wallBefore = Clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
-        const auto cpu = cpuSeconds() - cpuBefore;
-        const auto wall = secondsBetween (wallBefore, Clock::now());
-
-        window.clearContentComponent();
-        return cpu / wall;
-    }
-
-    //==============================================================================
     /** Collects every run and keeps the median of the repetitions of each benchmark. */
     class CollectingReporter final : public benchmark::BenchmarkReporter
     {
@@ -492,10 +421,14 @@ namespace
     {
         char text[32];
 
-        if (ns < 1.0e3)       std::snprintf (text, sizeof (text), "%.1f ns", ns);
-        else if (ns < 1.0e6)  std::snprintf (text, sizeof (text), "%.2f us", ns / 1.0e3);
-        else if (ns < 1.0e9)  std::snprintf (text, sizeof (text), "%.2f ms", ns / 1.0e6);
-        else                  std::snprintf (text, sizeof (text), "%.3f s", ns / 1.0e9);
+        if (ns < 1.0e3)
+            std::snprintf (text, sizeof (text), "%.1f ns", ns);
+        else if (ns < 1.0e6)
+            std::snprintf (text, sizeof (text), "%.2f us", ns / 1.0e3);
+        else if (ns < 1.0e9)
+            std::snprintf (text, sizeof (text), "%.2f ms", ns / 1.0e6);
+        else
+            std::snprintf (text, sizeof (text), "%.3f s", ns / 1.0e9);
 
         return text;
     }
@@ -528,7 +461,6 @@ namespace
 
     struct Options
     {
-        double idleSeconds = 10.0;
         std::optional<double> startupMs, startupRssKb, startupFloorMs, startupFloorRssKb, applicationIdleShare;
     };
 
@@ -541,12 +473,31 @@ namespace
             const std::string arg = argv[i];
             const auto value = std::atof (argv[i + 1]);
 
-            if (arg == "--idle-seconds")                { options.idleSeconds = value; ++i; }
-            else if (arg == "--startup-ms")             { options.startupMs = value; ++i; }
-            else if (arg == "--startup-rss-kb")         { options.startupRssKb = value; ++i; }
-            else if (arg == "--startup-floor-ms")       { options.startupFloorMs = value; ++i; }
-            else if (arg == "--startup-floor-rss-kb")   { options.startupFloorRssKb = value; ++i; }
-            else if (arg == "--application-idle-share") { options.applicationIdleShare = value; ++i; }
+            if (arg == "--startup-ms")
+            {
+                options.startupMs = value;
+                ++i;
+            }
+            else if (arg == "--startup-rss-kb")
+            {
+                options.startupRssKb = value;
+                ++i;
+            }
+            else if (arg == "--startup-floor-ms")
+            {
+                options.startupFloorMs = value;
+                ++i;
+            }
+            else if (arg == "--startup-floor-rss-kb")
+            {
+                options.startupFloorRssKb = value;
+                ++i;
+            }
+            else if (arg == "--application-idle-share")
+            {
+                options.applicationIdleShare = value;
+                ++i;
+            }
         }
 
         return options;
@@ -587,16 +538,13 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    const auto idle = measureIdleEditorCpu (options.idleSeconds);
-
     //==============================================================================
     std::vector<Row> rows;
     const auto time = [&] (const char* name) { return reporter.median (name); };
     const auto na = [] (const std::string& figure, const std::string& target) { return Row { figure, "n/a", "", "", target, "not measured" }; };
 
     const auto againstFloor = [&] (const std::string& figure, const char* name, const char* floorName,
-                                   const std::string& floorText, std::optional<double> limit, const std::string& target)
-    {
+                                   const std::string& floorText, std::optional<double> limit, const std::string& target) {
         const auto t = time (name);
         const auto f = time (floorName);
 
@@ -611,8 +559,7 @@ int main (int argc, char** argv)
                           limit ? verdictFor (ratio <= *limit) : "" });
     };
 
-    const auto againstFrame = [&] (const std::string& figure, const char* name, double limitFrames, const std::string& target)
-    {
+    const auto againstFrame = [&] (const std::string& figure, const char* name, double limitFrames, const std::string& target) {
         const auto t = time (name);
 
         if (! t)
@@ -654,16 +601,12 @@ int main (int argc, char** argv)
                       + ", software",
                   "editor_painted", 0.5, "<= 1/2 frame");
 
-    if (idle)
-        rows.push_back ({ "6  idle open editor, process CPU over " + formatNumber ("%.0f s", options.idleSeconds),
-                          formatNumber ("%.2f %%", *idle * 100.0), "one core 100 %", formatNumber ("%.4f core", *idle),
-                          "< 2 % of a core", verdictFor (*idle < 0.02) });
-    else if (const auto share = options.applicationIdleShare)
+    if (const auto share = options.applicationIdleShare)
         rows.push_back ({ "6  idle open application (editor, timers, audio), CPU over 10 s",
                           formatNumber ("%.2f %%", *share * 100.0), "one core 100 %", formatNumber ("%.4f core", *share),
                           "< 2 % of a core", verdictFor (*share < 0.02) });
     else
-        rows.push_back (na ("6  idle open editor, process CPU (needs a display, --idle-seconds)", "< 2 % of a core"));
+        rows.push_back (na ("6  idle open application, CPU (measured by scripts/bench)", "< 2 % of a core"));
 
     if (options.startupMs)
     {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/VirtualInstrumentDeviceAccess.h"
-#include "processor/OrvaneControlAudioProcessor.h"
+#include "support/ProcessorRig.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,31 +13,11 @@ inline void initialiseJuceForFuzzing()
 }
 
 /** A processor whose direct output is the virtual instrument. */
-inline std::unique_ptr<OrvaneControlAudioProcessor> createFuzzProcessor (VirtualInstrument** instrument = nullptr)
+inline std::unique_ptr<ProcessorRig> createFuzzRig()
 {
-    auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
-
-    if (instrument != nullptr)
-        *instrument = &access->getInstrument();
-
-    auto processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
-    processor->prepareToPlay (48000.0, 256);
-    processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
-    return processor;
-}
-
-inline void runAudioBlocks (OrvaneControlAudioProcessor& processor, int count)
-{
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-
-    for (int i = 0; i < count; ++i)
-        processor.processBlock (buffer, midi);
-}
-
-inline void applyReceivedValues (OrvaneControlAudioProcessor& processor)
-{
-    static_cast<juce::AsyncUpdater&> (processor).handleUpdateNowIfNeeded();
+    auto rig = std::make_unique<ProcessorRig>();
+    rig->processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+    return rig;
 }
 
 /** Stops the run with a message; libFuzzer keeps the input that caused it. */

@@ -56,21 +56,22 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
-    VirtualInstrument* instrument = nullptr;
-    auto sender = createFuzzProcessor (&instrument);
-    auto receiver = createFuzzProcessor();
+    const auto senderRig = createFuzzRig();
+    const auto receiverRig = createFuzzRig();
+    auto& sender = senderRig->processor;
+    auto& receiver = receiverRig->processor;
 
     // Edits made with the output closed are consumed and dropped; only the dump leaves.
     sender->setDirectMidiOutput ({});
     setFromBytes (*sender, data, size);
-    runAudioBlocks (*sender, 70);
+    senderRig->runBlocks (70, 256);
 
     sender->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
-    instrument->setRecording (true);
+    senderRig->instrument->setRecording (true);
     sender->pushPatchDump();
-    runAudioBlocks (*sender, 1);
+    senderRig->runBlocks (1, 256);
 
-    const auto messages = instrument->getReceivedMessages();
+    const auto messages = senderRig->instrument->getReceivedMessages();
 
     if (messages.size() != 1 || ! messages.front().isSysEx())
         fuzzFailure ("the pushed dump did not leave as one message");
@@ -81,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     if (length != 891 + 2 * steps)
         fuzzFailure ("dump of " + juce::String (length) + " bytes for " + juce::String (steps) + " steps");
 
-    static_cast<juce::MidiInputCallback&> (*receiver).handleIncomingMidiMessage (nullptr, messages.front());
-    applyReceivedValues (*receiver);
+    receiverRig->receive (messages.front());
+    receiverRig->applyIncoming();
 
     for (const auto& spec : getParameterCatalogue())
     {

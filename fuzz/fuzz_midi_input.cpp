@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
-    static auto processor = createFuzzProcessor();
-    auto& callback = static_cast<juce::MidiInputCallback&> (*processor);
+    static auto rig = createFuzzRig();
+    auto& callback = static_cast<juce::MidiInputCallback&> (*rig->processor);
 
     juce::uint8 runningStatus = 0;
     size_t pos = 0;
@@ -39,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     {
         const auto byte = data[pos];
 
-        if (byte >= 0xf8)                      // real-time bytes may arrive anywhere
+        if (byte >= 0xf8)   // real-time bytes may arrive anywhere
         {
             deliver (callback, data + pos, 1);
             ++pos;
             continue;
         }
 
-        if (byte == 0xf0)                      // SysEx of any length, terminated or not
+        if (byte == 0xf0)   // SysEx of any length, terminated or not
         {
             auto end = pos + 1;
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         }
         else
         {
-            ++pos;                             // a stray data byte is skipped, as drivers do
+            ++pos;   // a stray data byte is skipped, as drivers do
             continue;
         }
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         pos += juce::jmax ((size_t) 1, consumed);
     }
 
-    applyReceivedValues (*processor);
-    runAudioBlocks (*processor, 3);
+    rig->applyIncoming();
+    rig->runBlocks (3, 256);
     return 0;
 }

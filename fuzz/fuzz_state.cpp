@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
-    auto processor = createFuzzProcessor();
+    const auto rig = createFuzzRig();
+    auto& processor = rig->processor;
     processor->setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
 
     juce::MemoryBlock first;
@@ -21,14 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     juce::MemoryBlock second;
     processor->getStateInformation (second);
 
-    const auto xmlText = [] (const juce::MemoryBlock& blob)
-    {
+    const auto xmlText = [] (const juce::MemoryBlock& blob) {
         return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
     };
 
     if (first != second)
         fuzzFailure ("a restored state does not save the same:\n" + xmlText (first) + "\n" + xmlText (second));
 
-    runAudioBlocks (*processor, 2);
+    rig->runBlocks (2, 256);
     return 0;
 }

@@ -42,11 +42,7 @@ TEST (Catalogue, HasEveryEntryInOrderAndKeepsItsRules)
     EXPECT_TRUE (findCatalogueProblems (catalogue).isEmpty()) << findCatalogueProblems (catalogue).joinIntoString ("\n");
 
     const std::map<size_t, const char*> landmarks {
-        { 0, "local_midi_channel" }, { 3, "lfo0_midi_sync" }, { 8, "algorithm" }, { 12, "vibrato_rate" },
-        { 15, "transpose" }, { 28, "led_brightness" }, { 29, "lfo0_rate" }, { 49, "lfo2_midi_ctrl" },
-        { 50, "arp_mode" }, { 54, "arp_length" }, { 55, "arp_step_0" }, { 70, "arp_step_15" },
-        { 71, "op0_level" }, { 91, "op2_level" }, { 110, "op3_envelope" }, { 111, "link_lfo0_op0_detune" },
-        { 166, "link_lfo1_op1_level" }, { 245, "link_lfo2_fat" }
+        { 0, "local_midi_channel" }, { 3, "lfo0_midi_sync" }, { 8, "algorithm" }, { 12, "vibrato_rate" }, { 15, "transpose" }, { 28, "led_brightness" }, { 29, "lfo0_rate" }, { 49, "lfo2_midi_ctrl" }, { 50, "arp_mode" }, { 54, "arp_length" }, { 55, "arp_step_0" }, { 70, "arp_step_15" }, { 71, "op0_level" }, { 91, "op2_level" }, { 110, "op3_envelope" }, { 111, "link_lfo0_op0_detune" }, { 166, "link_lfo1_op1_level" }, { 245, "link_lfo2_fat" }
     };
 
     for (const auto& [index, id] : landmarks)
@@ -74,10 +70,10 @@ TEST (Catalogue, FindsEntriesByExactIdentifierOnly)
 TEST (Catalogue, ProblemsAreFoundInABrokenCopy)
 {
     auto broken = getParameterCatalogue();
-    broken[10].name = broken[9].name;                // duplicate name
-    broken[1].nrpn = 5;                              // a local entry with an NRPN
-    broken[71].nrpn = 2001;                          // op0_level now shares op0_multiplier's number
-    broken[30].choices.add ("extra");                // choice range no longer matches
+    broken[10].name = broken[9].name;   // duplicate name
+    broken[1].nrpn = 5;                 // a local entry with an NRPN
+    broken[71].nrpn = 2001;             // op0_level now shares op0_multiplier's number
+    broken[30].choices.add ("extra");   // choice range no longer matches
 
     const auto problems = findCatalogueProblems (broken);
     EXPECT_EQ (problems.size(), 5) << problems.joinIntoString ("\n");   // inPatchDump also no longer fits entry 1
@@ -85,7 +81,12 @@ TEST (Catalogue, ProblemsAreFoundInABrokenCopy)
 
 TEST (Catalogue, NamesOfEachFamily)
 {
-    struct NameCase { const char* id; const char* name; const char* shortName; };
+    struct NameCase
+    {
+        const char* id;
+        const char* name;
+        const char* shortName;
+    };
 
     const NameCase cases[] {
         { "local_send_host_midi", "Host MIDI Output Compatibility", "Host Out" },
@@ -144,8 +145,7 @@ TEST (Catalogue, NrpnNumbersAndSharing)
         if (entries.size() > 1)
             shared[nrpn] = entries.size();
 
-    const std::map<int, size_t> expected { { 222, 2 }, { 223, 2 }, { 224, 2 }, { 302, 2 }, { 304, 16 },
-                                           { 501, 2 }, { 1000, 45 }, { 1001, 45 }, { 1002, 45 } };
+    const std::map<int, size_t> expected { { 222, 2 }, { 223, 2 }, { 224, 2 }, { 302, 2 }, { 304, 16 }, { 501, 2 }, { 1000, 45 }, { 1001, 45 }, { 1002, 45 } };
     EXPECT_EQ (shared, expected);
 
     // rate first, gated on its switch at 0; the sync division gated on it at 1
@@ -172,8 +172,10 @@ TEST (Catalogue, DefaultsOfOperatorsAndSteps)
                 continue;
 
             const auto suffix = spec.id.fromFirstOccurrenceOf ("_", false, false);
-            const auto expected = suffix == "sustain_level" ? 15.0f : suffix == "level" ? 63.0f
-                                : suffix == "multiplier" ? 1.0f : suffix == "detune" ? 3.0f : 0.0f;
+            const auto expected = suffix == "sustain_level" ? 15.0f : suffix == "level"    ? 63.0f
+                                                                  : suffix == "multiplier" ? 1.0f
+                                                                  : suffix == "detune"     ? 3.0f
+                                                                                           : 0.0f;
             EXPECT_FLOAT_EQ (spec.defaultValue, expected) << spec.id;
         }
     }
@@ -192,29 +194,64 @@ TEST (Catalogue, ToDeviceValueForEveryEncoding)
 {
     const ToDeviceCase cases[] {
         // Direct / Local
-        { "led_brightness", 8.0f, 8 }, { "transpose", 3.0f, 3 }, { "op2_envelope", 2.0f, 2 },
-        { "led_brightness", 20000.0f, 16383 }, { "led_brightness", -4.0f, 0 }, { "local_midi_channel", 15.0f, 15 },
-        { "led_brightness", 0.5f, 0 }, { "led_brightness", 1.5f, 2 }, { "led_brightness", -0.5f, 0 },
+        { "led_brightness", 8.0f, 8 },
+        { "transpose", 3.0f, 3 },
+        { "op2_envelope", 2.0f, 2 },
+        { "led_brightness", 20000.0f, 16383 },
+        { "led_brightness", -4.0f, 0 },
+        { "local_midi_channel", 15.0f, 15 },
+        { "led_brightness", 0.5f, 0 },
+        { "led_brightness", 1.5f, 2 },
+        { "led_brightness", -0.5f, 0 },
         // Shifted
-        { "algorithm", 7.0f, 224 }, { "algorithm", 8.0f, 256 }, { "feedback", 7.0f, 224 }, { "glide", 15.0f, 240 },
-        { "op1_multiplier", 0.0f, 0 }, { "op1_multiplier", 15.0f, 240 }, { "op0_detune", 3.0f, 96 },
-        { "op3_level", 63.0f, 252 }, { "algorithm", -3.0f, 0 }, { "algorithm", 1.0e9f, 16383 },
+        { "algorithm", 7.0f, 224 },
+        { "algorithm", 8.0f, 256 },
+        { "feedback", 7.0f, 224 },
+        { "glide", 15.0f, 240 },
+        { "op1_multiplier", 0.0f, 0 },
+        { "op1_multiplier", 15.0f, 240 },
+        { "op0_detune", 3.0f, 96 },
+        { "op3_level", 63.0f, 252 },
+        { "algorithm", -3.0f, 0 },
+        { "algorithm", 1.0e9f, 16383 },
         // Scaled
-        { "fat", 63.0f, 255 }, { "fat", 0.0f, 0 }, { "fat", 1.0f, 4 }, { "volume", 50.0f, 202 },
-        { "vibrato_rate", 31.0f, 255 }, { "vibrato_rate", 16.0f, 132 }, { "fat", 100.0f, 255 }, { "fat", -5.0f, 0 },
+        { "fat", 63.0f, 255 },
+        { "fat", 0.0f, 0 },
+        { "fat", 1.0f, 4 },
+        { "volume", 50.0f, 202 },
+        { "vibrato_rate", 31.0f, 255 },
+        { "vibrato_rate", 16.0f, 132 },
+        { "fat", 100.0f, 255 },
+        { "fat", -5.0f, 0 },
         // Bipolar
-        { "tune", -32.0f, 0 }, { "tune", -0.3f, 127 }, { "tune", 0.0f, 128 }, { "tune", 0.2f, 128 },
-        { "tune", 32.0f, 255 }, { "tune", 50.0f, 255 }, { "tune", -50.0f, 0 },
+        { "tune", -32.0f, 0 },
+        { "tune", -0.3f, 127 },
+        { "tune", 0.0f, 128 },
+        { "tune", 0.2f, 128 },
+        { "tune", 32.0f, 255 },
+        { "tune", 50.0f, 255 },
+        { "tune", -50.0f, 0 },
         // SyncDivision
-        { "arp_rate_sync", 12.0f, 255 }, { "arp_rate_sync", 5.0f, 110 }, { "arp_rate_sync", 20.0f, 255 },
+        { "arp_rate_sync", 12.0f, 255 },
+        { "arp_rate_sync", 5.0f, 110 },
+        { "arp_rate_sync", 20.0f, 255 },
         { "arp_rate_sync", -1.0f, 0 },
         // Quarters
-        { "arp_range", 1.0f, 0 }, { "arp_range", 4.0f, 192 }, { "arp_range", 0.0f, 0 }, { "arp_range", 7.0f, 192 },
+        { "arp_range", 1.0f, 0 },
+        { "arp_range", 4.0f, 192 },
+        { "arp_range", 0.0f, 0 },
+        { "arp_range", 7.0f, 192 },
         // Step
-        { "arp_step_3", 0.0f, 895 }, { "arp_step_3", -127.0f, 768 }, { "arp_step_3", 128.0f, 1023 },
-        { "arp_step_15", -127.0f, 3840 }, { "arp_step_0", -200.0f, 0 }, { "arp_step_3", 500.0f, 1023 },
+        { "arp_step_3", 0.0f, 895 },
+        { "arp_step_3", -127.0f, 768 },
+        { "arp_step_3", 128.0f, 1023 },
+        { "arp_step_15", -127.0f, 3840 },
+        { "arp_step_0", -200.0f, 0 },
+        { "arp_step_3", 500.0f, 1023 },
         // LinkBit
-        { "link_lfo1_op1_level", 0.0f, 40 }, { "link_lfo1_op1_level", 1.0f, 41 }, { "link_lfo0_algorithm", 1.0f, 85 },
+        { "link_lfo1_op1_level", 0.0f, 40 },
+        { "link_lfo1_op1_level", 1.0f, 41 },
+        { "link_lfo0_algorithm", 1.0f, 85 },
     };
 
     for (const auto& c : cases)
@@ -224,18 +261,42 @@ TEST (Catalogue, ToDeviceValueForEveryEncoding)
 TEST (Catalogue, FromDeviceValueForEveryEncoding)
 {
     const FromDeviceCase cases[] {
-        { "led_brightness", 7, 7.0f }, { "led_brightness", 300, 15.0f }, { "led_brightness", -3, 0.0f },
+        { "led_brightness", 7, 7.0f },
+        { "led_brightness", 300, 15.0f },
+        { "led_brightness", -3, 0.0f },
         { "op2_envelope", 7, 2.0f },
-        { "algorithm", 224, 7.0f }, { "algorithm", 255, 7.0f }, { "algorithm", 31, 0.0f }, { "glide", 255, 15.0f },
-        { "op1_multiplier", 255, 15.0f }, { "op3_level", 3, 0.0f }, { "algorithm", -64, 0.0f },
-        { "fat", 255, 63.0f }, { "fat", 128, 63.0f * 128.0f / 255.0f }, { "fat", 1000, 63.0f }, { "fat", -9, 0.0f },
-        { "tune", 0, -32.0f }, { "tune", 64, -16.0f }, { "tune", 128, 0.0f }, { "tune", 255, 32.0f },
-        { "arp_rate_sync", 21, 0.0f }, { "arp_rate_sync", 22, 1.0f }, { "arp_rate_sync", 100, 4.0f },
-        { "arp_rate_sync", 254, 11.0f }, { "arp_rate_sync", 255, 12.0f }, { "arp_rate_sync", 9998, 12.0f },
-        { "arp_rate_sync", 10000, 0.0f }, { "arp_rate_sync", -7, 0.0f },
-        { "arp_range", 63, 1.0f }, { "arp_range", 64, 2.0f }, { "arp_range", 300, 4.0f }, { "arp_range", -5, 1.0f },
-        { "arp_step_3", 1023, 128.0f }, { "arp_step_3", 127, 0.0f }, { "arp_step_3", 3 * 256 + 255, 128.0f },
-        { "link_lfo2_fat", 41, 1.0f }, { "link_lfo2_fat", 40, 0.0f },
+        { "algorithm", 224, 7.0f },
+        { "algorithm", 255, 7.0f },
+        { "algorithm", 31, 0.0f },
+        { "glide", 255, 15.0f },
+        { "op1_multiplier", 255, 15.0f },
+        { "op3_level", 3, 0.0f },
+        { "algorithm", -64, 0.0f },
+        { "fat", 255, 63.0f },
+        { "fat", 128, 63.0f * 128.0f / 255.0f },
+        { "fat", 1000, 63.0f },
+        { "fat", -9, 0.0f },
+        { "tune", 0, -32.0f },
+        { "tune", 64, -16.0f },
+        { "tune", 128, 0.0f },
+        { "tune", 255, 32.0f },
+        { "arp_rate_sync", 21, 0.0f },
+        { "arp_rate_sync", 22, 1.0f },
+        { "arp_rate_sync", 100, 4.0f },
+        { "arp_rate_sync", 254, 11.0f },
+        { "arp_rate_sync", 255, 12.0f },
+        { "arp_rate_sync", 9998, 12.0f },
+        { "arp_rate_sync", 10000, 0.0f },
+        { "arp_rate_sync", -7, 0.0f },
+        { "arp_range", 63, 1.0f },
+        { "arp_range", 64, 2.0f },
+        { "arp_range", 300, 4.0f },
+        { "arp_range", -5, 1.0f },
+        { "arp_step_3", 1023, 128.0f },
+        { "arp_step_3", 127, 0.0f },
+        { "arp_step_3", 3 * 256 + 255, 128.0f },
+        { "link_lfo2_fat", 41, 1.0f },
+        { "link_lfo2_fat", 40, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -263,7 +324,7 @@ TEST (Catalogue, UnknownEncodingsAndNonNumbers)
     auto shifted = entry ("algorithm");
     shifted.shift = 0x105;   // low byte 5
     EXPECT_EQ (shifted.toDeviceValue (7.0f), 224);
-    shifted.shift = 37;      // 37 mod 32 = 5
+    shifted.shift = 37;   // 37 mod 32 = 5
     EXPECT_EQ (shifted.fromDeviceValue (224), 7.0f);
 
     auto link = entry ("link_lfo0_fat");

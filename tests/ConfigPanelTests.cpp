@@ -137,9 +137,15 @@ TEST_F (ProcessorFixture, ConfigControlsAreBoundToTheirParameters)
     EXPECT_NE (panel.getControl (1).getSlider(), nullptr);
 
     const std::pair<const char*, const char*> switches[] = {
-        { "PASS MIDI", "local_pass_midi" }, { "HOST OUT", "local_send_host_midi" }, { "THRU", "midi_thru" },
-        { "PICKUP", "param_pickup" }, { "FEEDBACK", "midi_feedback" }, { "CH3 STEREO", "ch3_mode" },
-        { "MPE", "mpe_mode" }, { "IGNORE VOL", "preset_volume" }, { "FAT SPREAD", "fat_spread_mode" },
+        { "PASS MIDI", "local_pass_midi" },
+        { "HOST OUT", "local_send_host_midi" },
+        { "THRU", "midi_thru" },
+        { "PICKUP", "param_pickup" },
+        { "FEEDBACK", "midi_feedback" },
+        { "CH3 STEREO", "ch3_mode" },
+        { "MPE", "mpe_mode" },
+        { "IGNORE VOL", "preset_volume" },
+        { "FAT SPREAD", "fat_spread_mode" },
     };
 
     for (int i = 0; i < 9; ++i)
@@ -220,7 +226,7 @@ TEST_F (DeviceSectionFixture, RefreshReadsTheProcessorWithoutChangingIt)
     expectInstrument (s.getOutputBox());
 
     processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
-    expectOff (s.getInputBox());                 // not refreshed by itself
+    expectOff (s.getInputBox());   // not refreshed by itself
     ASSERT_EQ (devices->inputOpens, 1);
     ASSERT_EQ (devices->outputOpens, 1);
 

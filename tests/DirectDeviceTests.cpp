@@ -60,8 +60,7 @@ TEST_F (DirectDevices, ReplacingDevicesWhileTrafficFlows)
 
     auto audio = startAudioThread (running);
 
-    std::thread editing ([&]
-    {
+    std::thread editing ([&] {
         for (int i = 0; running; ++i)
             set ("op1_level", (float) (i % 64));
     });
@@ -138,7 +137,8 @@ namespace
         std::function<void (ProcessorRig&, VirtualInstrumentDeviceAccess&, int round)> change;
     };
 
-    class DeviceChangeUnderTraffic : public ::testing::TestWithParam<DeviceChangeCase> {};
+    class DeviceChangeUnderTraffic : public ::testing::TestWithParam<DeviceChangeCase>
+    {};
 
     juce::String maybe (const juce::String& identifier, int round, int modulo)
     {
@@ -157,8 +157,7 @@ TEST_P (DeviceChangeUnderTraffic, NeverFreezes)
     auto audio = rig->startAudioThread (running);
 
     // Controllers for the NRPN assembly, and notes and clock for the pass-through (on by default).
-    std::thread flood ([&]
-    {
+    std::thread flood ([&] {
         for (int i = 0; running; ++i)
         {
             instrument.sendNrpn (1 + i % 16, 229, i % 256);
@@ -188,44 +187,38 @@ TEST_P (DeviceChangeUnderTraffic, NeverFreezes)
     EXPECT_EQ (instrument.getNumOpenInputs(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (DirectDevices, DeviceChangeUnderTraffic, ::testing::Values (
-    DeviceChangeCase { "OutputChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
-    {
-        rig.processor->setDirectMidiOutput (maybe (VirtualInstrument::outputIdentifier, round, 2));
-    } },
-    DeviceChangeCase { "InputChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
-    {
-        rig.processor->setDirectMidiInput (maybe (VirtualInstrument::inputIdentifier, round, 2));
-    } },
-    DeviceChangeCase { "BothChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
-    {
-        rig.processor->setDirectMidiOutput (maybe (VirtualInstrument::outputIdentifier, round, 2));
-        rig.processor->setDirectMidiInput (maybe (VirtualInstrument::inputIdentifier, round, 3));
-    } },
-    DeviceChangeCase { "StateRestore", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round)
-    {
-        // a state without devices, then one with both: every restore closes or opens both
-        static juce::MemoryBlock withDevices, withoutDevices;
+INSTANTIATE_TEST_SUITE_P (DirectDevices, DeviceChangeUnderTraffic, ::testing::Values (DeviceChangeCase { "OutputChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round) {
+                                                                                                            rig.processor->setDirectMidiOutput (maybe (VirtualInstrument::outputIdentifier, round, 2));
+                                                                                                        } },
+                                                                                      DeviceChangeCase { "InputChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round) {
+                                                                                                            rig.processor->setDirectMidiInput (maybe (VirtualInstrument::inputIdentifier, round, 2));
+                                                                                                        } },
+                                                                                      DeviceChangeCase { "BothChange", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round) {
+                                                                                                            rig.processor->setDirectMidiOutput (maybe (VirtualInstrument::outputIdentifier, round, 2));
+                                                                                                            rig.processor->setDirectMidiInput (maybe (VirtualInstrument::inputIdentifier, round, 3));
+                                                                                                        } },
+                                                                                      DeviceChangeCase { "StateRestore", [] (ProcessorRig& rig, VirtualInstrumentDeviceAccess&, int round) {
+                                                                                                            // a state without devices, then one with both: every restore closes or opens both
+                                                                                                            static juce::MemoryBlock withDevices, withoutDevices;
 
-        if (round == 0)
-        {
-            rig.processor->getStateInformation (withDevices);
-            rig.processor->setDirectMidiOutput ({});
-            rig.processor->setDirectMidiInput ({});
-            rig.processor->getStateInformation (withoutDevices);
-        }
+                                                                                                            if (round == 0)
+                                                                                                            {
+                                                                                                                rig.processor->getStateInformation (withDevices);
+                                                                                                                rig.processor->setDirectMidiOutput ({});
+                                                                                                                rig.processor->setDirectMidiInput ({});
+                                                                                                                rig.processor->getStateInformation (withoutDevices);
+                                                                                                            }
 
-        const auto& state = round % 2 == 0 ? withDevices : withoutDevices;
-        rig.processor->setStateInformation (state.getData(), (int) state.getSize());
-    } },
-    DeviceChangeCase { "ProcessorDestroyed", [] (ProcessorRig&, VirtualInstrumentDeviceAccess& access, int round)
-    {
-        // A second processor on the same instrument, opened and destroyed while traffic flows.
-        if (round % 3 != 0)
-            return;
+                                                                                                            const auto& state = round % 2 == 0 ? withDevices : withoutDevices;
+                                                                                                            rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+                                                                                                        } },
+                                                                                      DeviceChangeCase { "ProcessorDestroyed", [] (ProcessorRig&, VirtualInstrumentDeviceAccess& access, int round) {
+                                                                                                            // A second processor on the same instrument, opened and destroyed while traffic flows.
+                                                                                                            if (round % 3 != 0)
+                                                                                                                return;
 
-        ProcessorRig second (access);
-        second.openInstrument();
-        second.runBlocks (2);
-    } }),
-    [] (const ::testing::TestParamInfo<DeviceChangeCase>& param) { return std::string (param.param.name); });
+                                                                                                            ProcessorRig second (access);
+                                                                                                            second.openInstrument();
+                                                                                                            second.runBlocks (2);
+                                                                                                        } }),
+                          [] (const ::testing::TestParamInfo<DeviceChangeCase>& param) { return std::string (param.param.name); });

@@ -41,8 +41,8 @@ TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)
     instrument->waitUntilSent();
     applyIncoming();
 
-    EXPECT_EQ (mainPanel.getControl (0).getSlider()->getValue(), 5.0);          // ALGO knob
-    EXPECT_EQ (grid.getBank (2).getFader (2).getSlider().getValue(), 20.0);     // OP 3 level fader ("TL")
+    EXPECT_EQ (mainPanel.getControl (0).getSlider()->getValue(), 5.0);        // ALGO knob
+    EXPECT_EQ (grid.getBank (2).getFader (2).getSlider().getValue(), 20.0);   // OP 3 level fader ("TL")
     EXPECT_EQ (seq.getStep (3).getSlider().getValue(), 12.0);
     EXPECT_EQ (seq.getStep (0).getSlider().getValue(), -40.0);
 
@@ -60,8 +60,7 @@ TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)
     EXPECT_EQ (switchedOn, 1);
 
     // the roll polls the steps on its timer and then shows them
-    const auto changedInStep3 = [&]
-    {
+    const auto changedInStep3 = [&] {
         const auto rollAfter = seq.getRoll().createComponentSnapshot (seq.getRoll().getLocalBounds());
         const auto columnWidth = rollAfter.getWidth() / 16;
         int changed = 0;

@@ -55,8 +55,7 @@ struct LayoutCase
     int height;
 };
 
-class EditorLayoutTest : public EditorFixture,
-                         public ::testing::WithParamInterface<LayoutCase>
+class EditorLayoutTest : public EditorFixture, public ::testing::WithParamInterface<LayoutCase>
 {
 };
 
@@ -72,13 +71,8 @@ TEST_P (EditorLayoutTest, RowsAndFirstSizeFollowTheScreen)
     EXPECT_EQ (e.computeSectionRows (e.screenLayoutBudget()), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P (Screens, EditorLayoutTest, ::testing::Values (
-    LayoutCase { "DefaultsOn1920",    1920,         0x101,       { { 0, 8 } },                               982,  268 },
-    LayoutCase { "AllOn1920",         1920,         allSections, { { 0, 1, 2, 3, 4 }, { 5, 6, 7, 8 } },     1846, 490 },
-    LayoutCase { "AllOn1366",         1366,         allSections, { { 0, 1, 2 }, { 3, 4, 5, 6 }, { 7, 8 } }, 1326, 712 },
-    LayoutCase { "AllWithoutDisplay", std::nullopt, allSections, { { 0, 1, 2, 3, 4, 5, 6, 7 }, { 8 } },     3104, 490 },
-    LayoutCase { "TinyScreen",        600,          0x101,       { { 0 }, { 8 } },                           850,  490 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Screens, EditorLayoutTest, ::testing::Values (LayoutCase { "DefaultsOn1920", 1920, 0x101, { { 0, 8 } }, 982, 268 }, LayoutCase { "AllOn1920", 1920, allSections, { { 0, 1, 2, 3, 4 }, { 5, 6, 7, 8 } }, 1846, 490 }, LayoutCase { "AllOn1366", 1366, allSections, { { 0, 1, 2 }, { 3, 4, 5, 6 }, { 7, 8 } }, 1326, 712 }, LayoutCase { "AllWithoutDisplay", std::nullopt, allSections, { { 0, 1, 2, 3, 4, 5, 6, 7 }, { 8 } }, 3104, 490 }, LayoutCase { "TinyScreen", 600, 0x101, { { 0 }, { 8 } }, 850, 490 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, ScreenMeasuresUseAtLeast874AndFallBackWithoutDisplay)
 {
@@ -185,8 +179,7 @@ struct RestoreCase
     juce::var storedV3;
 };
 
-class EditorRestoreTest : public EditorFixture,
-                          public ::testing::WithParamInterface<RestoreCase>
+class EditorRestoreTest : public EditorFixture, public ::testing::WithParamInterface<RestoreCase>
 {
 };
 
@@ -221,17 +214,8 @@ TEST_P (EditorRestoreTest, VisibleSectionsComeFromTheState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (
-    RestoreCase { "Nothing",           {},                   {},   { 0, 8 },                      {} },
-    RestoreCase { "V2ArpMeansArpAndSeq", {},                 33,   { 0, 5, 6 },                   97 },
-    RestoreCase { "V2AllBits",         {},                   255,  { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 511 },
-    RestoreCase { "V2LinksAndConfig",  {},                   192,  { 7, 8 },                      384 },
-    RestoreCase { "V2Empty",           {},                   0,    { 0, 8 },                      {} },
-    RestoreCase { "V3Zero",            0,                    {},   { 0, 8 },                      0 },
-    RestoreCase { "V3OnlyHighBits",    0x600,                {},   { 0, 8 },                      0x600 },
-    RestoreCase { "V3FromXmlText",     juce::String ("130"), {},   { 1, 7 },                      130 },
-    RestoreCase { "V3WinsOverV2",      5,                    255,  { 0, 2 },                      5 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { 0, 8 }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { 0, 5, 6 }, 97 }, RestoreCase { "V2AllBits", {}, 255, { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { 7, 8 }, 384 }, RestoreCase { "V2Empty", {}, 0, { 0, 8 }, {} }, RestoreCase { "V3Zero", 0, {}, { 0, 8 }, 0 }, RestoreCase { "V3OnlyHighBits", 0x600, {}, { 0, 8 }, 0x600 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { 1, 7 }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { 0, 2 }, 5 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, StateRestoredWhileOpenAppliesOnlyToTheNextEditor)
 {
@@ -287,8 +271,7 @@ TEST_F (EditorFixture, ActionButtonsReachTheInstrument)
     runBlocks();
 
     const auto bytes = sentBytes();
-    const auto isPatchDump = [] (const std::vector<juce::uint8>& m)
-    {
+    const auto isPatchDump = [] (const std::vector<juce::uint8>& m) {
         return m.size() > 4 && m[0] == 0xf0 && m[1] == 0x00 && m[2] == 0x21 && m[3] == 0x44;
     };
     EXPECT_TRUE (std::any_of (bytes.begin(), bytes.end(), isPatchDump));
@@ -305,8 +288,7 @@ struct BoundsCase
     std::optional<int> expectedBottom;
 };
 
-class EditorBoundsTest : public EditorFixture,
-                         public ::testing::WithParamInterface<BoundsCase>
+class EditorBoundsTest : public EditorFixture, public ::testing::WithParamInterface<BoundsCase>
 {
 };
 
@@ -330,13 +312,8 @@ TEST_P (EditorBoundsTest, HeightFollowsWidth)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Drags, EditorBoundsTest, ::testing::Values (
-    BoundsCase { "NarrowerThanMinimum", { 100, 100, 1846, 490 }, { 100, 100, 700, 490 },   false, false, false, true, 850,  {} },
-    BoundsCase { "Narrower",            { 100, 100, 1846, 490 }, { 100, 100, 1346, 300 },  false, false, true,  true, 1346, {} },
-    BoundsCase { "WiderThanScreen",     { 100, 100, 1846, 490 }, { 100, 100, 2600, 490 },  false, false, false, true, 1896, {} },
-    BoundsCase { "TopEdgeKeepsBottom",  { 100, 500, 1846, 490 }, { 600, 300, 1346, 690 },  true,  true,  false, false, 1346, 990 },
-    BoundsCase { "TopOnlyKeepsBottom",  { 100, 500, 1846, 490 }, { 100, 200, 1846, 790 },  true,  false, false, false, 1846, 990 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Drags, EditorBoundsTest, ::testing::Values (BoundsCase { "NarrowerThanMinimum", { 100, 100, 1846, 490 }, { 100, 100, 700, 490 }, false, false, false, true, 850, {} }, BoundsCase { "Narrower", { 100, 100, 1846, 490 }, { 100, 100, 1346, 300 }, false, false, true, true, 1346, {} }, BoundsCase { "WiderThanScreen", { 100, 100, 1846, 490 }, { 100, 100, 2600, 490 }, false, false, false, true, 1896, {} }, BoundsCase { "TopEdgeKeepsBottom", { 100, 500, 1846, 490 }, { 600, 300, 1346, 690 }, true, true, false, false, 1346, 990 }, BoundsCase { "TopOnlyKeepsBottom", { 100, 500, 1846, 490 }, { 100, 200, 1846, 790 }, true, false, false, false, 1846, 990 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, ParentSizeSetsTheWidthAndAtLeastTheNeededHeight)
 {
@@ -380,8 +357,7 @@ struct PulseCase
     bool pulses;
 };
 
-class EditorPulseTest : public EditorFixture,
-                        public ::testing::WithParamInterface<PulseCase>
+class EditorPulseTest : public EditorFixture, public ::testing::WithParamInterface<PulseCase>
 {
 };
 
@@ -413,11 +389,7 @@ TEST_P (EditorPulseTest, ConfigTabPulsesWhileADirectDeviceIsClosed)
         EXPECT_FALSE (e.getSectionButton (i).getProperties().contains ("pulseButton")) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (Devices, EditorPulseTest, ::testing::Values (
-    PulseCase { false, false, true },
-    PulseCase { true,  false, true },
-    PulseCase { false, true,  true },
-    PulseCase { true,  true,  false }));
+INSTANTIATE_TEST_SUITE_P (Devices, EditorPulseTest, ::testing::Values (PulseCase { false, false, true }, PulseCase { true, false, true }, PulseCase { false, true, true }, PulseCase { true, true, false }));
 
 TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
 {

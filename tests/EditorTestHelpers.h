@@ -52,7 +52,7 @@ protected:
         return processor->getParameters().state;
     }
 
-    static void click (juce::Button& button)    { clickButton (button); }
+    static void click (juce::Button& button) { clickButton (button); }
 
     std::unique_ptr<OrvaneControlAudioProcessorEditor> editor;
 };
@@ -109,10 +109,10 @@ namespace sectiontests
         return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     }
 
-    inline void click (juce::Button& button)    { clickButton (button); }
+    inline void click (juce::Button& button) { clickButton (button); }
 
     /** Lets queued asynchronous callbacks (combo box changes, attachment updates) run. */
-    inline void dispatchPending()               { ASSERT_TRUE (flushMessageQueue()); }
+    inline void dispatchPending() { ASSERT_TRUE (flushMessageQueue()); }
 
     inline bool isClose (juce::Colour a, juce::Colour b, int tolerance = 3)
     {
@@ -126,7 +126,12 @@ namespace sectiontests
         struct Event
         {
             int parameterIndex;
-            enum Kind { value, gestureBegin, gestureEnd } kind;
+            enum Kind
+            {
+                value,
+                gestureBegin,
+                gestureEnd
+            } kind;
             float newValue;
         };
 

@@ -10,7 +10,7 @@ namespace
         /** Counts begin/end gesture pairs and value changes of one parameter. */
         struct GestureCounter final : juce::AudioProcessorParameter::Listener
         {
-            void parameterValueChanged (int, float) override        { ++changes; }
+            void parameterValueChanged (int, float) override { ++changes; }
             void parameterGestureChanged (int, bool starting) override { starting ? ++begins : ++ends; }
 
             int changes = 0, begins = 0, ends = 0;
@@ -48,21 +48,21 @@ TEST_F (IncomingMidi, IncompleteNumbersAreNotConsumed)
 {
     const auto dataEntry = juce::MidiMessage::controllerEvent (1, 6, 5);
 
-    receive (dataEntry);                                    // no parameter number yet: passed through
+    receive (dataEntry);   // no parameter number yet: passed through
     EXPECT_EQ (instrument->getReceivedMessages().size(), 1u);
 
     receiveNrpn (1, 230, 64);
-    receive (juce::MidiMessage::controllerEvent (1, 38, 0)); // a second 38 after a complete NRPN
+    receive (juce::MidiMessage::controllerEvent (1, 38, 0));   // a second 38 after a complete NRPN
     EXPECT_EQ (instrument->getReceivedMessages().size(), 2u);
 
     receive (juce::MidiMessage::controllerEvent (1, 99, 1));
     receive (juce::MidiMessage::controllerEvent (1, 98, 103));
-    receive (juce::MidiMessage::controllerEvent (1, 99, 2)); // starts over: the lower half is forgotten
+    receive (juce::MidiMessage::controllerEvent (1, 99, 2));   // starts over: the lower half is forgotten
     receive (dataEntry);
     EXPECT_EQ (instrument->getReceivedMessages().size(), 3u);
 
     set ("local_pass_midi", 0.0f);
-    receive (dataEntry);                                    // dropped while passing is off
+    receive (dataEntry);   // dropped while passing is off
     EXPECT_EQ (instrument->getReceivedMessages().size(), 3u);
 
     // prepareToPlay forgets half an NRPN
@@ -82,7 +82,7 @@ TEST_F (IncomingMidi, SharedNumbersStepsAndLinks)
 {
     receiveNrpn (1, 222, 110);
     applyIncoming();
-    EXPECT_EQ (get ("lfo0_rate"), 27.0f);                 // 63 × 110 / 255 = 27.18
+    EXPECT_EQ (get ("lfo0_rate"), 27.0f);   // 63 × 110 / 255 = 27.18
     EXPECT_EQ (get ("lfo0_rate_sync"), 0.0f);
 
     set ("lfo0_midi_sync", 1.0f);
@@ -104,9 +104,9 @@ TEST_F (IncomingMidi, SharedNumbersStepsAndLinks)
 
     receiveNrpn (1, 1001, 2 * 20);
     receiveNrpn (1, 1000, 84);
-    receiveNrpn (1, 1000, 7);                              // bit 3 belongs to no target
-    receiveNrpn (1, 10, 0);                                // a number no entry uses
-    receiveNrpn (1, 200, 300);                             // out of range: clamped
+    receiveNrpn (1, 1000, 7);    // bit 3 belongs to no target
+    receiveNrpn (1, 10, 0);      // a number no entry uses
+    receiveNrpn (1, 200, 300);   // out of range: clamped
     applyIncoming();
     EXPECT_EQ (get ("link_lfo1_op1_level"), 0.0f);
     EXPECT_EQ (get ("link_lfo0_algorithm"), 0.0f);
@@ -130,10 +130,10 @@ TEST_F (IncomingMidi, ManyValuesBetweenUpdatesMakeOneGesture)
     EXPECT_EQ (counter.begins, 1);
     EXPECT_EQ (counter.ends, 1);
     EXPECT_EQ (counter.changes, 1);
-    EXPECT_EQ (get ("volume"), 44.0f);                    // 63 × 180 / 255 = 44.47
+    EXPECT_EQ (get ("volume"), 44.0f);   // 63 × 180 / 255 = 44.47
 
     runBlocks (3);
-    EXPECT_TRUE (sentNrpns().empty());                     // never echoed
+    EXPECT_TRUE (sentNrpns().empty());   // never echoed
 }
 
 TEST_F (IncomingMidi, PassThroughAndSysexRouting)

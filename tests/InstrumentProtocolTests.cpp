@@ -13,7 +13,7 @@ namespace
     using Bytes = std::vector<juce::uint8>;
     using InstrumentProtocol::Nrpn;
 
-    template <size_t N>
+    template<size_t N>
     std::vector<Bytes> bytesOf (const std::array<juce::MidiMessage, N>& messages)
     {
         std::vector<Bytes> result;
@@ -59,18 +59,19 @@ TEST (InstrumentProtocol, StepAndLinkValues)
 
 TEST (InstrumentProtocol, NrpnAssembly)
 {
-    struct Step { int channel, controller, value; bool consumed; std::optional<Nrpn> completed; };
+    struct Step
+    {
+        int channel, controller, value;
+        bool consumed;
+        std::optional<Nrpn> completed;
+    };
 
     const std::vector<std::pair<const char*, std::vector<Step>>> cases {
         { "complete", { { 0, 99, 1, true, {} }, { 0, 98, 103, true, {} }, { 0, 6, 1, true, {} }, { 0, 38, 96, true, Nrpn { 231, 224 } } } },
-        { "a second 38 is not consumed", { { 0, 99, 0, true, {} }, { 0, 98, 5, true, {} }, { 0, 6, 0, true, {} }, { 0, 38, 1, true, Nrpn { 5, 1 } },
-                                           { 0, 38, 2, false, {} } } },
+        { "a second 38 is not consumed", { { 0, 99, 0, true, {} }, { 0, 98, 5, true, {} }, { 0, 6, 0, true, {} }, { 0, 38, 1, true, Nrpn { 5, 1 } }, { 0, 38, 2, false, {} } } },
         { "data entry without a number", { { 3, 6, 1, false, {} }, { 3, 38, 1, false, {} }, { 3, 98, 1, false, {} } } },
-        { "99 forgets the halves", { { 0, 99, 1, true, {} }, { 0, 98, 103, true, {} }, { 0, 99, 2, true, {} }, { 0, 6, 1, false, {} },
-                                     { 0, 98, 0, true, {} }, { 0, 6, 0, true, {} }, { 0, 38, 9, true, Nrpn { 256, 9 } } } },
-        { "channels are apart", { { 0, 99, 1, true, {} }, { 5, 99, 2, true, {} }, { 0, 98, 103, true, {} }, { 5, 98, 0, true, {} },
-                                  { 5, 6, 0, true, {} }, { 0, 6, 1, true, {} }, { 0, 38, 96, true, Nrpn { 231, 224 } },
-                                  { 5, 38, 7, true, Nrpn { 256, 7 } } } },
+        { "99 forgets the halves", { { 0, 99, 1, true, {} }, { 0, 98, 103, true, {} }, { 0, 99, 2, true, {} }, { 0, 6, 1, false, {} }, { 0, 98, 0, true, {} }, { 0, 6, 0, true, {} }, { 0, 38, 9, true, Nrpn { 256, 9 } } } },
+        { "channels are apart", { { 0, 99, 1, true, {} }, { 5, 99, 2, true, {} }, { 0, 98, 103, true, {} }, { 5, 98, 0, true, {} }, { 5, 6, 0, true, {} }, { 0, 6, 1, true, {} }, { 0, 38, 96, true, Nrpn { 231, 224 } }, { 5, 38, 7, true, Nrpn { 256, 7 } } } },
         { "other controllers pass", { { 0, 99, 1, true, {} }, { 0, 7, 100, false, {} }, { 0, 98, 103, true, {} } } },
     };
 
@@ -154,7 +155,7 @@ TEST (InstrumentProtocol, SortsSysexByItsHeader)
         { { 0xf0, 0x00, 0x21, 0x44, 0x5b, 0x00, 0xf7 }, Kind::patchDump },
         { { 0xf0, 0x00, 0x21, 0x44, 0x5e, 0x00, 0xf7 }, Kind::stepDump },
         { { 0xf0, 0x00, 0x21, 0x44, 0x7f, 0x00, 0xf7 }, Kind::unknownCommand },
-        { { 0xf0, 0x00, 0x21, 0x44, 0x5b, 0xf7 }, Kind::patchDump },      // the header is enough; the parser judges the rest
+        { { 0xf0, 0x00, 0x21, 0x44, 0x5b, 0xf7 }, Kind::patchDump },   // the header is enough; the parser judges the rest
         { { 0xf0, 0x00, 0x21, 0x44, 0xf7 }, Kind::notInstrument },
         { { 0xf0, 0x7e, 0x00, 0x06, 0x01, 0xf7 }, Kind::notInstrument },
     };

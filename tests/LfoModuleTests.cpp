@@ -21,17 +21,17 @@ TEST_F (LfoModuleTest, LayoutAtSectionSize)
     EXPECT_EQ (module.getTitleLabel().getBounds(), juce::Rectangle<int> (6, 4, 202, 14));
 
     ASSERT_EQ (module.getNumControls(), 4);
-    EXPECT_EQ (module.getControl (0).getBounds(), juce::Rectangle<int> (6, 19, 98, 86));    // RATE
-    EXPECT_EQ (module.getControl (1).getBounds(), juce::Rectangle<int> (110, 19, 98, 86));  // DEPTH
-    EXPECT_EQ (module.getControl (2).getBounds(), juce::Rectangle<int> (6, 113, 132, 40));  // SHAPE
-    EXPECT_EQ (module.getControl (3).getBounds(), juce::Rectangle<int> (6, 159, 132, 40));  // SYNC division
+    EXPECT_EQ (module.getControl (0).getBounds(), juce::Rectangle<int> (6, 19, 98, 86));     // RATE
+    EXPECT_EQ (module.getControl (1).getBounds(), juce::Rectangle<int> (110, 19, 98, 86));   // DEPTH
+    EXPECT_EQ (module.getControl (2).getBounds(), juce::Rectangle<int> (6, 113, 132, 40));   // SHAPE
+    EXPECT_EQ (module.getControl (3).getBounds(), juce::Rectangle<int> (6, 159, 132, 40));   // SYNC division
 
     // the 78-pixel button block is centred in the 86-pixel row: 4 pixels below its top
     ASSERT_EQ (module.getNumToggles(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (module.getToggle (i).getBounds(), juce::Rectangle<int> (144, 117 + 20 * i, 64, 18)) << i;
 
-    module.setSize (150, 212);    // no width left for the buttons; the knobs shrink
+    module.setSize (150, 212);   // no width left for the buttons; the knobs shrink
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (module.getToggle (i).getWidth(), 0) << i;
     EXPECT_EQ (module.getControl (0).getBounds(), juce::Rectangle<int> (6, 19, 66, 86));
@@ -40,7 +40,12 @@ TEST_F (LfoModuleTest, LayoutAtSectionSize)
 
 TEST_F (LfoModuleTest, TextsAndBindingsPerLfo)
 {
-    struct Case { int lfo; const char* title; const char* controllerText; };
+    struct Case
+    {
+        int lfo;
+        const char* title;
+        const char* controllerText;
+    };
     const Case cases[] { { 0, "LFO 1", "VEL" }, { 1, "LFO 2", "MOD" }, { 2, "LFO 3", "AFTER" } };
 
     for (const auto& c : cases)

@@ -48,7 +48,14 @@ TEST_F (LinkMatrixTest, SwitchAndClearPositionsAtFixedSize)
     LinkMatrixComponent matrix (tree());
     EXPECT_EQ (matrix.getBounds(), juce::Rectangle<int> (0, 0, 540, 212));
 
-    struct Case { Group group; int row; int column; int lfo; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        Group group;
+        int row;
+        int column;
+        int lfo;
+        juce::Rectangle<int> bounds;
+    };
     const Case cases[] {
         { Group::Operators, 0, 0, 0, { 71, 24, 10, 10 } },
         { Group::Operators, 0, 1, 1, { 137, 24, 10, 10 } },
@@ -57,7 +64,7 @@ TEST_F (LinkMatrixTest, SwitchAndClearPositionsAtFixedSize)
         { Group::Global, 0, 0, 0, { 364, 24, 10, 10 } },
         { Group::Global, 2, 0, 2, { 392, 75, 10, 10 } },
         { Group::Global, 6, 0, 1, { 378, 177, 10, 10 } },
-        { Group::Lfos, 1, 0, 0, { 487, 55, 10, 10 } },        // 153 / 5 = 30.6 rounds to 31
+        { Group::Lfos, 1, 0, 0, { 487, 55, 10, 10 } },   // 153 / 5 = 30.6 rounds to 31
         { Group::Lfos, 5, 0, 2, { 515, 177, 10, 10 } }
     };
 
@@ -105,14 +112,13 @@ TEST_F (LinkMatrixTest, EverySwitchIsBoundToItsOwnLink)
     const char* globalTargets[] { "algorithm", "feedback", "fat", "arp_rate", "arp_range", "vibrato_rate", "vibrato_depth" };
     const char* lfoTargets[] { "lfo0_rate", "lfo0_depth", "lfo1_rate", "lfo1_depth", "lfo2_rate", "lfo2_depth" };
 
-    auto expectedTarget = [&] (Group group, const LinkMatrixComponent::LinkCell& cell) -> juce::String
-    {
+    auto expectedTarget = [&] (Group group, const LinkMatrixComponent::LinkCell& cell) -> juce::String {
         switch (group)
         {
             case Group::Operators: return "op" + juce::String (cell.column) + "_" + operatorSuffixes[cell.row];
-            case Group::Global:    return globalTargets[cell.row];
-            case Group::Lfos:      return lfoTargets[cell.row];
-            default:               return {};
+            case Group::Global: return globalTargets[cell.row];
+            case Group::Lfos: return lfoTargets[cell.row];
+            default: return {};
         }
     };
 
@@ -147,7 +153,13 @@ TEST_F (LinkMatrixTest, ClickingASquareTogglesItsLink)
 
 TEST_F (LinkMatrixTest, ClearSwitchesOffExactlyItsColumnOneChangeEach)
 {
-    struct Case { Group group; int column; int expectedChanges; const char* clearedPrefix; };
+    struct Case
+    {
+        Group group;
+        int column;
+        int expectedChanges;
+        const char* clearedPrefix;
+    };
     const Case cases[] {
         { Group::Operators, 1, 24, "_op1_" },
         { Group::Global, 0, 21, nullptr },
@@ -178,9 +190,10 @@ TEST_F (LinkMatrixTest, ClearSwitchesOffExactlyItsColumnOneChangeEach)
         {
             const auto targetId = juce::String (target.targetId);
             const auto inColumn = c.clearedPrefix == nullptr
-                                    ? std::find_if (std::begin (globalTargets), std::end (globalTargets),
-                                                    [&] (const char* t) { return targetId == t; }) != std::end (globalTargets)
-                                    : ("_" + targetId).startsWith (c.clearedPrefix);
+                                      ? std::find_if (std::begin (globalTargets), std::end (globalTargets),
+                                                      [&] (const char* t) { return targetId == t; })
+                                            != std::end (globalTargets)
+                                      : ("_" + targetId).startsWith (c.clearedPrefix);
 
             for (int lfo = 0; lfo < 3; ++lfo)
             {
@@ -218,7 +231,13 @@ TEST_F (LinkMatrixTest, SwitchColoursForPressAndHover)
 {
     LinkMatrixComponent::LinkButtonLookAndFeel lookAndFeel;
 
-    struct Case { bool on; bool highlighted; bool down; juce::uint32 colour; };
+    struct Case
+    {
+        bool on;
+        bool highlighted;
+        bool down;
+        juce::uint32 colour;
+    };
     const Case cases[] {
         { true, false, false, 0xff5b94bd },
         { false, false, false, 0xff737373 },
@@ -226,13 +245,13 @@ TEST_F (LinkMatrixTest, SwitchColoursForPressAndHover)
         { false, false, true, 0xff616161 },
         { true, true, false, 0xff71a2c6 },
         { false, true, false, 0xff868686 },
-        { true, true, true, 0xff4d7da0 }     // down wins over hover
+        { true, true, true, 0xff4d7da0 }   // down wins over hover
     };
 
     for (const auto& c : cases)
     {
         juce::ToggleButton button;
-        button.setSize (20, 20);    // square at (5.5, 5.5, 9, 9)
+        button.setSize (20, 20);   // square at (5.5, 5.5, 9, 9)
         button.setToggleState (c.on, juce::dontSendNotification);
 
         juce::Image image (juce::Image::ARGB, 20, 20, true);
@@ -241,9 +260,9 @@ TEST_F (LinkMatrixTest, SwitchColoursForPressAndHover)
 
         EXPECT_EQ (image.getPixelAt (10, 10).getARGB(), c.colour) << c.on << c.highlighted << c.down;
         EXPECT_EQ (image.getPixelAt (6, 13).getARGB(), c.colour);
-        EXPECT_NEAR (image.getPixelAt (5, 10).getAlpha(), 128, 2);    // half-covered edge pixels
+        EXPECT_NEAR (image.getPixelAt (5, 10).getAlpha(), 128, 2);   // half-covered edge pixels
         EXPECT_NEAR (image.getPixelAt (14, 10).getAlpha(), 128, 2);
-        EXPECT_EQ (image.getPixelAt (4, 10).getAlpha(), 0);           // nothing outside the square
+        EXPECT_EQ (image.getPixelAt (4, 10).getAlpha(), 0);   // nothing outside the square
         EXPECT_EQ (image.getPixelAt (10, 15).getAlpha(), 0);
     }
 }
@@ -267,8 +286,7 @@ TEST_F (LinkMatrixTest, PaintsGroupsHeadersAndSeparators)
         EXPECT_TRUE (isClose (image.getPixelAt (x, 15), juce::Colour (0xff1f1f1f), 4)) << x;
     }
 
-    auto brightIn = [&image] (juce::Rectangle<int> r)
-    {
+    auto brightIn = [&image] (juce::Rectangle<int> r) {
         int count = 0;
         for (int y = r.getY(); y < r.getBottom(); ++y)
             for (int x = r.getX(); x < r.getRight(); ++x)
@@ -280,8 +298,8 @@ TEST_F (LinkMatrixTest, PaintsGroupsHeadersAndSeparators)
     for (int c = 0; c < 4; ++c)
         EXPECT_GT (brightIn ({ 66 + 52 * c, 6, 48, 16 }), 10) << "OP" << c + 1;
 
-    EXPECT_GT (brightIn ({ 9, 21, 61, 16 }), 10);     // "LEVEL"
-    EXPECT_GT (brightIn ({ 302, 21, 61, 16 }), 10);   // "ALGO"
-    EXPECT_GT (brightIn ({ 425, 174, 61, 16 }), 10);  // "L3 DEPTH"
-    EXPECT_EQ (brightIn ({ 302, 6, 100, 14 }), 0);    // no headers over the global group
+    EXPECT_GT (brightIn ({ 9, 21, 61, 16 }), 10);      // "LEVEL"
+    EXPECT_GT (brightIn ({ 302, 21, 61, 16 }), 10);    // "ALGO"
+    EXPECT_GT (brightIn ({ 425, 174, 61, 16 }), 10);   // "L3 DEPTH"
+    EXPECT_EQ (brightIn ({ 302, 6, 100, 14 }), 0);     // no headers over the global group
 }

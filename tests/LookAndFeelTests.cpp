@@ -74,8 +74,8 @@ struct KnobCase
     const char* name;
     bool enabled;
     float position;
-    float angle;       // where to look, radians clockwise from 12 o'clock
-    float radius;      // distance from the centre
+    float angle;    // where to look, radians clockwise from 12 o'clock
+    float radius;   // distance from the centre
     juce::Colour expected;
 };
 
@@ -103,18 +103,9 @@ TEST_P (KnobDrawingTest, ArcsAndBody)
 }
 
 INSTANTIATE_TEST_SUITE_P (Knobs, KnobDrawingTest, ::testing::Values (
-    // position 0.5 reaches angle 0: the value arc covers -2.4..0
-    KnobCase { "ValueArc",              true,  0.5f, -1.2f, 40.4f, juce::Colour (0xff5184a8) },
-    KnobCase { "HighlightArc",          true,  0.5f, -1.2f, 34.2f, over (juce::Colour (0xff5184a8), 0x947eabcb) },
-    KnobCase { "TrackBeyondValue",      true,  0.5f,  1.2f, 36.8f, over (black, 0x9e575757) },
-    KnobCase { "TrackOnlyAtMinimum",    true,  0.0f, -1.2f, 40.4f, over (black, 0x9e575757) },
-    KnobCase { "FullValueArc",          true,  1.0f,  1.2f, 40.4f, juce::Colour (0xff5184a8) },
-    KnobCase { "DisabledShowsNoValue",  false, 0.5f, -1.2f, 40.4f, over (black, 0x47575757) },
-    KnobCase { "DisabledAtMaximum",     false, 1.0f,  1.2f, 36.8f, over (black, 0x47575757) },
-    KnobCase { "Body",                  true,  0.5f,  0.0f, 0.0f,  over (black, 0xdb242424) },
-    KnobCase { "DisabledBody",          false, 0.5f,  0.0f, 10.0f, over (black, 0x63242424) },
-    KnobCase { "OutsideTheTrack",       true,  0.5f,  3.1f, 36.8f, black }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                                                      // position 0.5 reaches angle 0: the value arc covers -2.4..0
+                                                      KnobCase { "ValueArc", true, 0.5f, -1.2f, 40.4f, juce::Colour (0xff5184a8) }, KnobCase { "HighlightArc", true, 0.5f, -1.2f, 34.2f, over (juce::Colour (0xff5184a8), 0x947eabcb) }, KnobCase { "TrackBeyondValue", true, 0.5f, 1.2f, 36.8f, over (black, 0x9e575757) }, KnobCase { "TrackOnlyAtMinimum", true, 0.0f, -1.2f, 40.4f, over (black, 0x9e575757) }, KnobCase { "FullValueArc", true, 1.0f, 1.2f, 40.4f, juce::Colour (0xff5184a8) }, KnobCase { "DisabledShowsNoValue", false, 0.5f, -1.2f, 40.4f, over (black, 0x47575757) }, KnobCase { "DisabledAtMaximum", false, 1.0f, 1.2f, 36.8f, over (black, 0x47575757) }, KnobCase { "Body", true, 0.5f, 0.0f, 0.0f, over (black, 0xdb242424) }, KnobCase { "DisabledBody", false, 0.5f, 0.0f, 10.0f, over (black, 0x63242424) }, KnobCase { "OutsideTheTrack", true, 0.5f, 3.1f, 36.8f, black }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ControlLookAndFeel, KnobInADisabledParentIsDisabled)
 {
@@ -160,10 +151,14 @@ TEST_P (ButtonBackgroundTest, FillColour)
     button.setSize (60, 30);
     button.setToggleState (c.on, juce::dontSendNotification);
 
-    if (c.tab)     button.getProperties().set ("sectionTabButton", true);
-    if (c.pulse)   button.getProperties().set ("pulseButton", true);
-    if (c.pulse)   button.getProperties().set ("pulseAmount", c.pulseAmount);
-    if (c.square)  button.getProperties().set ("squareButton", true);
+    if (c.tab)
+        button.getProperties().set ("sectionTabButton", true);
+    if (c.pulse)
+        button.getProperties().set ("pulseButton", true);
+    if (c.pulse)
+        button.getProperties().set ("pulseAmount", c.pulseAmount);
+    if (c.square)
+        button.getProperties().set ("squareButton", true);
 
     juce::Image image (juce::Image::RGB, 60, 30, true);
     {
@@ -193,27 +188,12 @@ TEST_P (ButtonBackgroundTest, FillColour)
 
 const auto grey58 = juce::Colour (0xff3a3a3a);
 
-INSTANTIATE_TEST_SUITE_P (Buttons, ButtonBackgroundTest, ::testing::Values (
-    ButtonCase { "TabOn",              true,  true,  false, false, false, 0.0, false, Palette::blue },
-    ButtonCase { "TabOnPressed",       true,  true,  true,  true,  false, 0.0, false, Palette::blue.darker (0.18f) },
-    ButtonCase { "TabOff",             true,  false, false, false, false, 0.0, false, grey58 },
-    ButtonCase { "TabOffHovered",      true,  false, true,  false, false, 0.0, false, grey58.brighter (0.12f) },
-    ButtonCase { "PlainOn",            false, true,  false, false, false, 0.0, false, Palette::orange },
-    ButtonCase { "PlainOff",           false, false, false, false, false, 0.0, false, grey58 },
-    ButtonCase { "PulseOffLow",        true,  false, false, false, true,  0.0, false, grey58.interpolatedWith (Palette::red, 0.28f) },
-    ButtonCase { "PulseOffHigh",       true,  false, false, false, true,  1.0, false, grey58.interpolatedWith (Palette::red, 0.70f) },
-    ButtonCase { "PulseOffHovered",    true,  false, true,  false, true,  0.5, false, grey58.brighter (0.12f).interpolatedWith (Palette::red, 0.49f) },
-    ButtonCase { "PulseOnIgnoresDown", true,  true,  true,  true,  true,  1.0, false, Palette::red.brighter (0.27f) },
-    ButtonCase { "PulseOnLow",         true,  true,  false, false, true,  0.0, false, Palette::red.brighter (0.05f) },
-    ButtonCase { "PulsePlainIsOrange", false, true,  false, false, true,  0.0, false, Palette::orange.brighter (0.05f) },
-    ButtonCase { "SquareOff",          false, false, false, false, false, 0.0, true,  grey58 },
-    ButtonCase { "SquarePulseNoRing",  true,  false, false, false, true,  1.0, true,  grey58.interpolatedWith (Palette::red, 0.70f) }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Buttons, ButtonBackgroundTest, ::testing::Values (ButtonCase { "TabOn", true, true, false, false, false, 0.0, false, Palette::blue }, ButtonCase { "TabOnPressed", true, true, true, true, false, 0.0, false, Palette::blue.darker (0.18f) }, ButtonCase { "TabOff", true, false, false, false, false, 0.0, false, grey58 }, ButtonCase { "TabOffHovered", true, false, true, false, false, 0.0, false, grey58.brighter (0.12f) }, ButtonCase { "PlainOn", false, true, false, false, false, 0.0, false, Palette::orange }, ButtonCase { "PlainOff", false, false, false, false, false, 0.0, false, grey58 }, ButtonCase { "PulseOffLow", true, false, false, false, true, 0.0, false, grey58.interpolatedWith (Palette::red, 0.28f) }, ButtonCase { "PulseOffHigh", true, false, false, false, true, 1.0, false, grey58.interpolatedWith (Palette::red, 0.70f) }, ButtonCase { "PulseOffHovered", true, false, true, false, true, 0.5, false, grey58.brighter (0.12f).interpolatedWith (Palette::red, 0.49f) }, ButtonCase { "PulseOnIgnoresDown", true, true, true, true, true, 1.0, false, Palette::red.brighter (0.27f) }, ButtonCase { "PulseOnLow", true, true, false, false, true, 0.0, false, Palette::red.brighter (0.05f) }, ButtonCase { "PulsePlainIsOrange", false, true, false, false, true, 0.0, false, Palette::orange.brighter (0.05f) }, ButtonCase { "SquareOff", false, false, false, false, false, 0.0, true, grey58 }, ButtonCase { "SquarePulseNoRing", true, false, false, false, true, 1.0, true, grey58.interpolatedWith (Palette::red, 0.70f) }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ControlLookAndFeel, PulseRingStrengthFollowsTheAmount)
 {
-    const auto ringPixel = [] (double amount)
-    {
+    const auto ringPixel = [] (double amount) {
         juce::TextButton button;
         LookAndFeelScope scope { &button };
         button.setSize (60, 30);
@@ -312,12 +292,9 @@ TEST_P (ToggleDrawingTest, BoxIsElevenPixelsInItsColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P (Toggles, ToggleDrawingTest, ::testing::Values (
-    // width 100: box at (4.5, 4.5) .. (15.5, 15.5); width 14: the column is 10 wide, box at (1.5, 4.5)
-    ToggleCase { "WideOff",      100, false, false, { 10, 10 }, { 10, 2 } },
-    ToggleCase { "WideOnHover",  100, true,  true,  { 13, 7 },  { 17, 10 } },
-    ToggleCase { "NarrowOn",     14,  true,  false, { 3, 6 },   { 0, 10 } },
-    ToggleCase { "NarrowOff",    14,  false, false, { 11, 14 }, { 7, 2 } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                                                          // width 100: box at (4.5, 4.5) .. (15.5, 15.5); width 14: the column is 10 wide, box at (1.5, 4.5)
+                                                          ToggleCase { "WideOff", 100, false, false, { 10, 10 }, { 10, 2 } }, ToggleCase { "WideOnHover", 100, true, true, { 13, 7 }, { 17, 10 } }, ToggleCase { "NarrowOn", 14, true, false, { 3, 6 }, { 0, 10 } }, ToggleCase { "NarrowOff", 14, false, false, { 11, 14 }, { 7, 2 } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ControlLookAndFeel, PanelBackgroundIsARoundedOutlinedFill)
 {
@@ -342,8 +319,7 @@ TEST (ControlLookAndFeel, CachedFittedTextDrawsExactlyLikeGraphics)
 {
     ControlLookAndFeel lookAndFeel;
 
-    const auto render = [&lookAndFeel] (bool cached, const juce::String& text, juce::Rectangle<int> area)
-    {
+    const auto render = [&lookAndFeel] (bool cached, const juce::String& text, juce::Rectangle<int> area) {
         juce::Image image (juce::Image::ARGB, 120, 40, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.setColour (Palette::text);
@@ -357,8 +333,7 @@ TEST (ControlLookAndFeel, CachedFittedTextDrawsExactlyLikeGraphics)
         return image;
     };
 
-    const auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
+    const auto same = [] (const juce::Image& a, const juce::Image& b) {
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
                 if (a.getPixelAt (x, y) != b.getPixelAt (x, y))

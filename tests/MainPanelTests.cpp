@@ -32,18 +32,24 @@ TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
     auto& p = createPanel (456, 212);
     ASSERT_EQ (p.getNumControls(), 11);
 
-    struct Expected { const char* label; const char* id; Style style; Rect bounds; };
+    struct Expected
+    {
+        const char* label;
+        const char* id;
+        Style style;
+        Rect bounds;
+    };
     const Expected expected[] = {
-        { "ALGO",      "algorithm",      Style::Knob,     { 6, 5, 71, 97 } },
-        { "FEEDBACK",  "feedback",       Style::Knob,     { 83, 5, 71, 97 } },
-        { "VOICEMODE", "voicing",        Style::DropDown, { 318, 53, 132, 44 } },
-        { "TUNE",      "tune",           Style::Knob,     { 160, 5, 71, 97 } },
-        { "FAT",       "fat",            Style::Knob,     { 237, 5, 71, 97 } },
-        { "RATE",      "vibrato_rate",   Style::Knob,     { 160, 110, 71, 97 } },
-        { "TRANSPOSE", "transpose",      Style::DropDown, { 318, 101, 132, 44 } },
-        { "GLIDE",     "glide",          Style::Knob,     { 83, 110, 71, 97 } },
-        { "DEPTH",     "vibrato_depth",  Style::Knob,     { 237, 110, 71, 97 } },
-        { "VOLUME",    "volume",         Style::Knob,     { 6, 110, 71, 97 } },
+        { "ALGO", "algorithm", Style::Knob, { 6, 5, 71, 97 } },
+        { "FEEDBACK", "feedback", Style::Knob, { 83, 5, 71, 97 } },
+        { "VOICEMODE", "voicing", Style::DropDown, { 318, 53, 132, 44 } },
+        { "TUNE", "tune", Style::Knob, { 160, 5, 71, 97 } },
+        { "FAT", "fat", Style::Knob, { 237, 5, 71, 97 } },
+        { "RATE", "vibrato_rate", Style::Knob, { 160, 110, 71, 97 } },
+        { "TRANSPOSE", "transpose", Style::DropDown, { 318, 101, 132, 44 } },
+        { "GLIDE", "glide", Style::Knob, { 83, 110, 71, 97 } },
+        { "DEPTH", "vibrato_depth", Style::Knob, { 237, 110, 71, 97 } },
+        { "VOLUME", "volume", Style::Knob, { 6, 110, 71, 97 } },
         { "FAT RANGE", "fat_range_mode", Style::DropDown, { 318, 5, 132, 44 } },
     };
 
@@ -70,13 +76,19 @@ TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
 
 TEST_F (MainPanelFixture, NarrowingTakesTheRightColumnFirst)
 {
-    struct Case { int width; int columnWidth; int rightX; int rightWidth; };
+    struct Case
+    {
+        int width;
+        int columnWidth;
+        int rightX;
+        int rightWidth;
+    };
     const Case cases[] = {
         { 456, 71, 318, 132 },
-        { 330, 71, 318, 6 },     // inner 318
-        { 324, 71, 318, 0 },     // inner 312: right column gone
-        { 316, 71, 310, 0 },     // inner 304
-        { 312, 70, 306, 0 },     // inner 300: knob columns shrink
+        { 330, 71, 318, 6 },   // inner 318
+        { 324, 71, 318, 0 },   // inner 312: right column gone
+        { 316, 71, 310, 0 },   // inner 304
+        { 312, 70, 306, 0 },   // inner 300: knob columns shrink
     };
 
     for (const auto& c : cases)
@@ -175,12 +187,17 @@ TEST (MainPanelControlText, FormatsByKind)
     choice.kind = ParameterKind::Choice;
     choice.choices = { "Semi", "Octave" };
 
-    struct Case { const ParameterSpec* spec; double value; const char* text; };
+    struct Case
+    {
+        const ParameterSpec* spec;
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         { &floating, 2.5, "2.5" },
         { &floating, -31.96, "-32.0" },
         { &integer, -3.0, "-3" },
-        { &integer, 2.5, "2" },        // halves go to the even neighbour
+        { &integer, 2.5, "2" },   // halves go to the even neighbour
         { &integer, 3.5, "4" },
         { &choice, 1.0, "Octave" },
         { &choice, 0.4, "Semi" },

@@ -26,7 +26,11 @@ namespace
 
 TEST_F (MalformedInput, MessagesThatChangeNothing)
 {
-    struct Case { const char* what; std::vector<juce::uint8> bytes; };
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint8> bytes;
+    };
 
     std::vector<juce::uint8> oversized { 0xf0, 0x00, 0x21, 0x44, 0x7f };
     oversized.resize (200000, 0x55);
@@ -72,9 +76,9 @@ TEST_F (MalformedInput, OutOfRangeDataIsClampedForEveryEncoding)
         for (auto data : { 0, 1, 127, 128, 255, 256, 9999, 16383 })
         {
             // steps and links carry their address in the data value, so keep it
-            const auto value = spec.encoding == DeviceEncoding::Step ? (spec.stepIndex << 8) | (data & 0xff)
-                             : spec.encoding == DeviceEncoding::LinkBit ? spec.linkTarget * 2 + (data & 1)
-                             : data;
+            const auto value = spec.encoding == DeviceEncoding::Step      ? (spec.stepIndex << 8) | (data & 0xff)
+                               : spec.encoding == DeviceEncoding::LinkBit ? spec.linkTarget * 2 + (data & 1)
+                                                                          : data;
             receiveNrpn (1 + data % 16, spec.nrpn, value);
             applyIncoming();
             EXPECT_GE (get (id), spec.minValue) << id << " " << data;
@@ -88,7 +92,7 @@ TEST_F (MalformedInput, OversizedDumpKeepsSixteenStepsAndWholeGroups)
     std::vector<juce::uint8> dump { 0xf0, 0x00, 0x21, 0x44, 0x5b, 0x7f };
 
     for (int i = 0; i < 16; ++i)
-        dump.insert (dump.end(), { 0x7f, 0x7f });          // 16383 - 127: clamped to the step range
+        dump.insert (dump.end(), { 0x7f, 0x7f });   // 16383 - 127: clamped to the step range
 
     for (int i = 0; i < 20000; ++i)
         dump.insert (dump.end(), { 0x7f, 0x7f, 0x7f, 0x7f });   // NRPN 16383: no entry

@@ -22,11 +22,16 @@ namespace
 
 TEST_F (OperatorGridTest, FaderShowsValueTextOfItsEntry)
 {
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
 
     const Case cases[] {
         { "op0_multiplier", 0.0f, "0.5" },
-        { "op0_detune", 3.0f, "0" },        // default index of detune is the "0" choice
+        { "op0_detune", 3.0f, "0" },   // default index of detune is the "0" choice
         { "op0_detune", 0.0f, "-3" },
         { "op0_level", 63.0f, "63" },
         { "op0_sustain_level", 7.0f, "7" }
@@ -43,13 +48,13 @@ TEST_F (OperatorGridTest, FaderShowsValueTextOfItsEntry)
 TEST_F (OperatorGridTest, FaderBarFillsTrackAtMaximumAndIsAbsentAtMinimum)
 {
     OperatorFaderControl fader (tree(), "op0_level", "TL");
-    fader.setSize (29, 95);    // track (4, 16, 21, 67)
+    fader.setSize (29, 95);   // track (4, 16, 21, 67)
 
     EXPECT_EQ (fader.getSlider().getBounds(), juce::Rectangle<int> (-3, 14, 35, 71));
 
     set ("op0_level", 63.0f);
     auto full = render (fader);
-    EXPECT_TRUE (isBarColour (full.getPixelAt (14, 19)));     // just below the track top + 1.5
+    EXPECT_TRUE (isBarColour (full.getPixelAt (14, 19)));   // just below the track top + 1.5
     EXPECT_TRUE (isBarColour (full.getPixelAt (14, 80)));
 
     set ("op0_level", 0.0f);
@@ -57,7 +62,7 @@ TEST_F (OperatorGridTest, FaderBarFillsTrackAtMaximumAndIsAbsentAtMinimum)
     EXPECT_TRUE (isClose (empty.getPixelAt (14, 20), trackColour));
     EXPECT_TRUE (isClose (empty.getPixelAt (14, 80), trackColour));
 
-    set ("op0_level", 31.5f);    // rounds to 32 of 63: bar covers about the lower half
+    set ("op0_level", 31.5f);   // rounds to 32 of 63: bar covers about the lower half
     auto half = render (fader);
     EXPECT_TRUE (isClose (half.getPixelAt (14, 40), trackColour));
     EXPECT_TRUE (isBarColour (half.getPixelAt (14, 60)));
@@ -65,7 +70,12 @@ TEST_F (OperatorGridTest, FaderBarFillsTrackAtMaximumAndIsAbsentAtMinimum)
 
 TEST_F (OperatorGridTest, FaderDoubleClickAndAltClickReturnToDefault)
 {
-    struct Case { const char* id; float moved; float expectedDefault; };
+    struct Case
+    {
+        const char* id;
+        float moved;
+        float expectedDefault;
+    };
 
     const Case cases[] {
         { "op0_sustain_level", 2.0f, 15.0f },
@@ -114,8 +124,7 @@ TEST_F (OperatorGridTest, EnvelopeButtonsFollowTheParameterAndSetIt)
     EXPECT_EQ (bank.getEnvelopeButton (1).getButtonText(), "FWD");
     EXPECT_EQ (bank.getEnvelopeButton (2).getButtonText(), "P-P");
 
-    auto onStates = [&bank]
-    {
+    auto onStates = [&bank] {
         juce::String s;
         for (int i = 0; i < bank.getNumEnvelopeButtons(); ++i)
             s << (bank.getEnvelopeButton (i).getToggleState() ? "1" : "0");
@@ -130,12 +139,12 @@ TEST_F (OperatorGridTest, EnvelopeButtonsFollowTheParameterAndSetIt)
     EXPECT_EQ (onStates(), "010");
     EXPECT_FLOAT_EQ (get ("op1_envelope"), 1.0f);
 
-    click (bank.getEnvelopeButton (1));    // the button that is on stays on
+    click (bank.getEnvelopeButton (1));   // the button that is on stays on
     dispatchPending();
     EXPECT_EQ (onStates(), "010");
     EXPECT_FLOAT_EQ (get ("op1_envelope"), 1.0f);
 
-    set ("op1_envelope", 2.0f);            // from the instrument or the host
+    set ("op1_envelope", 2.0f);   // from the instrument or the host
     dispatchPending();
     EXPECT_EQ (onStates(), "001");
 
@@ -182,14 +191,14 @@ TEST_F (OperatorGridTest, GridAndBankLayout)
     EXPECT_EQ (bank.getEnvelopeButton (1).getBounds(), juce::Rectangle<int> (246, 43, 58, 16));
     EXPECT_EQ (bank.getEnvelopeButton (2).getBounds(), juce::Rectangle<int> (246, 60, 58, 16));
 
-    for (int i = 0; i < 8; ++i)    // (300 - 58 - 3) / 8 = 29
+    for (int i = 0; i < 8; ++i)   // (300 - 58 - 3) / 8 = 29
         EXPECT_EQ (bank.getFader (i).getBounds(), juce::Rectangle<int> (4 + 29 * i, 4, 29, 95)) << i;
 
-    grid.setSize (621, 213);       // odd sizes: one spare pixel column at the right
+    grid.setSize (621, 213);   // odd sizes: one spare pixel column at the right
     EXPECT_EQ (grid.getBank (1).getBounds(), juce::Rectangle<int> (312, 1, 308, 103));
     EXPECT_EQ (grid.getBank (3).getBounds(), juce::Rectangle<int> (312, 108, 308, 103));
 
-    bank.setSize (69, 100);        // inner width 61: the right column takes 58, no room for faders
+    bank.setSize (69, 100);   // inner width 61: the right column takes 58, no room for faders
     EXPECT_EQ (bank.getEnvelopeButton (0).getBounds(), juce::Rectangle<int> (7, 26, 58, 16));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (bank.getFader (i).getWidth(), 0) << i;

@@ -42,16 +42,16 @@ TEST_F (OutgoingMidi, GatedLocalAndStepEntries)
     runBlocks();
     instrument->clearReceivedMessages();
 
-    set ("vibrato_rate", 20.0f);          // inactive while the switch is on
-    set ("local_pass_midi", 0.0f);        // local settings are never sent
+    set ("vibrato_rate", 20.0f);     // inactive while the switch is on
+    set ("local_pass_midi", 0.0f);   // local settings are never sent
     set ("arp_length", 5.0f);
     set ("vibrato_rate_sync", 5.0f);
     runBlocks (2);
 
     const auto bytes = sentBytes();
     ASSERT_EQ (bytes.size(), 4u);
-    EXPECT_EQ (bytes[0][2], 3);           // 501 >> 7
-    EXPECT_EQ (bytes[1][2], 117);         // 501 & 0x7f
+    EXPECT_EQ (bytes[0][2], 3);     // 501 >> 7
+    EXPECT_EQ (bytes[1][2], 117);   // 501 & 0x7f
     EXPECT_EQ (sentNrpns(), (Nrpns { { 501, 110 } }));
 
     // steps: only in the sequencer modes and up to the sequence length

@@ -1,8 +1,7 @@
-#include "processor/OrvaneControlAudioProcessor.h"
 #include "platform/VirtualInstrumentDeviceAccess.h"
+#include "processor/OrvaneControlAudioProcessor.h"
 
 #include <gtest/gtest.h>
-
 
 TEST (ParameterTree, HoldsOneParameterPerEntryInCatalogueOrder)
 {

@@ -49,10 +49,10 @@ TEST_F (PatchDump, PushedDumpHoldsTheSequenceAndEveryActivePatchEntry)
     for (size_t pos = prefix.size(); pos + 4 < dump.size(); pos += 4)
         groups[dump[pos] * 128 + dump[pos + 1]].push_back (dump[pos + 2] * 128 + dump[pos + 3]);
 
-    EXPECT_EQ (groups.size(), 221u - 3 * 45 + 3);         // link groups share their three numbers
+    EXPECT_EQ (groups.size(), 221u - 3 * 45 + 3);   // link groups share their three numbers
     EXPECT_EQ (groups.count (304), 0u);
     EXPECT_EQ (groups.count (10), 0u);
-    EXPECT_EQ (groups[224], std::vector<int> { 160 });    // the sync division, not the rate
+    EXPECT_EQ (groups[224], std::vector<int> { 160 });   // the sync division, not the rate
     EXPECT_EQ (groups[231], std::vector<int> { 0 });
     EXPECT_EQ (groups[229], std::vector<int> { 202 });
     EXPECT_EQ (groups[1001].size(), 45u);

@@ -26,7 +26,12 @@ TEST_F (ProcessorCore, AcceptsOnlySilentInputWithMonoOrStereoOutput)
 {
     using Set = juce::AudioChannelSet;
 
-    struct LayoutCase { Set input; Set output; bool supported; };
+    struct LayoutCase
+    {
+        Set input;
+        Set output;
+        bool supported;
+    };
 
     const LayoutCase cases[] {
         { Set::disabled(), Set::stereo(), true },

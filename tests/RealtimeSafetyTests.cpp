@@ -14,7 +14,11 @@ namespace
 
     struct AllocationCounter
     {
-        AllocationCounter()  { allocations = deallocations = 0; counting = true; }
+        AllocationCounter()
+        {
+            allocations = deallocations = 0;
+            counting = true;
+        }
         ~AllocationCounter() { counting = false; }
     };
 }

@@ -21,7 +21,7 @@ namespace
         ~SequenceRollTest() override { roll.reset(); }
 
         static float columnX (int column) { return 2.0f + 20.0f * (float) column + 10.0f; }
-        static float rowY (int offset)    { return 134.0f - 11.0f * (float) (offset + 6); }
+        static float rowY (int offset) { return 134.0f - 11.0f * (float) (offset + 6); }
 
         void press (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
         {
@@ -43,25 +43,31 @@ namespace
 
 TEST_F (SequenceRollTest, ClickSetsTheStepUnderTheMouse)
 {
-    struct Case { juce::Point<float> position; juce::ModifierKeys mods; const char* id; float expected; };
+    struct Case
+    {
+        juce::Point<float> position;
+        juce::ModifierKeys mods;
+        const char* id;
+        float expected;
+    };
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 
     const Case cases[] {
-        { { columnX (3), 68.0f }, left, "arp_step_3", 0.0f },         // vertical middle of the grid
-        { { columnX (3), 2.0f }, left, "arp_step_3", 6.0f },          // top edge
-        { { columnX (3), -30.0f }, left, "arp_step_3", 6.0f },        // above the roll
-        { { columnX (3), 133.0f }, left, "arp_step_3", -6.0f },       // bottom row
-        { { columnX (3), 140.0f }, left, "arp_step_3", 128.0f },      // OFF strip
-        { { columnX (3), 400.0f }, left, "arp_step_3", 128.0f },      // below the roll
+        { { columnX (3), 68.0f }, left, "arp_step_3", 0.0f },      // vertical middle of the grid
+        { { columnX (3), 2.0f }, left, "arp_step_3", 6.0f },       // top edge
+        { { columnX (3), -30.0f }, left, "arp_step_3", 6.0f },     // above the roll
+        { { columnX (3), 133.0f }, left, "arp_step_3", -6.0f },    // bottom row
+        { { columnX (3), 140.0f }, left, "arp_step_3", 128.0f },   // OFF strip
+        { { columnX (3), 400.0f }, left, "arp_step_3", 128.0f },   // below the roll
         { { columnX (9), rowY (2) }, left, "arp_step_9", 2.0f },
         { { columnX (9), rowY (-4) + 5.0f }, left, "arp_step_9", -4.0f },
         { { columnX (7), 30.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), "arp_step_7", 128.0f },
         { { columnX (7), 30.0f }, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier), "arp_step_7", 128.0f },
-        { { -40.0f, rowY (1) }, left, "arp_step_0", 1.0f },           // left of the component
+        { { -40.0f, rowY (1) }, left, "arp_step_0", 1.0f },   // left of the component
         { { 1.0f, rowY (1) }, left, "arp_step_0", 1.0f },
-        { { 21.9f, rowY (-1) }, left, "arp_step_0", -1.0f },          // last pixel of column 0
+        { { 21.9f, rowY (-1) }, left, "arp_step_0", -1.0f },   // last pixel of column 0
         { { 22.1f, rowY (-2) }, left, "arp_step_1", -2.0f },
-        { { 5000.0f, rowY (3) }, left, "arp_step_15", 3.0f }          // far right
+        { { 5000.0f, rowY (3) }, left, "arp_step_15", 3.0f }   // far right
     };
 
     for (const auto& c : cases)
@@ -95,10 +101,7 @@ TEST_F (SequenceRollTest, DragAcrossColumnsGivesEachStepItsOwnGesture)
     roll->mouseUp (mouseAt (*roll, { columnX (5), 140.0f }, {}, 1, true));
 
     const std::vector<std::pair<int, bool>> expected {
-        { indexOf (2), true }, { indexOf (2), false },
-        { indexOf (3), true }, { indexOf (3), false },
-        { indexOf (4), true }, { indexOf (4), false },
-        { indexOf (5), true }, { indexOf (5), false }
+        { indexOf (2), true }, { indexOf (2), false }, { indexOf (3), true }, { indexOf (3), false }, { indexOf (4), true }, { indexOf (4), false }, { indexOf (5), true }, { indexOf (5), false }
     };
 
     EXPECT_EQ (log.gestures(), expected);
@@ -189,20 +192,24 @@ TEST_F (SequenceRollTest, RowsAreShadedLikeKeys)
     set ("arp_length", 15.0f);
     setAllSteps (128.0f);
     const auto image = render (*roll);
-    const auto x = (int) columnX (1);    // away from column lines and notes
+    const auto x = (int) columnX (1);   // away from column lines and notes
 
-    struct Case { int y; bool black; };
+    struct Case
+    {
+        int y;
+        bool black;
+    };
     const Case cases[] {
-        { (int) rowY (1), true },       // C#
-        { (int) rowY (2), false },      // D
-        { (int) rowY (3), true },       // D#
-        { (int) rowY (5), false },      // F
-        { 4, true },                    // upper half of +6 (F#)
-        { (int) rowY (-1), false },     // B
-        { (int) rowY (-2), true },      // A#
-        { (int) rowY (-4), true },      // G#
-        { (int) rowY (-5), false },     // G
-        { 131, true }                   // lower half of -6 (F#)
+        { (int) rowY (1), true },     // C#
+        { (int) rowY (2), false },    // D
+        { (int) rowY (3), true },     // D#
+        { (int) rowY (5), false },    // F
+        { 4, true },                  // upper half of +6 (F#)
+        { (int) rowY (-1), false },   // B
+        { (int) rowY (-2), true },    // A#
+        { (int) rowY (-4), true },    // G#
+        { (int) rowY (-5), false },   // G
+        { 131, true }                 // lower half of -6 (F#)
     };
 
     for (const auto& c : cases)
@@ -217,7 +224,7 @@ TEST_F (SequenceRollTest, RowsAreShadedLikeKeys)
 
 TEST_F (SequenceRollTest, StepsBeyondTheLengthAreDimmed)
 {
-    set ("arp_length", 7.0f);    // eight steps play
+    set ("arp_length", 7.0f);   // eight steps play
     setAllSteps (128.0f);
 
     auto image = render (*roll);
@@ -255,9 +262,9 @@ TEST_F (SequenceRollTest, ValuesBeyondTheGridSitAtItsEdges)
     auto isBlue = [] (juce::Colour c) { return c.getBlue() > c.getRed() + 30; };
     auto pixel = [&image] (int column, int y) { return image.getPixelAt ((int) columnX (column), y); };
 
-    EXPECT_TRUE (isBlue (pixel (4, 2))) << pixel (4, 2).toString();      // one-pixel band at the top, under the border
+    EXPECT_TRUE (isBlue (pixel (4, 2))) << pixel (4, 2).toString();   // one-pixel band at the top, under the border
     EXPECT_FALSE (isBlue (pixel (4, 4))) << pixel (4, 4).toString();
-    EXPECT_TRUE (isBlue (pixel (5, 4))) << pixel (5, 4).toString();      // +6: the half row at the top
-    EXPECT_TRUE (isBlue (pixel (6, 134))) << pixel (6, 134).toString();  // one-pixel band at the grid bottom
+    EXPECT_TRUE (isBlue (pixel (5, 4))) << pixel (5, 4).toString();       // +6: the half row at the top
+    EXPECT_TRUE (isBlue (pixel (6, 134))) << pixel (6, 134).toString();   // one-pixel band at the grid bottom
     EXPECT_FALSE (isBlue (pixel (6, 130))) << pixel (6, 130).toString();
 }

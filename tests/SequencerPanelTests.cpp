@@ -54,10 +54,10 @@ TEST_F (SequencerPanelTest, ArpPanelLayoutTextsAndLists)
     panel.setSize (160, 212);
     ASSERT_EQ (panel.getNumControls(), 4);
 
-    EXPECT_EQ (panel.getControl (1).getBounds(), juce::Rectangle<int> (6, 5, 71, 86));     // RATE
-    EXPECT_EQ (panel.getControl (2).getBounds(), juce::Rectangle<int> (83, 5, 71, 86));    // RANGE
-    EXPECT_EQ (panel.getControl (0).getBounds(), juce::Rectangle<int> (14, 97, 132, 40));  // MODE
-    EXPECT_EQ (panel.getControl (3).getBounds(), juce::Rectangle<int> (14, 143, 132, 40)); // SYNC
+    EXPECT_EQ (panel.getControl (1).getBounds(), juce::Rectangle<int> (6, 5, 71, 86));       // RATE
+    EXPECT_EQ (panel.getControl (2).getBounds(), juce::Rectangle<int> (83, 5, 71, 86));      // RANGE
+    EXPECT_EQ (panel.getControl (0).getBounds(), juce::Rectangle<int> (14, 97, 132, 40));    // MODE
+    EXPECT_EQ (panel.getControl (3).getBounds(), juce::Rectangle<int> (14, 143, 132, 40));   // SYNC
     EXPECT_EQ (panel.getMidiSyncToggle().getBounds(), juce::Rectangle<int> (39, 187, 82, 20));
 
     const char* texts[] { "MODE", "RATE", "RANGE", "SYNC" };
@@ -143,7 +143,7 @@ TEST_F (SequencerPanelTest, ViewSwitchIsStoredAndRestored)
         EXPECT_FALSE (panel.getFadersButton().getToggleState());
 
         const auto rollBounds = panel.getRoll().getBounds();
-        click (panel.getRollButton());     // already shown: no write, no relayout
+        click (panel.getRollButton());   // already shown: no write, no relayout
         EXPECT_EQ (counter.writes, 1);
         EXPECT_EQ (panel.getRoll().getBounds(), rollBounds);
 
@@ -167,7 +167,11 @@ TEST_F (SequencerPanelTest, ViewSwitchIsStoredAndRestored)
 
 TEST_F (SequencerPanelTest, StepValueTexts)
 {
-    struct Case { int value; const char* text; };
+    struct Case
+    {
+        int value;
+        const char* text;
+    };
     const Case cases[] { { 0, "0" }, { 128, "OFF" }, { 12, "+12" }, { 1, "+1" }, { -127, "-127" }, { -12, "-12" }, { 127, "+127" } };
 
     for (const auto& c : cases)
@@ -188,31 +192,31 @@ TEST_F (SequencerPanelTest, StepBarAroundTheCentreLine)
     EXPECT_TRUE (isClose (image.getPixelAt (16, 40), trackColour));
     EXPECT_TRUE (isClose (image.getPixelAt (16, 73), trackColour));
     EXPECT_TRUE (isClose (image.getPixelAt (16, 110), trackColour));
-    EXPECT_GT (image.getPixelAt (16, 76).getRed(), 0x28);          // centre line, half a pixel each side of y 76
-    EXPECT_GT (brightestRed (image, valueRow), 0xe8);              // "0" in bright text
+    EXPECT_GT (image.getPixelAt (16, 76).getRed(), 0x28);   // centre line, half a pixel each side of y 76
+    EXPECT_GT (brightestRed (image, valueRow), 0xe8);       // "0" in bright text
 
-    set ("arp_step_0", -127.0f);                                    // fills the lower half
+    set ("arp_step_0", -127.0f);   // fills the lower half
     image = render (step);
     EXPECT_TRUE (isBarColour (image.getPixelAt (16, 80)));
     EXPECT_TRUE (isBarColour (image.getPixelAt (16, 131)));
     EXPECT_TRUE (isClose (image.getPixelAt (16, 70), trackColour));
 
-    set ("arp_step_0", 12.0f);                                      // rises 58 * 12 / 127 = 5.5 pixels
+    set ("arp_step_0", 12.0f);   // rises 58 * 12 / 127 = 5.5 pixels
     image = render (step);
     EXPECT_TRUE (isBarColour (image.getPixelAt (16, 73)));
     EXPECT_TRUE (isClose (image.getPixelAt (16, 68), trackColour));
     EXPECT_TRUE (isClose (image.getPixelAt (16, 80), trackColour));
 
-    set ("arp_step_0", 1.0f);                                       // under one pixel: no bar
+    set ("arp_step_0", 1.0f);   // under one pixel: no bar
     image = render (step);
     EXPECT_TRUE (isClose (image.getPixelAt (16, 74), trackColour));
 
-    step.setSize (33, 300);                                         // upper half 132 pixels: a 1.04-pixel bar
+    step.setSize (33, 300);   // upper half 132 pixels: a 1.04-pixel bar
     image = render (step);
     EXPECT_TRUE (isBarColour (image.getPixelAt (16, 149)));
 
     step.setSize (33, 152);
-    set ("arp_step_0", 128.0f);                                     // off: no bar, dim "OFF"
+    set ("arp_step_0", 128.0f);   // off: no bar, dim "OFF"
     image = render (step);
     EXPECT_TRUE (isClose (image.getPixelAt (16, 73), trackColour));
     EXPECT_TRUE (isClose (image.getPixelAt (16, 80), trackColour));
@@ -223,7 +227,11 @@ TEST_F (SequencerPanelTest, StepBarAroundTheCentreLine)
 
 TEST_F (SequencerPanelTest, StepDoubleClickAndAltClickReturnToDefault)
 {
-    struct Case { int step; float expected; };
+    struct Case
+    {
+        int step;
+        float expected;
+    };
     const Case cases[] { { 4, 128.0f }, { 0, 0.0f } };
 
     for (const auto& c : cases)

@@ -102,8 +102,7 @@ TEST_F (State, UnrecognisedBlobsChangeNothing)
                                 "<PARAM id=\"glide\" value=\"1e30\"/></Parameters>");
 
     // text that is not UTF-8 inside an otherwise well-formed blob
-    const auto blobOfText = [] (const char* text, size_t size)
-    {
+    const auto blobOfText = [] (const char* text, size_t size) {
         juce::MemoryBlock blob;
         blob.append ("VC2!", 4);
         const auto length = (juce::uint32) size;
@@ -140,10 +139,10 @@ TEST_F (State, RestoredChangesAreSentLikeEdits)
 
     const auto blob = wrap ("<Parameters directMidiInputIdentifier=\"" + VirtualInstrument::inputIdentifier
                             + "\" directMidiOutputIdentifier=\"" + VirtualInstrument::outputIdentifier + "\">"
-                              "<PARAM id=\"feedback\" value=\"1\"/><PARAM id=\"glide\" value=\"2\"/>"
-                              "<PARAM id=\"fat\" value=\"63\"/><PARAM id=\"volume\" value=\"50\"/>"
-                              "<PARAM id=\"led_brightness\" value=\"4\"/><PARAM id=\"op0_level\" value=\"1\"/>"
-                              "<PARAM id=\"transpose\" value=\"2\"/></Parameters>");
+                                                                                                         "<PARAM id=\"feedback\" value=\"1\"/><PARAM id=\"glide\" value=\"2\"/>"
+                                                                                                         "<PARAM id=\"fat\" value=\"63\"/><PARAM id=\"volume\" value=\"50\"/>"
+                                                                                                         "<PARAM id=\"led_brightness\" value=\"4\"/><PARAM id=\"op0_level\" value=\"1\"/>"
+                                                                                                         "<PARAM id=\"transpose\" value=\"2\"/></Parameters>");
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
 
     runBlocks();

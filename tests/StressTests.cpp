@@ -33,7 +33,8 @@ namespace
                 const auto gates = spec.id.endsWith ("_midi_sync") || spec.id == "arp_mode";
                 const auto shared = spec.encoding != DeviceEncoding::LinkBit && spec.nrpn >= 0
                                     && std::count_if (catalogue.begin(), catalogue.end(),
-                                                      [&spec] (const ParameterSpec& s) { return s.nrpn == spec.nrpn; }) > 1;
+                                                      [&spec] (const ParameterSpec& s) { return s.nrpn == spec.nrpn; })
+                                           > 1;
 
                 if (spec.nrpn < 0 || gates || shared || spec.conditionId.isNotEmpty())
                     continue;
@@ -58,16 +59,12 @@ namespace
             return p.convertFrom0to1 (p.convertTo0to1 (received));
         }
 
-        juce::MidiMessage dumpOf (const std::vector<std::pair<int, int>>& groups)
+        /** A patch dump with no steps that carries these entries. */
+        juce::MidiMessage dumpOf (const std::vector<InstrumentProtocol::Nrpn>& entries)
         {
-            std::vector<juce::uint8> bytes { 0xf0, 0x00, 0x21, 0x44, 0x5b, 0x00 };
-
-            for (const auto& [number, value] : groups)
-                bytes.insert (bytes.end(), { (juce::uint8) (number >> 7), (juce::uint8) (number & 0x7f),
-                                             (juce::uint8) (value >> 7), (juce::uint8) (value & 0x7f) });
-
-            bytes.push_back (0xf7);
-            return juce::MidiMessage (bytes.data(), (int) bytes.size());
+            InstrumentDump dump;
+            dump.entries = entries;
+            return dump.toMessage();
         }
     };
 }
@@ -81,8 +78,7 @@ TEST_F (Stress, ThreeThreadsLoseNothing)
     for (auto i : secondHalf)
         sentBySecondHalf[i].insert (get (catalogue[i].id));
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
 
@@ -93,13 +89,12 @@ TEST_F (Stress, ThreeThreadsLoseNothing)
         }
     });
 
-    std::thread flood ([&]
-    {
+    std::thread flood ([&] {
         std::mt19937 floodRng (99);
 
         for (int round = 0; running; ++round)
         {
-            std::vector<std::pair<int, int>> groups;
+            std::vector<InstrumentProtocol::Nrpn> groups;
 
             for (int k = 0; k < 8; ++k)
             {
@@ -109,7 +104,7 @@ TEST_F (Stress, ThreeThreadsLoseNothing)
                 sentBySecondHalf[i].insert (treeValueAfterReceiving (spec, deviceValue));
 
                 if (round % 5 == 0)
-                    groups.emplace_back (spec.nrpn, deviceValue);
+                    groups.push_back ({ spec.nrpn, deviceValue });
                 else
                     instrument->sendNrpn (1 + (int) (floodRng() % 16), spec.nrpn, deviceValue);
             }
@@ -125,8 +120,7 @@ TEST_F (Stress, ThreeThreadsLoseNothing)
     bool outputOpen = false, inputOpen = false;
     const auto end = juce::Time::getMillisecondCounterHiRes() + stressSeconds() * 1000.0;
 
-    const auto editOne = [&]
-    {
+    const auto editOne = [&] {
         const auto i = firstHalf[std::uniform_int_distribution<size_t> (0, firstHalf.size() - 1) (rng)];
         const auto before = get (catalogue[i].id);
         set (catalogue[i].id, randomValue (catalogue[i], rng));

@@ -6,8 +6,7 @@
 
 /** A processor wired to a virtual instrument, as a GoogleTest fixture: the instrument records
     what it receives from the start. */
-class ProcessorFixture : public ::testing::Test,
-                         public ProcessorRig
+class ProcessorFixture : public ::testing::Test, public ProcessorRig
 {
 protected:
     ProcessorFixture()

@@ -12,6 +12,7 @@ namespace
         const char* parameterId;
     };
 
+    // clang-format off
     constexpr std::array<SwitchEntry, 9> switchEntries
     { {
         { "PASS MIDI",  "local_pass_midi" },
@@ -24,6 +25,7 @@ namespace
         { "IGNORE VOL", "preset_volume" },
         { "FAT SPREAD", "fat_spread_mode" }
     } };
+    // clang-format on
 }
 
 ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& processor)

@@ -22,10 +22,10 @@ public:
     void resized() override;
 
     OrvaneControlAudioProcessorEditor::MidiDeviceSection& getMidiDeviceSection() noexcept { return *midiDeviceSection; }
-    int getNumControls() const noexcept                         { return (int) controls.size(); }
-    MainPanelControl& getControl (int index) noexcept           { return *controls[(size_t) index]; }
-    int getNumToggles() const noexcept                          { return (int) toggles.size(); }
-    ConfigToggleControl& getToggle (int index) noexcept         { return *toggles[(size_t) index]; }
+    int getNumControls() const noexcept { return (int) controls.size(); }
+    MainPanelControl& getControl (int index) noexcept { return *controls[(size_t) index]; }
+    int getNumToggles() const noexcept { return (int) toggles.size(); }
+    ConfigToggleControl& getToggle (int index) noexcept { return *toggles[(size_t) index]; }
 
 private:
     std::unique_ptr<OrvaneControlAudioProcessorEditor::MidiDeviceSection> midiDeviceSection;

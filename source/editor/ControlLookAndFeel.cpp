@@ -182,7 +182,7 @@ void ControlLookAndFeel::drawFittedTextCached (juce::Graphics& g, const juce::St
 
     const auto font = g.getCurrentFont();
     const auto key = text + "\x01" + font.toString() + "\x01" + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
-                   + "\x01" + juce::String (justification.getFlags()) + "\x01" + juce::String (maximumNumberOfLines);
+                     + "\x01" + juce::String (justification.getFlags()) + "\x01" + juce::String (maximumNumberOfLines);
 
     auto found = fittedTextCache.find (key);
 

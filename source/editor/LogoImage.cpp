@@ -2,7 +2,8 @@
 
 namespace LogoImage
 {
-// 131 x 36 RGBA PNG: an operator ring and the word "ORVANE".
+    // 131 x 36 RGBA PNG: an operator ring and the word "ORVANE".
+    // clang-format off
 static const unsigned char pngBytes[] =
 {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
@@ -119,12 +120,13 @@ static const unsigned char pngBytes[] =
     0x10, 0x08, 0x04, 0x02, 0x81, 0x40, 0xa0, 0xc1, 0xbf, 0xf4, 0x0f, 0x45, 0x04, 0xcc, 0x46, 0x3a,
     0xb1, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
 };
+    // clang-format on
 
-const void* getData() noexcept       { return pngBytes; }
-size_t getSize() noexcept            { return sizeof (pngBytes); }
+    const void* getData() noexcept { return pngBytes; }
+    size_t getSize() noexcept { return sizeof (pngBytes); }
 
-juce::Image createImage()
-{
-    return juce::ImageFileFormat::loadFrom (getData(), getSize());
-}
-} // namespace LogoImage
+    juce::Image createImage()
+    {
+        return juce::ImageFileFormat::loadFrom (getData(), getSize());
+    }
+}   // namespace LogoImage

@@ -25,6 +25,7 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
 {
     using Style = MainPanelControl::Style;
 
+    // clang-format off
     MainPanelControl::addTo (*this, controls, tree, "algorithm",      "ALGO",      Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "feedback",       "FEEDBACK",  Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "voicing",        "VOICEMODE", Style::DropDown);
@@ -36,6 +37,7 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
     MainPanelControl::addTo (*this, controls, tree, "vibrato_depth",  "DEPTH",     Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "volume",         "VOLUME",    Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "fat_range_mode", "FAT RANGE", Style::DropDown);
+    // clang-format on
 
     vibLabel.setText ("-VIB-", juce::dontSendNotification);
     vibLabel.setJustificationType (juce::Justification::centred);
@@ -65,8 +67,7 @@ void MainPanelComponent::resized()
     const auto row2Y = 5 + row1Height + rowGap;
     const auto row2Height = innerHeight - row1Height - rowGap;
 
-    const auto placeRow = [this, leftWidth, column] (std::initializer_list<int> indices, int y, int height)
-    {
+    const auto placeRow = [this, leftWidth, column] (std::initializer_list<int> indices, int y, int height) {
         auto x = 6;
         auto left = leftWidth;
         auto first = true;

@@ -17,12 +17,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    int getNumControls() const noexcept                 { return (int) controls.size(); }
-    MainPanelControl& getControl (int index) noexcept   { return *controls[(size_t) index]; }
-    juce::Label& getVibLabel() noexcept                 { return vibLabel; }
+    int getNumControls() const noexcept { return (int) controls.size(); }
+    MainPanelControl& getControl (int index) noexcept { return *controls[(size_t) index]; }
+    juce::Label& getVibLabel() noexcept { return vibLabel; }
 
 private:
-
     juce::Label vibLabel;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
 

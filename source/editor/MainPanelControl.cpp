@@ -35,8 +35,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         slider->setMouseDragSensitivity (150);
         slider->setDoubleClickReturnValue (true, spec->defaultValue);
 
-        const auto valueText = [entry = *spec] (double value)
-        {
+        const auto valueText = [entry = *spec] (double value) {
             return formatValue (entry, value);
         };
 

@@ -31,15 +31,15 @@ public:
 
     void resized() override;
 
-    const ParameterSpec& getSpec() const noexcept   { return *spec; }
-    Style getStyle() const noexcept                 { return style; }
-    juce::Label& getLabel() noexcept                { return label; }
+    const ParameterSpec& getSpec() const noexcept { return *spec; }
+    Style getStyle() const noexcept { return style; }
+    juce::Label& getLabel() noexcept { return label; }
 
     /** The knob, or nullptr for a drop-down. */
-    juce::Slider* getSlider() noexcept              { return slider.get(); }
+    juce::Slider* getSlider() noexcept { return slider.get(); }
 
     /** The drop-down list, or nullptr for a knob. */
-    juce::ComboBox* getComboBox() noexcept          { return comboBox.get(); }
+    juce::ComboBox* getComboBox() noexcept { return comboBox.get(); }
 
     /** The text a knob shows for a value of this entry. */
     static juce::String formatValue (const ParameterSpec& entry, double value);

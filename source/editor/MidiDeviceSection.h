@@ -20,11 +20,11 @@ public:
     /** Re-reads both device lists and the processor's open devices and refills the boxes. */
     void refreshDeviceLists();
 
-    juce::ComboBox& getInputBox() noexcept          { return inputBox; }
-    juce::ComboBox& getOutputBox() noexcept         { return outputBox; }
-    juce::Label& getInputLabel() noexcept           { return inputLabel; }
-    juce::Label& getOutputLabel() noexcept          { return outputLabel; }
-    juce::TextButton& getRefreshButton() noexcept   { return refreshButton; }
+    juce::ComboBox& getInputBox() noexcept { return inputBox; }
+    juce::ComboBox& getOutputBox() noexcept { return outputBox; }
+    juce::Label& getInputLabel() noexcept { return inputLabel; }
+    juce::Label& getOutputLabel() noexcept { return outputLabel; }
+    juce::TextButton& getRefreshButton() noexcept { return refreshButton; }
 
 private:
     void fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& currentId);

@@ -15,8 +15,7 @@
 
 #include <algorithm>
 
-const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> OrvaneControlAudioProcessorEditor::sectionNames
-{
+const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> OrvaneControlAudioProcessorEditor::sectionNames {
     "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG"
 };
 
@@ -187,15 +186,15 @@ juce::Component* OrvaneControlAudioProcessorEditor::getSectionPanel (int section
 {
     switch (section)
     {
-        case 0:  return mainPanel.get();
-        case 1:  return operatorGrid.get();
+        case 0: return mainPanel.get();
+        case 1: return operatorGrid.get();
         case 2:
         case 3:
-        case 4:  return lfoModules[(size_t) (section - 2)].get();
-        case 5:  return arpPanel.get();
-        case 6:  return seqPanel.get();
-        case 7:  return linkViewport.get();
-        case 8:  return configPanel.get();
+        case 4: return lfoModules[(size_t) (section - 2)].get();
+        case 5: return arpPanel.get();
+        case 6: return seqPanel.get();
+        case 7: return linkViewport.get();
+        case 8: return configPanel.get();
         default: return nullptr;
     }
 }
@@ -293,7 +292,7 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
 void OrvaneControlAudioProcessorEditor::timerCallback()
 {
     const auto needsAttention = processor.getDirectMidiInputId().isEmpty()
-                             || processor.getDirectMidiOutputId().isEmpty();
+                                || processor.getDirectMidiOutputId().isEmpty();
 
     auto& tab = sectionButtons[(size_t) configSection];
     const auto amount = needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0;
@@ -520,10 +519,10 @@ void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::updateLimits (i
 }
 
 void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
-                                                                             const juce::Rectangle<int>& previousBounds,
-                                                                             const juce::Rectangle<int>& limits,
-                                                                             bool isStretchingTop, bool isStretchingLeft,
-                                                                             bool isStretchingBottom, bool isStretchingRight)
+                                                                              const juce::Rectangle<int>& previousBounds,
+                                                                              const juce::Rectangle<int>& limits,
+                                                                              bool isStretchingTop, bool isStretchingLeft,
+                                                                              bool isStretchingBottom, bool isStretchingRight)
 {
     updateLimits (bounds.getWidth());
     ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits,

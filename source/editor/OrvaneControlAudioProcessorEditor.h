@@ -25,8 +25,7 @@ class LinkMatrixComponent;
     The set of visible sections is kept in the parameter tree's state ("editorVisibleSectionsV3").
     While the processor has no open direct MIDI input or output, the CONFIG tab pulses.
 */
-class OrvaneControlAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                          public juce::Timer
+class OrvaneControlAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     class OperatorGridComponent;
@@ -81,14 +80,14 @@ public:
     int screenLayoutBudget() const;
     int screenWidthCeiling() const;
 
-    bool isSectionVisible (int section) const noexcept          { return sectionVisible[(size_t) section]; }
-    juce::TextButton& getSectionButton (int section) noexcept   { return sectionButtons[(size_t) section]; }
-    juce::TextButton& getRequestDumpButton() noexcept           { return requestDumpButton; }
-    juce::TextButton& getPushAllButton() noexcept               { return pushAllButton; }
-    juce::ImageComponent& getLogo() noexcept                    { return logo; }
-    ControlLookAndFeel& getControlLookAndFeel() noexcept        { return *lookAndFeel; }
-    MainPanelComponent* getMainPanel() noexcept                 { return mainPanel.get(); }
-    ConfigPanelComponent* getConfigPanel() noexcept             { return configPanel.get(); }
+    bool isSectionVisible (int section) const noexcept { return sectionVisible[(size_t) section]; }
+    juce::TextButton& getSectionButton (int section) noexcept { return sectionButtons[(size_t) section]; }
+    juce::TextButton& getRequestDumpButton() noexcept { return requestDumpButton; }
+    juce::TextButton& getPushAllButton() noexcept { return pushAllButton; }
+    juce::ImageComponent& getLogo() noexcept { return logo; }
+    ControlLookAndFeel& getControlLookAndFeel() noexcept { return *lookAndFeel; }
+    MainPanelComponent* getMainPanel() noexcept { return mainPanel.get(); }
+    ConfigPanelComponent* getConfigPanel() noexcept { return configPanel.get(); }
 
     /** The panel of a section, or nullptr while that panel does not exist. */
     juce::Component* getSectionPanel (int section) noexcept;

@@ -8,17 +8,17 @@ struct Palette
     Palette() = delete;
 
     static inline const juce::Colour background { 0xff242424 };
-    static inline const juce::Colour panelFill  { 0xff242424 };
-    static inline const juce::Colour outline    { 0xff5b5b5b };
-    static inline const juce::Colour text       { 0xffefefef };
-    static inline const juce::Colour textDim    { 0xffb6b6b6 };
-    static inline const juce::Colour orange     { 0xffff9f2d };
-    static inline const juce::Colour blue       { 0xff5b94bd };
-    static inline const juce::Colour red        { 0xffd94a4a };
+    static inline const juce::Colour panelFill { 0xff242424 };
+    static inline const juce::Colour outline { 0xff5b5b5b };
+    static inline const juce::Colour text { 0xffefefef };
+    static inline const juce::Colour textDim { 0xffb6b6b6 };
+    static inline const juce::Colour orange { 0xffff9f2d };
+    static inline const juce::Colour blue { 0xff5b94bd };
+    static inline const juce::Colour red { 0xffd94a4a };
 
     // Greys of the controls' insides.
-    static inline const juce::Colour trackFill    { 0xff151515 };   // fader tracks, the sequence roll
+    static inline const juce::Colour trackFill { 0xff151515 };   // fader tracks, the sequence roll
     static inline const juce::Colour trackOutline { 0xff666666 };
-    static inline const juce::Colour sectionFill  { 0xff1f1f1f };   // the LFO modules and the link groups
-    static inline const juce::Colour switchOff    { 0xff737373 };   // a link square that is off
+    static inline const juce::Colour sectionFill { 0xff1f1f1f };   // the LFO modules and the link groups
+    static inline const juce::Colour switchOff { 0xff737373 };     // a link square that is off
 };

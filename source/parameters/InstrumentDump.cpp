@@ -4,7 +4,7 @@ namespace
 {
     using namespace InstrumentProtocol;
 
-    constexpr int headerBytes = 6;      // F0, three manufacturer bytes, command, count
+    constexpr int headerBytes = 6;   // F0, three manufacturer bytes, command, count
     constexpr int firstStepByte = 6;
 
     void appendSevenBitHalves (std::vector<juce::uint8>& bytes, int value)

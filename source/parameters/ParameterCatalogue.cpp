@@ -206,9 +206,7 @@ namespace
                                   syncSwitch, 1));
             c.push_back (makeEntry (prefix + "depth", namePrefix + "Depth", "Depth", ParameterKind::Int,
                                     DeviceEncoding::Scaled, 225 + n, 0.0f, 63.0f, 0.0f));
-            c.push_back ({ prefix + "shape", namePrefix + "Shape", "Shape", 100 + n,
-                           { "Square", "Inv Square", "Triangle", "Saw", "Ramp", "Noise", "Noise 8", "Noise 16", "Noise 32" },
-                           0, DeviceEncoding::Direct });
+            c.push_back ({ prefix + "shape", namePrefix + "Shape", "Shape", 100 + n, { "Square", "Inv Square", "Triangle", "Saw", "Ramp", "Noise", "Noise 8", "Noise 16", "Noise 32" }, 0, DeviceEncoding::Direct });
             c.push_back (makeSwitch (prefix + "loop", namePrefix + "Loop", "Loop", 103 + n));
             c.push_back (makeSwitch (prefix + "retrigger", namePrefix + "Retrigger", "Retrig", 106 + n));
             c.push_back (makeSwitch (prefix + "midi_ctrl", namePrefix + controllerWords[n], controllerWords[n], 112 + n));
@@ -217,9 +215,7 @@ namespace
 
     void appendArpeggiator (ParameterCatalogue& c)
     {
-        c.push_back ({ "arp_mode", "Arp Mode", "Mode", 300,
-                       { "Off", "Up", "Down", "Up Down", "Rand 1", "Rand 2", "Seq 1", "Seq 2" },
-                       0, DeviceEncoding::Direct });
+        c.push_back ({ "arp_mode", "Arp Mode", "Mode", 300, { "Off", "Up", "Down", "Up Down", "Rand 1", "Rand 2", "Seq 1", "Seq 2" }, 0, DeviceEncoding::Direct });
         c.push_back (gatedBy (makeEntry ("arp_rate", "Arp Rate", "Rate", ParameterKind::Int,
                                          DeviceEncoding::Scaled, 302, 0.0f, 63.0f, 0.0f),
                               "arp_midi_sync", 0));
@@ -258,8 +254,7 @@ namespace
         const Row rows[] {
             { "level", "Level", "Level", 2, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 63.0f, 63.0f, 2) },
             { "multiplier", "Multiplier", "Mult", 1,
-              withShift ({ {}, {}, {}, 0, { "0.5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15" },
-                           1, DeviceEncoding::Shifted }, 4) },
+              withShift ({ {}, {}, {}, 0, { "0.5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15" }, 1, DeviceEncoding::Shifted }, 4) },
             { "detune", "Detune", "Det", 0,
               withShift ({ {}, {}, {}, 0, { "-3", "-2", "-1", "0", "1", "2", "3", "4" }, 3, DeviceEncoding::Shifted }, 5) },
             { "attack_rate", "Attack", "Attack", 3, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 31.0f, 0.0f, 3) },
@@ -324,8 +319,7 @@ namespace
         c.push_back ({ "transpose", "Transpose", "Trans", 209, { "0", "+1", "+2", "+3" }, 0, DeviceEncoding::Direct });
         c.push_back (makeEntry ("glide", "Glide", "Glide", ParameterKind::Int, DeviceEncoding::Shifted, 221, 0.0f, 15.0f, 0.0f, 4));
         c.push_back (makeEntry ("volume", "Volume", "Volume", ParameterKind::Int, DeviceEncoding::Scaled, 229, 0.0f, 63.0f, 50.0f));
-        c.push_back ({ "voicing", "Voicing Mode", "Voicing", 208,
-                       { "POLY12", "WIDE6", "DUAL CH3", "UNISON", "WIDE4", "WIDE3" }, 0, DeviceEncoding::Direct });
+        c.push_back ({ "voicing", "Voicing Mode", "Voicing", 208, { "POLY12", "WIDE6", "DUAL CH3", "UNISON", "WIDE4", "WIDE3" }, 0, DeviceEncoding::Direct });
         c.push_back ({ "note_priority", "Note Priority", "Note Prio", 232, { "Low", "High", "Last" }, 0, DeviceEncoding::Direct });
         c.push_back (makeSwitch ("midi_thru", "MIDI Thru", "Thru", 201));
         c.push_back (makeSwitch ("param_pickup", "Pickup Mode", "Pickup", 202));
@@ -486,8 +480,7 @@ juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
     std::set<juce::String> ids, names;
     std::map<int, std::vector<const ParameterSpec*>> byNrpn;
 
-    const auto problem = [&problems] (const ParameterSpec& spec, const juce::String& text)
-    {
+    const auto problem = [&problems] (const ParameterSpec& spec, const juce::String& text) {
         problems.add (spec.id + ": " + text);
     };
 
@@ -545,8 +538,7 @@ juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
         if (sharing.size() < 2)
             continue;
 
-        const auto allOf = [&sharing] (DeviceEncoding e)
-        {
+        const auto allOf = [&sharing] (DeviceEncoding e) {
             return std::all_of (sharing.begin(), sharing.end(), [e] (auto* s) { return s->encoding == e; });
         };
 

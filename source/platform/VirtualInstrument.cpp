@@ -22,7 +22,7 @@ public:
     void start() override { started = true; }
 
     // As on the backend: only a flag. A callback that is running goes on.
-    void stop() override  { started = false; }
+    void stop() override { started = false; }
 
     VirtualInstrument& owner;
     juce::MidiInputCallback& callback;
@@ -149,8 +149,7 @@ void VirtualInstrument::accept (const juce::uint8* data, size_t size)
         const auto write = receiveFifo.write (needed);
         auto copied = 0;
 
-        const auto copy = [&] (int start, int count)
-        {
+        const auto copy = [&] (int start, int count) {
             for (int i = 0; i < count; ++i, ++copied)
                 receiveBuffer[(size_t) (start + i)] = copied < 2 ? length[copied] : data[copied - 2];
         };
@@ -417,8 +416,7 @@ void VirtualInstrument::run()
             continue;
         }
 
-        const auto woken = queueChanged.wait_for (lock, std::chrono::seconds (1), [this]
-        {
+        const auto woken = queueChanged.wait_for (lock, std::chrono::seconds (1), [this] {
             return quitting || receiveFifo.getNumReady() > 0 || ! outgoing.empty();
         });
 

@@ -45,7 +45,7 @@ public:
     static const juce::String inputIdentifier;    // what the editor receives from
     static const juce::String outputIdentifier;   // what the editor sends to
 
-    juce::MidiDeviceInfo getInputInfo() const  { return { deviceName, inputIdentifier }; }
+    juce::MidiDeviceInfo getInputInfo() const { return { deviceName, inputIdentifier }; }
     juce::MidiDeviceInfo getOutputInfo() const { return { deviceName, outputIdentifier }; }
 
     /** Nothing while unplugged. */

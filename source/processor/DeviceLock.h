@@ -22,7 +22,7 @@ public:
     }
 
     bool tryEnter() const noexcept { return section.tryEnter(); }
-    void exit() const noexcept     { section.exit(); }
+    void exit() const noexcept { section.exit(); }
 
     /** Waits of the calling thread are counted from now on. */
     void watchCallingThread() noexcept

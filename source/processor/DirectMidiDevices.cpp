@@ -72,7 +72,8 @@ DirectMidiDevices::Change DirectMidiDevices::setOutput (const juce::String& iden
         return Change::unchanged;
 
     auto opened = identifier.isNotEmpty() ? access.openOutput (identifier) : nullptr;
-    const auto change = identifier.isEmpty() ? Change::closed : opened != nullptr ? Change::opened : Change::notOpened;
+    const auto change = identifier.isEmpty() ? Change::closed : opened != nullptr ? Change::opened
+                                                                                  : Change::notOpened;
 
     {
         const DeviceLock::ScopedLockType sl (lock);

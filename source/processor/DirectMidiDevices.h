@@ -24,8 +24,8 @@ public:
     {
         unchanged,   // the identifier was the open device's already
         opened,
-        closed,      // an empty identifier
-        notOpened    // no device with that identifier could be opened; the direction is closed
+        closed,     // an empty identifier
+        notOpened   // no device with that identifier could be opened; the direction is closed
     };
 
     explicit DirectMidiDevices (MidiDeviceAccess& access);
@@ -49,8 +49,8 @@ public:
     /** Sends messages to the output, if one is open, under one hold of the lock. */
     void send (const juce::MidiMessage* messages, size_t numMessages) override;
 
-    DeviceLock& getLock() noexcept                   { return lock; }
-    int getAudioThreadWaits() const noexcept         { return lock.getWatchedThreadWaits(); }
+    DeviceLock& getLock() noexcept { return lock; }
+    int getAudioThreadWaits() const noexcept { return lock.getWatchedThreadWaits(); }
 
 private:
     MidiDeviceAccess& access;

@@ -27,11 +27,11 @@ public:
 
     EntryIndex (const ParameterCatalogue& catalogue, juce::AudioProcessorValueTreeState& tree);
 
-    const ParameterCatalogue& getCatalogue() const noexcept      { return catalogue; }
-    const ParameterSpec& getSpec (size_t index) const noexcept   { return catalogue[index]; }
+    const ParameterCatalogue& getCatalogue() const noexcept { return catalogue; }
+    const ParameterSpec& getSpec (size_t index) const noexcept { return catalogue[index]; }
 
     /** Number of entries with slots: the catalogue's size, at most maxEntries. */
-    size_t size() const noexcept                                 { return count; }
+    size_t size() const noexcept { return count; }
 
     /** The index of an identifier, or noIndex. Allocates nothing. */
     size_t findIndex (const juce::String& id) const noexcept;
@@ -43,7 +43,7 @@ public:
     size_t getLinkEntry (int lfo, int target) const noexcept;
 
     /** The entry whose value decides whether this one is active, or noIndex. */
-    size_t getConditionEntry (size_t index) const noexcept       { return index < count ? conditionIndices[index] : noIndex; }
+    size_t getConditionEntry (size_t index) const noexcept { return index < count ? conditionIndices[index] : noIndex; }
 
     juce::RangedAudioParameter* getParameter (size_t index) const noexcept { return index < count ? parameterObjects[index] : nullptr; }
 

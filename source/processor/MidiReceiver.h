@@ -27,8 +27,8 @@ class MidiReceiver
 public:
     enum class Outcome
     {
-        consumed,       // an NRPN part or one of the instrument's dumps (or its unknown commands)
-        passThrough     // anything else: notes, clock, other controllers, other makers' SysEx
+        consumed,     // an NRPN part or one of the instrument's dumps (or its unknown commands)
+        passThrough   // anything else: notes, clock, other controllers, other makers' SysEx
     };
 
     MidiReceiver (const EntryIndex& entries, DeviceLock& assemblyLock, juce::AsyncUpdater& applyTrigger);

@@ -35,20 +35,20 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
 }
 
 //==============================================================================
-const juce::String OrvaneControlAudioProcessor::getName() const   { return "Orvane Control"; }
-void OrvaneControlAudioProcessor::releaseResources()              {}
-bool OrvaneControlAudioProcessor::acceptsMidi() const             { return true; }
-bool OrvaneControlAudioProcessor::producesMidi() const            { return true; }
-bool OrvaneControlAudioProcessor::isMidiEffect() const            { return false; }
-bool OrvaneControlAudioProcessor::supportsMPE() const             { return false; }
-double OrvaneControlAudioProcessor::getTailLengthSeconds() const  { return 0.0; }
-int OrvaneControlAudioProcessor::getNumPrograms()                 { return 1; }
-int OrvaneControlAudioProcessor::getCurrentProgram()              { return 0; }
-void OrvaneControlAudioProcessor::setCurrentProgram (int)         {}
+const juce::String OrvaneControlAudioProcessor::getName() const { return "Orvane Control"; }
+void OrvaneControlAudioProcessor::releaseResources() {}
+bool OrvaneControlAudioProcessor::acceptsMidi() const { return true; }
+bool OrvaneControlAudioProcessor::producesMidi() const { return true; }
+bool OrvaneControlAudioProcessor::isMidiEffect() const { return false; }
+bool OrvaneControlAudioProcessor::supportsMPE() const { return false; }
+double OrvaneControlAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+int OrvaneControlAudioProcessor::getNumPrograms() { return 1; }
+int OrvaneControlAudioProcessor::getCurrentProgram() { return 0; }
+void OrvaneControlAudioProcessor::setCurrentProgram (int) {}
 const juce::String OrvaneControlAudioProcessor::getProgramName (int) { return {}; }
 void OrvaneControlAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-bool OrvaneControlAudioProcessor::hasEditor() const               { return true; }
+bool OrvaneControlAudioProcessor::hasEditor() const { return true; }
 juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return new OrvaneControlAudioProcessorEditor (*this); }
 
 void OrvaneControlAudioProcessor::prepareToPlay (double, int)
@@ -60,7 +60,7 @@ bool OrvaneControlAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 {
     const auto output = layouts.getMainOutputChannelSet();
     return layouts.getMainInputChannelSet().isDisabled()
-        && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+           && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
 }
 
 void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -131,8 +131,8 @@ void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& ident
     parameters.state.setProperty (directMidiOutputIdentifier, rememberedDevice (change, identifier), nullptr);
 }
 
-juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const   { return devices.getInputId(); }
-juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const  { return devices.getOutputId(); }
+juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
+juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return devices.getOutputId(); }
 
 //==============================================================================
 // State: the tree as XML in JUCE's binary wrapper, with the requested devices as
@@ -140,8 +140,7 @@ juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const  { retur
 
 void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto refresh = [this] (const juce::Identifier& property, const juce::String& openId)
-    {
+    const auto refresh = [this] (const juce::Identifier& property, const juce::String& openId) {
         if (openId.isNotEmpty() || parameters.state[property].toString().isEmpty())
             parameters.state.setProperty (property, openId, nullptr);
     };

@@ -24,10 +24,7 @@
     lookups and gates (EntryIndex), the outgoing side (MidiSender), the incoming side
     (MidiReceiver) and the direct devices (DirectMidiDevices).
 */
-class OrvaneControlAudioProcessor final : public juce::AudioProcessor,
-                                          public juce::AudioProcessorValueTreeState::Listener,
-                                          public juce::AsyncUpdater,
-                                          public juce::MidiInputCallback
+class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback
 {
 public:
     static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;

@@ -11,11 +11,11 @@ namespace SavedStateChecks
             if (lead == 0)
                 return true;
 
-            const auto extra = lead < 0x80 ? 0
-                             : (lead >= 0xc2 && lead <= 0xdf) ? 1
-                             : (lead >= 0xe0 && lead <= 0xef) ? 2
-                             : (lead >= 0xf0 && lead <= 0xf4) ? 3
-                             : -1;
+            const auto extra = lead < 0x80                      ? 0
+                               : (lead >= 0xc2 && lead <= 0xdf) ? 1
+                               : (lead >= 0xe0 && lead <= 0xef) ? 2
+                               : (lead >= 0xf0 && lead <= 0xf4) ? 3
+                                                                : -1;
 
             if (extra < 0 || i + extra >= numBytes)
                 return false;

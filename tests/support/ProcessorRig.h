@@ -11,9 +11,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,8 +25,8 @@ class SharedInstrumentAccess final : public MidiDeviceAccess
 public:
     explicit SharedInstrumentAccess (VirtualInstrumentDeviceAccess& accessToShare) : shared (accessToShare) {}
 
-    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override   { return shared.getAvailableInputs(); }
-    juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override  { return shared.getAvailableOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override { return shared.getAvailableInputs(); }
+    juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override { return shared.getAvailableOutputs(); }
 
     std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override
     {
@@ -102,8 +102,7 @@ public:
     /** Runs blocks on a thread of its own, as the audio device does, until running turns false. */
     std::thread startAudioThread (std::atomic<bool>& running, int blockSize = 64)
     {
-        return std::thread ([this, &running, blockSize]
-        {
+        return std::thread ([this, &running, blockSize] {
             juce::AudioBuffer<float> buffer (2, blockSize);
             juce::MidiBuffer midi;
 
@@ -159,7 +158,7 @@ public:
             {
                 case 99: msb = m.getControllerValue(); break;
                 case 98: lsb = m.getControllerValue(); break;
-                case 6:  valueMsb = m.getControllerValue(); break;
+                case 6: valueMsb = m.getControllerValue(); break;
                 case 38: result.emplace_back (msb * 128 + lsb, valueMsb * 128 + m.getControllerValue()); break;
                 default: break;
             }
@@ -215,8 +214,7 @@ class Watchdog
 public:
     Watchdog (const char* whatToName, int seconds)
         : what (whatToName),
-          thread ([this, seconds]
-          {
+          thread ([this, seconds] {
               std::unique_lock<std::mutex> lock (mutex);
 
               if (! finished.wait_for (lock, std::chrono::seconds (seconds), [this] { return done; }))

@@ -23,7 +23,6 @@ public:
     juce::ToggleButton& getMidiSyncToggle() noexcept { return midiSyncToggle; }
 
 private:
-
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     juce::ToggleButton midiSyncToggle;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> midiSyncAttachment;

@@ -42,7 +42,8 @@ FaderControl::Frame FaderControl::paintFrame (juce::Graphics& g)
     frame.labelRow = { inner.getX(), inner.getY(), inner.getWidth(), labelHeight };
     frame.valueRow = { inner.getX(), inner.getBottom() - valueHeight, inner.getWidth(), valueHeight };
     frame.track = juce::Rectangle<int> (measures.trackLeft, labelHeight + 2, inner.getWidth() - measures.trackSideMargins,
-                                        inner.getHeight() - labelHeight - valueHeight - 2).toFloat();
+                                        inner.getHeight() - labelHeight - valueHeight - 2)
+                      .toFloat();
 
     g.setColour (Palette::textDim);
     g.setFont (getCaptionFont());

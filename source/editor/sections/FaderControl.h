@@ -32,10 +32,10 @@ public:
 
     void resized() override;
 
-    juce::Slider& getSlider() noexcept               { return slider; }
-    const juce::Slider& getSlider() const noexcept   { return slider; }
-    const juce::String& getLabel() const noexcept    { return label; }
-    const ParameterSpec& getSpec() const noexcept    { return *spec; }
+    juce::Slider& getSlider() noexcept { return slider; }
+    const juce::Slider& getSlider() const noexcept { return slider; }
+    const juce::String& getLabel() const noexcept { return label; }
+    const ParameterSpec& getSpec() const noexcept { return *spec; }
 
 protected:
     /** The measures in which the two faders differ. */

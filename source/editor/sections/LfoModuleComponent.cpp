@@ -9,8 +9,8 @@ namespace
     {
         switch (lfoIndex)
         {
-            case 0:  return "VEL";
-            case 1:  return "MOD";
+            case 0: return "VEL";
+            case 1: return "MOD";
             default: return "AFTER";
         }
     }

@@ -67,8 +67,8 @@ namespace
 
 //==============================================================================
 void LinkMatrixComponent::LinkButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                                                                    bool shouldDrawButtonAsHighlighted,
-                                                                    bool shouldDrawButtonAsDown)
+                                                                   bool shouldDrawButtonAsHighlighted,
+                                                                   bool shouldDrawButtonAsDown)
 {
     auto colour = button.getToggleState() ? Palette::blue : Palette::switchOff;
 
@@ -155,9 +155,9 @@ const std::vector<LinkMatrixComponent::LinkCell>& LinkMatrixComponent::getCells 
     switch (group)
     {
         case Global: return globalCells;
-        case Lfos:   return lfoCells;
+        case Lfos: return lfoCells;
         case Operators:
-        default:     return operatorCells;
+        default: return operatorCells;
     }
 }
 
@@ -166,9 +166,9 @@ const std::vector<LinkMatrixComponent::ClearButton>& LinkMatrixComponent::getCle
     switch (group)
     {
         case Global: return globalClearButtons;
-        case Lfos:   return lfoClearButtons;
+        case Lfos: return lfoClearButtons;
         case Operators:
-        default:     return operatorClearButtons;
+        default: return operatorClearButtons;
     }
 }
 
@@ -179,9 +179,9 @@ void LinkMatrixComponent::clearColumn (int column, LinkGroup group)
     switch (group)
     {
         case Operators: cells = &operatorCells; break;
-        case Global:    cells = &globalCells; break;
-        case Lfos:      cells = &lfoCells; break;
-        default:        return;
+        case Global: cells = &globalCells; break;
+        case Lfos: cells = &lfoCells; break;
+        default: return;
     }
 
     for (const auto& cell : *cells)

@@ -50,8 +50,7 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
 
         auto button = std::make_unique<juce::ToggleButton> (buttonLabel);
         button->setClickingTogglesState (false);
-        button->onClick = [this, choice]
-        {
+        button->onClick = [this, choice] {
             envelopeModeBox.setSelectedItemIndex (choice, juce::sendNotification);
             refreshEnvelopeButtons();
         };

@@ -9,8 +9,7 @@
     over an OFF strip. Clicks and drags set the step under the mouse, each edit wrapped in
     its parameter's change gesture; the view polls the values and repaints 20 times a second.
 */
-class SequenceRollComponent : public juce::Component,
-                              private juce::Timer
+class SequenceRollComponent : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int numSteps = 16;
