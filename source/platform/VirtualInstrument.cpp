@@ -449,83 +449,60 @@ void VirtualInstrument::reportActivity()
 }
 
 //==============================================================================
-int VirtualInstrument::getEntryValue (size_t catalogueIndex)
+template<typename Function>
+auto VirtualInstrument::withState (Function&& function)
 {
     waitUntilReceived();
     const std::lock_guard<std::mutex> lock (stateMutex);
-    return catalogueIndex < entryValues.size() ? entryValues[slotOf[catalogueIndex]] : 0;
+    return function();
 }
 
-void VirtualInstrument::setEntryValue (size_t catalogueIndex, int deviceValue)
+int VirtualInstrument::getEntryValue (size_t index)
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
+    return withState ([&] { return index < entryValues.size() ? entryValues[slotOf[index]] : 0; });
+}
 
-    if (catalogueIndex < entryValues.size())
-        entryValues[slotOf[catalogueIndex]] = deviceValue;
+void VirtualInstrument::setEntryValue (size_t index, int deviceValue)
+{
+    withState ([&] { if (index < entryValues.size()) entryValues[slotOf[index]] = deviceValue; });
+}
+
+bool VirtualInstrument::isEntryActive (size_t index)
+{
+    return withState ([&] { return index < entryValues.size() && isActive (index); });
 }
 
 int VirtualInstrument::getStepCount()
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    return stepCount;
+    return withState ([&] { return stepCount; });
 }
-
 void VirtualInstrument::setStepCount (int steps)
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    stepCount = juce::jlimit (1, 16, steps);
+    withState ([&] { stepCount = juce::jlimit (1, 16, steps); });
 }
-
-bool VirtualInstrument::isEntryActive (size_t catalogueIndex)
-{
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    return catalogueIndex < entryValues.size() && isActive (catalogueIndex);
-}
-
 void VirtualInstrument::setRecording (bool shouldRecord)
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    recording = shouldRecord;
+    withState ([&] { recording = shouldRecord; });
 }
-
 std::vector<juce::MidiMessage> VirtualInstrument::getReceivedMessages()
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    return receivedMessages;
+    return withState ([&] { return receivedMessages; });
 }
-
 void VirtualInstrument::clearReceivedMessages()
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    receivedMessages.clear();
+    withState ([&] { receivedMessages.clear(); });
 }
-
 int VirtualInstrument::getNumNrpnsReceived()
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    return numNrpnsReceived;
+    return withState ([&] { return numNrpnsReceived; });
 }
-
 int VirtualInstrument::getNumDumpsReceived()
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    return numDumpsReceived;
+    return withState ([&] { return numDumpsReceived; });
 }
-
 int VirtualInstrument::getNumDumpRequestsReceived()
 {
-    waitUntilReceived();
-    const std::lock_guard<std::mutex> lock (stateMutex);
-    return numDumpRequestsReceived;
+    return withState ([&] { return numDumpRequestsReceived; });
 }
 
 int VirtualInstrument::getNumMessagesDropped()

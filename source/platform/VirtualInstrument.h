@@ -125,6 +125,10 @@ private:
     void reportActivity();
     void removeInput (Input* input);
 
+    /** Runs a function on the state once everything sent so far has been taken in. */
+    template <typename Function>
+    auto withState (Function&& function);
+
     // The backend's lock: held around every input callback, taken to create or delete a port.
     juce::CriticalSection backendLock;
     std::vector<Input*> inputs;   // guarded by backendLock
