@@ -100,9 +100,11 @@ TEST_F (ProcessorFixture, ConfigPanelAtTheEditorSize)
     EXPECT_EQ (devices.getOutputLabel().getBounds(), Rect (202, 0, 194, 14));
     EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (203, 17, 192, 24));
 
+    // CHANNEL and ON CONNECT over the LED knob, which gave up 20 pixels for ON CONNECT
     ASSERT_EQ (panel.getNumControls(), 2);
     EXPECT_EQ (panel.getControl (0).getBounds(), Rect (12, 60, 128, 44));
-    EXPECT_EQ (panel.getControl (1).getBounds(), Rect (37, 116, 78, 78));
+    EXPECT_EQ (panel.getOnConnectControl().getBounds(), Rect (12, 104, 128, 44));
+    EXPECT_EQ (panel.getControl (1).getBounds(), Rect (47, 148, 58, 58));
 
     ASSERT_EQ (panel.getNumToggles(), 9);
 

@@ -58,7 +58,7 @@ TEST_F (OutgoingMidi, GatedLocalAndStepEntries)
     instrument->clearReceivedMessages();
     set ("arp_mode", 6.0f);
     set ("arp_length", 3.0f);
-    runBlocks();
+    runBlocks (4);   // the mode opened the steps: they go out with their values first
     instrument->clearReceivedMessages();
 
     set ("arp_step_2", 5.0f);
@@ -101,7 +101,9 @@ TEST_F (OutgoingMidi, AValueWhoseEntryTurnedInactiveIsDropped)
     set ("lfo1_midi_sync", 1.0f);
     runBlocks (3);
 
-    EXPECT_EQ (sentNrpns(), (Nrpns { { 110, 1 } }));
+    // the rate is dropped; the switch opened the sync division, which follows it with the
+    // value the screen shows (4 BARS)
+    EXPECT_EQ (sentNrpns(), (Nrpns { { 110, 1 }, { 223, 0 } }));
 }
 
 TEST_F (OutgoingMidi, DumpRequestsGoFirstAndAreNeverMerged)

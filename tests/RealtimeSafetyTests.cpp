@@ -1,16 +1,40 @@
-// The audio callback must neither allocate nor free while only parameter values are
-// pending. This binary replaces the global allocator to count what the calling thread does.
+// The audio callback must neither allocate nor free. This binary counts what the calling
+// thread does through the C allocator itself (malloc, calloc, realloc, free and the aligned
+// forms), which also sees operator new and delete and JUCE's HeapBlock. Under a sanitizer,
+// whose runtime owns the allocator, the sanitizer's allocation hooks count instead.
 
 #include "TestHelpers.h"
 
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVANE_SANITIZER_ALLOCATOR 1
+#include <sanitizer/allocator_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVANE_SANITIZER_ALLOCATOR 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 namespace
 {
     thread_local bool counting = false;
     thread_local long allocations = 0;
     thread_local long deallocations = 0;
+
+    void countAllocation (const void* p)
+    {
+        if (counting && p != nullptr)
+            ++allocations;
+    }
+
+    void countDeallocation (const void* p)
+    {
+        if (counting && p != nullptr)
+            ++deallocations;
+    }
 
     struct AllocationCounter
     {
@@ -23,34 +47,114 @@ namespace
     };
 }
 
-void* operator new (std::size_t size)
-{
-    if (counting)
-        ++allocations;
+#if ORVANE_SANITIZER_ALLOCATOR
 
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+namespace
+{
+    const bool hooksInstalled = [] {
+        return __sanitizer_install_malloc_and_free_hooks ([] (const volatile void* p, size_t) { countAllocation ((const void*) p); },
+                                                          [] (const volatile void* p) { countDeallocation ((const void*) p); })
+               != 0;
+    }();
+}
+
+#else
+
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
+
+    void* malloc (size_t size)
+    {
+        auto* p = __libc_malloc (size);
+        countAllocation (p);
         return p;
+    }
 
-    throw std::bad_alloc();
+    void* calloc (size_t count, size_t size)
+    {
+        auto* p = __libc_calloc (count, size);
+        countAllocation (p);
+        return p;
+    }
+
+    void* realloc (void* previous, size_t size)
+    {
+        // a reallocation frees one block and allocates another
+        countDeallocation (previous);
+        auto* p = __libc_realloc (previous, size);
+        countAllocation (p);
+        return p;
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        auto* p = __libc_memalign (alignment, size);
+        countAllocation (p);
+        return p;
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        auto* p = __libc_memalign (alignment, size);
+        countAllocation (p);
+        return p;
+    }
+
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        *result = __libc_memalign (alignment, size);
+        countAllocation (*result);
+        return *result != nullptr ? 0 : 12;   // ENOMEM
+    }
+
+    void free (void* p)
+    {
+        countDeallocation (p);
+        __libc_free (p);
+    }
 }
 
-void operator delete (void* p) noexcept
+namespace
 {
-    if (counting && p != nullptr)
-        ++deallocations;
-
-    std::free (p);
+    const bool hooksInstalled = true;
 }
 
-void operator delete (void* p, std::size_t) noexcept
-{
-    operator delete (p);
-}
+#endif
 
 using RealtimeSafety = ProcessorFixture;
 
-TEST_F (RealtimeSafety, ProcessBlockWithPendingValuesNeitherAllocatesNorFrees)
+TEST_F (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
 {
+    ASSERT_TRUE (hooksInstalled);
+
+    AllocationCounter counter;
+    auto* fromMalloc = std::malloc (24);
+    std::free (fromMalloc);
+    auto fromNew = std::make_unique<std::array<char, 100>>();
+    fromNew.reset();
+    juce::HeapBlock<char> fromHeapBlock (300);
+    fromHeapBlock.free();
+    juce::MemoryBlock fromMemoryBlock (500);
+    fromMemoryBlock.reset();
+    const juce::uint8 sysex[] { 0xf0, 0x7e, 0x00, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xf7 };
+    {
+        const juce::MidiMessage large (sysex, (int) sizeof (sysex));   // bigger than its inline storage
+    }
+
+    EXPECT_GE (allocations, 5);
+    EXPECT_GE (deallocations, 5);
+}
+
+TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
+{
+    ASSERT_TRUE (hooksInstalled);
+
+    processor->setSendingWithoutAudioEnabled (false);   // every send here happens in a counted block
     openInstrument();
     instrument->setRecording (false);
     set ("arp_mode", 6.0f);
@@ -59,33 +163,48 @@ TEST_F (RealtimeSafety, ProcessBlockWithPendingValuesNeitherAllocatesNorFrees)
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
+    midi.ensureSize (256);
 
+    const auto countBlocks = [&] (int numBlocks) {
+        long totalAllocations = 0, totalDeallocations = 0;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);   // the host's MIDI, discarded
+            AllocationCounter counter;
+            processor->processBlock (buffer, midi);
+            totalAllocations += allocations;
+            totalDeallocations += deallocations;
+        }
+
+        return std::make_pair (totalAllocations, totalDeallocations);
+    };
+
+    // every entry pending, dump requests and pushed dumps
     for (const auto& spec : getParameterCatalogue())
         set (spec.id, spec.maxValue);
 
     processor->requestPatchDump();
-
-    long totalAllocations = 0, totalDeallocations = 0;
-
-    for (int block = 0; block < 80; ++block)
-    {
-        AllocationCounter counter;
-        processor->processBlock (buffer, midi);
-        totalAllocations += allocations;
-        totalDeallocations += deallocations;
-    }
-
-    EXPECT_EQ (totalAllocations, 0);
-    EXPECT_EQ (totalDeallocations, 0);
-    EXPECT_GT (instrument->getNumNrpnsReceived(), 200);   // the blocks really sent
-
-    // A queued patch dump is the one exception: its message is handed over and freed.
+    processor->requestPatchDump();
     processor->pushPatchDump();
+    processor->pushPatchDump();
+
+    EXPECT_EQ (countBlocks (80), std::make_pair (0L, 0L));
+    EXPECT_GT (instrument->getNumNrpnsReceived(), 200);   // the blocks really sent
+    EXPECT_EQ (instrument->getNumDumpsReceived(), 2);
+
+    // the queue's slots are used again by later dumps; still nothing in the blocks
+    // (in rounds the instrument's receive buffer can hold)
+    constexpr int dumpsPerRound = 40;
+
+    for (int round = 0; round < 5; ++round)
     {
-        AllocationCounter counter;
-        processor->processBlock (buffer, midi);
-        EXPECT_GT (deallocations, 0);
+        for (int i = 0; i < dumpsPerRound; ++i)
+            processor->pushPatchDump();
+
+        EXPECT_EQ (countBlocks (2), std::make_pair (0L, 0L));
+        instrument->waitUntilReceived();
     }
 
-    EXPECT_EQ (instrument->getNumDumpsReceived(), 1);
+    EXPECT_EQ (instrument->getNumDumpsReceived(), 2 + 5 * dumpsPerRound);
 }

@@ -132,23 +132,27 @@ TEST_F (State, UnrecognisedBlobsChangeNothing)
     EXPECT_EQ (get ("glide"), 15.0f);
 }
 
-TEST_F (State, RestoredChangesAreSentLikeEdits)
+// A restore sends no partial set of NRPNs: while the instrument is connected, the restored
+// sound goes out as one patch dump.
+TEST_F (State, ARestoreWhileConnectedIsPushedAsOneDump)
 {
     openInstrument();
     runBlocks();
 
     const auto blob = wrap ("<Parameters directMidiInputIdentifier=\"" + VirtualInstrument::inputIdentifier
                             + "\" directMidiOutputIdentifier=\"" + VirtualInstrument::outputIdentifier + "\">"
-                                                                                                         "<PARAM id=\"feedback\" value=\"1\"/><PARAM id=\"glide\" value=\"2\"/>"
-                                                                                                         "<PARAM id=\"fat\" value=\"63\"/><PARAM id=\"volume\" value=\"50\"/>"
-                                                                                                         "<PARAM id=\"led_brightness\" value=\"4\"/><PARAM id=\"op0_level\" value=\"1\"/>"
-                                                                                                         "<PARAM id=\"transpose\" value=\"2\"/></Parameters>");
+                            + "<PARAM id=\"feedback\" value=\"1\"/><PARAM id=\"glide\" value=\"2\"/>"
+                            + "<PARAM id=\"fat\" value=\"63\"/><PARAM id=\"volume\" value=\"50\"/>"
+                            + "<PARAM id=\"led_brightness\" value=\"4\"/><PARAM id=\"op0_level\" value=\"1\"/>"
+                            + "<PARAM id=\"transpose\" value=\"2\"/></Parameters>");
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
 
-    runBlocks();
-    EXPECT_EQ (sentNrpns().size(), 4u);
-    runBlocks (4);
-    EXPECT_EQ (sentNrpns().size(), 6u);   // volume kept its value and is not sent
+    runBlocks (5);
+    EXPECT_TRUE (sentNrpns().empty());
+    EXPECT_EQ (instrument->getNumDumpsReceived(), 1);
+
+    for (const auto* id : { "feedback", "glide", "fat", "led_brightness", "op0_level", "transpose" })
+        EXPECT_EQ (instrument->getEntryValue (indexOf (id)), findParameterSpec (id)->toDeviceValue (get (id))) << id;
 }
 
 TEST_F (State, ValuesThatCannotBeTakenAreSavedAsTheParametersHoldThem)

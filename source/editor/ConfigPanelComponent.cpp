@@ -40,6 +40,13 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     controls.push_back (std::make_unique<MainPanelControl> (tree, "led_brightness", "LED", MainPanelControl::Style::Knob));
     addAndMakeVisible (*controls.back());
 
+    using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
+    onConnectControl = std::make_unique<StateChoiceControl> (
+        tree.state, "ON CONNECT", OrvaneControlAudioProcessor::connectActionNames,
+        [&processor] { return (int) processor.getConnectAction(); },
+        [&processor] (int choice) { processor.setConnectAction ((ConnectAction) choice); });
+    addAndMakeVisible (*onConnectControl);
+
     for (const auto& entry : switchEntries)
     {
         toggles.push_back (std::make_unique<ConfigToggleControl> (tree, entry.parameterId, entry.label));
@@ -69,9 +76,13 @@ void ConfigPanelComponent::resized()
     const auto columnWidth = juce::jmin (innerWidth, 138);
     const auto horizontalGap = juce::jmin (innerWidth - columnWidth, 14);
 
-    const auto channelHeight = juce::jmin (rest, 44);
-    controls[0]->setBounds ((columnWidth - 128) / 2 + 7, top - (44 - channelHeight) / 2, 128, 44);
-    controls[1]->setBounds ((columnWidth - 78) / 2 + 7, top + channelHeight + (rest - channelHeight - 78) / 2, 78, 78);
+    // CHANNEL and ON CONNECT over the LED knob
+    const auto listHeight = juce::jmin (rest / 3, 44);
+    const auto knobSize = juce::jmax (0, juce::jmin (78, rest - 2 * listHeight));
+    controls[0]->setBounds ((columnWidth - 128) / 2 + 7, top, 128, listHeight);
+    onConnectControl->setBounds ((columnWidth - 128) / 2 + 7, top + listHeight, 128, listHeight);
+    controls[1]->setBounds ((columnWidth - knobSize) / 2 + 7, top + 2 * listHeight + (rest - 2 * listHeight - knobSize) / 2,
+                            knobSize, knobSize);
 
     const auto toggleWidth = (innerWidth - columnWidth - horizontalGap - 12) / 2;
 

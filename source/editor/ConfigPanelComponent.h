@@ -3,6 +3,7 @@
 #include "editor/ConfigToggleControl.h"
 #include "editor/MainPanelControl.h"
 #include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "editor/StateChoiceControl.h"
 
 #include <memory>
 #include <vector>
@@ -26,11 +27,13 @@ public:
     MainPanelControl& getControl (int index) noexcept { return *controls[(size_t) index]; }
     int getNumToggles() const noexcept { return (int) toggles.size(); }
     ConfigToggleControl& getToggle (int index) noexcept { return *toggles[(size_t) index]; }
+    StateChoiceControl& getOnConnectControl() noexcept { return *onConnectControl; }
 
 private:
     std::unique_ptr<OrvaneControlAudioProcessorEditor::MidiDeviceSection> midiDeviceSection;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     std::vector<std::unique_ptr<ConfigToggleControl>> toggles;
+    std::unique_ptr<StateChoiceControl> onConnectControl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigPanelComponent)
 };

@@ -47,9 +47,17 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         slider->textFromValueFunction = valueText;
         slider->updateText();
     }
+
+    followActivity (tree);
 }
 
 MainPanelControl::~MainPanelControl() = default;
+
+void MainPanelControl::followActivity (juce::AudioProcessorValueTreeState& tree)
+{
+    if (EntryActivity::isGated (*spec))
+        activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) { setAlpha (active ? 1.0f : EntryActivity::inactiveAlpha); });
+}
 
 MainPanelControl& MainPanelControl::addTo (juce::Component& parent, std::vector<std::unique_ptr<MainPanelControl>>& controls,
                                            juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
@@ -73,6 +81,18 @@ juce::String MainPanelControl::formatValue (const ParameterSpec& entry, double v
     return juce::String (rounded);
 }
 
+void MainPanelControl::layOutDropDown (juce::Label& caption, juce::Component& box, int width, int height)
+{
+    const auto areaWidth = juce::jmax (width - 6, 0);
+    const auto areaHeight = juce::jmax (height - 2, 0);
+    const auto block = juce::jmin (areaHeight, 40);
+    const auto offset = (areaHeight - block) / 2;
+    const auto labelHeight = juce::jmin (areaHeight, 14);
+    caption.setBounds (3, 1 + offset, areaWidth, labelHeight);
+    box.setBounds (5, 1 + offset + labelHeight + juce::jmin (block - labelHeight, 2),
+                   juce::jmax (areaWidth, 4) - 4, juce::jmax (block - 16, 0));
+}
+
 void MainPanelControl::resized()
 {
     const auto areaWidth = juce::jmax (getWidth() - 6, 0);
@@ -80,12 +100,7 @@ void MainPanelControl::resized()
 
     if (comboBox != nullptr)
     {
-        const auto block = juce::jmin (areaHeight, 40);
-        const auto offset = (areaHeight - block) / 2;
-        const auto labelHeight = juce::jmin (areaHeight, 14);
-        label.setBounds (3, 1 + offset, areaWidth, labelHeight);
-        comboBox->setBounds (5, 1 + offset + labelHeight + juce::jmin (block - labelHeight, 2),
-                             juce::jmax (areaWidth, 4) - 4, juce::jmax (block - 16, 0));
+        layOutDropDown (label, *comboBox, getWidth(), getHeight());
         return;
     }
 

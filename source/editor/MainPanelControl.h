@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EntryActivity.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,6 +32,9 @@ public:
 
     void resized() override;
 
+    /** Whether the bound entry is active on the instrument; an inactive control is dimmed. */
+    bool isEntryActive() const { return activity == nullptr || activity->isActive(); }
+
     const ParameterSpec& getSpec() const noexcept { return *spec; }
     Style getStyle() const noexcept { return style; }
     juce::Label& getLabel() noexcept { return label; }
@@ -41,10 +45,15 @@ public:
     /** The drop-down list, or nullptr for a knob. */
     juce::ComboBox* getComboBox() noexcept { return comboBox.get(); }
 
+    /** Places a caption over a drop-down list within a control of this size. */
+    static void layOutDropDown (juce::Label& caption, juce::Component& box, int width, int height);
+
     /** The text a knob shows for a value of this entry. */
     static juce::String formatValue (const ParameterSpec& entry, double value);
 
 private:
+    void followActivity (juce::AudioProcessorValueTreeState& tree);
+
     const ParameterSpec* spec = nullptr;
     Style style;
     juce::Label label;
@@ -52,6 +61,7 @@ private:
     std::unique_ptr<juce::ComboBox> comboBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBoxAttachment;
+    std::unique_ptr<EntryActivity> activity;   // dims the control while its entry is inactive
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanelControl)
 };

@@ -73,6 +73,13 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     pushAllButton.onClick = [this] { processor.pushPatchDump(); };
     addAndMakeVisible (pushAllButton);
 
+    statusLine.setJustificationType (juce::Justification::centred);
+    statusLine.setColour (juce::Label::textColourId, Palette::textDim);
+    statusLine.setFont (juce::Font (juce::FontOptions (11.0f)));
+    statusLine.setMinimumHorizontalScale (0.7f);
+    statusLine.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLine);
+
     restoreVisibleSections();
     buildSectionButtons();
     createPanels();
@@ -242,6 +249,7 @@ void OrvaneControlAudioProcessorEditor::resized()
 
     pushAllButton.setBounds (bar.removeFromRight (pushAllSlotWidth).reduced (2));
     requestDumpButton.setBounds (bar.removeFromRight (requestDumpSlotWidth).reduced (2));
+    statusLine.setBounds (bar.reduced (4, 0));
 
     for (int i = 0; i < numSections; ++i)
         if (auto* panel = getSectionPanel (i))
@@ -296,6 +304,8 @@ void OrvaneControlAudioProcessorEditor::timerCallback()
 
     auto& tab = sectionButtons[(size_t) configSection];
     const auto amount = needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0;
+
+    statusLine.setText (processor.getLinkStatusText(), juce::dontSendNotification);
 
     tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
     tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, amount);

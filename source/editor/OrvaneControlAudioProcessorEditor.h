@@ -84,6 +84,7 @@ public:
     juce::TextButton& getSectionButton (int section) noexcept { return sectionButtons[(size_t) section]; }
     juce::TextButton& getRequestDumpButton() noexcept { return requestDumpButton; }
     juce::TextButton& getPushAllButton() noexcept { return pushAllButton; }
+    juce::Label& getStatusLine() noexcept { return statusLine; }
     juce::ImageComponent& getLogo() noexcept { return logo; }
     ControlLookAndFeel& getControlLookAndFeel() noexcept { return *lookAndFeel; }
     MainPanelComponent* getMainPanel() noexcept { return mainPanel.get(); }
@@ -117,6 +118,7 @@ private:
     juce::ImageComponent logo;
     juce::TextButton requestDumpButton;
     juce::TextButton pushAllButton;
+    juce::Label statusLine;   // what the link to the instrument is doing, between the tabs and REQUEST DUMP
     std::array<juce::TextButton, numSections> sectionButtons;
     std::array<bool, numSections> sectionVisible { true, false, false, false, false, false, false, false, true };
 

@@ -464,6 +464,16 @@ const ParameterSpec* findParameterSpec (const juce::String& id)
     return nullptr;
 }
 
+bool isConditionMet (const ParameterSpec& spec, int gateValue) noexcept
+{
+    return spec.conditionId.isEmpty() || gateValue == spec.conditionValue;
+}
+
+bool isStepActive (int stepIndex, int arpMode, int arpLength) noexcept
+{
+    return (arpMode == firstSequencerMode || arpMode == secondSequencerMode) && stepIndex >= 0 && arpLength >= stepIndex;
+}
+
 const ParameterSpec& findParameterSpecOrFirst (const juce::String& id)
 {
     if (const auto* found = findParameterSpec (id))

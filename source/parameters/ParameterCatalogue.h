@@ -93,3 +93,15 @@ juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue);
 
 /** Rounds like juce::roundToInt, but maps NaN to 0 and saturates values beyond the int range. */
 int roundToIntSaturating (float value) noexcept;
+
+/** The arp_mode values of the step sequencer ("Seq 1", "Seq 2"), in which steps are sent. */
+constexpr int firstSequencerMode = 6;
+constexpr int secondSequencerMode = 7;
+
+/** Whether an entry with a gating condition is active while its gating parameter has this
+    (rounded) value; an entry without a condition always is. */
+bool isConditionMet (const ParameterSpec& spec, int gateValue) noexcept;
+
+/** Whether a step (0..15) is active in this arpeggiator mode with this sequence length
+    (choice index: steps 0..arpLength play). */
+bool isStepActive (int stepIndex, int arpMode, int arpLength) noexcept;

@@ -136,7 +136,8 @@ void VirtualInstrument::accept (const juce::uint8* data, size_t size)
         return;
 
     {
-        const std::lock_guard<std::mutex> lock (queueMutex);
+        // Senders only take this short lock among themselves; the instrument reads without it.
+        const juce::SpinLock::ScopedLockType sl (senderLock);
         const auto needed = (int) size + 2;
 
         if (receiveFifo.getFreeSpace() < needed)
@@ -158,7 +159,12 @@ void VirtualInstrument::accept (const juce::uint8* data, size_t size)
         copy (write.startIndex2, write.blockSize2);
     }
 
-    queueChanged.notify_all();
+    // Waking the instrument's thread is the one costly part, and only needed while it sleeps.
+    if (instrumentSleeping.load())
+    {
+        const std::lock_guard<std::mutex> lock (queueMutex);
+        queueChanged.notify_all();
+    }
 }
 
 bool VirtualInstrument::takeInReceivedBytes (std::unique_lock<std::mutex>& lock)
@@ -416,9 +422,11 @@ void VirtualInstrument::run()
             continue;
         }
 
+        instrumentSleeping = true;
         const auto woken = queueChanged.wait_for (lock, std::chrono::seconds (1), [this] {
             return quitting || receiveFifo.getNumReady() > 0 || ! outgoing.empty();
         });
+        instrumentSleeping = false;
 
         if (! woken)
         {
@@ -507,6 +515,5 @@ int VirtualInstrument::getNumDumpRequestsReceived()
 
 int VirtualInstrument::getNumMessagesDropped()
 {
-    const std::lock_guard<std::mutex> lock (queueMutex);
-    return numMessagesDropped;
+    return numMessagesDropped.load();
 }

@@ -126,7 +126,7 @@ private:
     void removeInput (Input* input);
 
     /** Runs a function on the state once everything sent so far has been taken in. */
-    template <typename Function>
+    template<typename Function>
     auto withState (Function&& function);
 
     // The backend's lock: held around every input callback, taken to create or delete a port.
@@ -148,13 +148,16 @@ private:
     bool reporting = false;
     std::tuple<int, int, int> reportedCounts;
 
-    // Bytes sent to the instrument, each message as a two-byte length and its bytes; and the
-    // messages the instrument sends. Both guarded by queueMutex.
-    std::mutex queueMutex;
-    std::condition_variable queueChanged;
+    // Bytes sent to the instrument, each message as a two-byte length and its bytes: written by
+    // senders under senderLock, read by the instrument's thread. The messages the instrument
+    // sends, and the flags of its thread, are guarded by queueMutex.
+    juce::SpinLock senderLock;
     std::vector<juce::uint8> receiveBuffer;
     juce::AbstractFifo receiveFifo { (int) receiveBufferBytes };
-    int numMessagesDropped = 0;
+    std::atomic<int> numMessagesDropped { 0 };
+    std::atomic<bool> instrumentSleeping { false };
+    std::mutex queueMutex;
+    std::condition_variable queueChanged;
     bool takingIn = false;
     std::deque<juce::MidiMessage> outgoing;
     bool delivering = false;

@@ -7,6 +7,7 @@ EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioPro
     jassert (catalogue.size() <= maxEntries);
 
     conditionIndices.fill (noIndex);
+    sendGates.fill (noIndex);
     stepIndices.fill (noIndex);
 
     for (auto& lfo : linkIndices)
@@ -36,9 +37,26 @@ EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioPro
             linkIndices[(size_t) spec.linkSource][(size_t) spec.linkTarget] = i;
     }
 
+    arpModeIndex = findIndex ("arp_mode");
+    arpLengthIndex = findIndex ("arp_length");
+
     for (size_t i = 0; i < count; ++i)
+    {
         if (catalogue[i].conditionId.isNotEmpty())
             conditionIndices[i] = findIndex (catalogue[i].conditionId);
+
+        if (conditionIndices[i] < count)
+            dependents[conditionIndices[i]].push_back (i);
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        sendGates[i] = catalogue[i].encoding == DeviceEncoding::Step ? arpModeIndex : conditionIndices[i];
+
+    for (const auto gate : { arpModeIndex, arpLengthIndex })
+        if (gate < count)
+            for (const auto step : stepIndices)
+                if (step < count)
+                    dependents[gate].push_back (step);
 
     midiChannelValue = tree.getRawParameterValue ("local_midi_channel");
     passMidiValue = tree.getRawParameterValue ("local_pass_midi");
@@ -90,11 +108,7 @@ bool EntryIndex::isPassingMidiThrough() const noexcept
 bool EntryIndex::isEntryActive (size_t index) const noexcept
 {
     const auto& spec = catalogue[index];
-
-    if (spec.conditionId.isEmpty())
-        return true;
-
-    return roundToIntSaturating (getValue (getConditionEntry (index))) == spec.conditionValue;
+    return spec.conditionId.isEmpty() || isConditionMet (spec, roundToIntSaturating (getValue (getConditionEntry (index))));
 }
 
 bool EntryIndex::isArpStepActive (const ParameterSpec& spec) const noexcept
@@ -104,8 +118,29 @@ bool EntryIndex::isArpStepActive (const ParameterSpec& spec) const noexcept
 
     const auto mode = roundToIntSaturating (arpModeValue->load());
     const auto length = arpLengthValue != nullptr ? roundToIntSaturating (arpLengthValue->load()) : 0;
+    return isStepActive (spec.stepIndex, mode, length);
+}
 
-    return (mode == 6 || mode == 7) && spec.stepIndex >= 0 && length >= spec.stepIndex;
+const std::vector<size_t>& EntryIndex::getDependents (size_t index) const noexcept
+{
+    static const std::vector<size_t> none;
+    return index < count ? dependents[index] : none;
+}
+
+bool EntryIndex::isDependentActiveFor (size_t dependent, size_t gate, float gateValue) const noexcept
+{
+    const auto& spec = catalogue[dependent];
+    const auto value = roundToIntSaturating (gateValue);
+
+    if (spec.encoding != DeviceEncoding::Step)
+        return isConditionMet (spec, value);
+
+    if (arpModeValue == nullptr)
+        return false;
+
+    const auto mode = gate == arpModeIndex ? value : roundToIntSaturating (arpModeValue->load());
+    const auto length = gate == arpLengthIndex ? value : roundToIntSaturating (getValue (arpLengthIndex));
+    return isStepActive (spec.stepIndex, mode, length);
 }
 
 bool EntryIndex::passesEntryGate (size_t index) const noexcept

@@ -65,6 +65,18 @@ public:
     /** The gate of an entry, whichever kind it has. */
     bool passesEntryGate (size_t index) const noexcept;
 
+    /** The sent entry that decides whether this one is active (its sync switch; arp_mode for a
+        step), or noIndex. */
+    size_t getSendGate (size_t index) const noexcept { return index < count ? sendGates[index] : noIndex; }
+
+    /** The entries whose gate is this entry's value: the rate and the division of a sync switch;
+        every step for arp_mode and arp_length. Empty for an entry that gates nothing. */
+    const std::vector<size_t>& getDependents (size_t index) const noexcept;
+
+    /** Whether a dependent of a gate is active when the gate has this value and every other
+        entry its current one. */
+    bool isDependentActiveFor (size_t dependent, size_t gate, float gateValue) const noexcept;
+
     /** The tree's current sound as the patch dump PUSH ALL sends. */
     InstrumentDump createPatchDump() const;
 
@@ -80,6 +92,9 @@ private:
     std::array<size_t, maxEntries> conditionIndices {};
     std::array<size_t, InstrumentProtocol::maxSteps> stepIndices {};
     std::array<std::array<size_t, 128>, 3> linkIndices {};
+    std::array<std::vector<size_t>, maxEntries> dependents;
+    std::array<size_t, maxEntries> sendGates {};
+    size_t arpModeIndex = noIndex, arpLengthIndex = noIndex;
 
     std::atomic<float>* midiChannelValue = nullptr;
     std::atomic<float>* passMidiValue = nullptr;

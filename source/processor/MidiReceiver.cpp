@@ -87,6 +87,7 @@ void MidiReceiver::handleNrpn (InstrumentProtocol::Nrpn nrpn)
 
 void MidiReceiver::handleDump (const InstrumentDump& dump)
 {
+    ++numDumpsReceived;
     storeValue (arpLengthEntry, (float) (dump.getSequenceLength() - 1));
 
     for (int i = 0; i < dump.numSteps; ++i)
@@ -132,7 +133,7 @@ void MidiReceiver::applyPendingValues()
 
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        if (! pendingFlags[i].load (std::memory_order_relaxed) || ! pendingFlags[i].exchange (false))
+        if (! pendingFlags[i].load() || ! pendingFlags[i].exchange (false))
             continue;
 
         auto* parameter = entries.getParameter (i);

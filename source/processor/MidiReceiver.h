@@ -49,6 +49,9 @@ public:
 
     bool isApplyingOnThisThread() const noexcept;
 
+    /** How many dumps arrived since the last call (message thread). */
+    int takeNumDumpsReceived() noexcept { return numDumpsReceived.exchange (0); }
+
 private:
     bool handleController (const juce::MidiMessage& message);
     size_t findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept;
@@ -64,6 +67,7 @@ private:
     std::array<std::atomic<float>, EntryIndex::maxEntries> pendingValues;
     std::array<std::atomic<bool>, EntryIndex::maxEntries> pendingFlags;
     std::atomic<bool> applying { false };
+    std::atomic<int> numDumpsReceived { 0 };
     std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
     size_t arpLengthEntry = EntryIndex::noIndex;
 

@@ -9,22 +9,41 @@ MidiSender::MidiSender (const EntryIndex& entriesToUse)
     {
         pendingValues[i] = 0;
         pendingFlags[i] = false;
+        lastValues[i] = entries.getValue (i);
     }
 }
 
-void MidiSender::captureChange (size_t index, float newValue) noexcept
+void MidiSender::captureChange (size_t index, float newValue, bool sendToInstrument) noexcept
 {
     if (index >= entries.size())
         return;
 
+    const auto previousValue = lastValues[index].exchange (newValue);
+
+    if (! sendToInstrument)
+        return;
+
+    capture (index, newValue);
+    captureOpenedDependents (index, previousValue, newValue);
+}
+
+void MidiSender::capture (size_t index, float value) noexcept
+{
     const auto& spec = entries.getSpec (index);
 
     if (spec.nrpn < 0 || ! entries.passesEntryGate (index))
         return;
 
-    pendingValues[index] = juce::jlimit (0, InstrumentProtocol::maxDeviceValue, spec.toDeviceValue (newValue));
+    pendingValues[index] = juce::jlimit (0, InstrumentProtocol::maxDeviceValue, spec.toDeviceValue (value));
     pendingFlags[index] = true;
     anyPendingValue = true;
+}
+
+void MidiSender::captureOpenedDependents (size_t gate, float previousValue, float newValue) noexcept
+{
+    for (const auto dependent : entries.getDependents (gate))
+        if (! entries.isDependentActiveFor (dependent, gate, previousValue) && entries.isDependentActiveFor (dependent, gate, newValue))
+            capture (dependent, entries.getValue (dependent));
 }
 
 void MidiSender::requestDump() noexcept
@@ -32,11 +51,29 @@ void MidiSender::requestDump() noexcept
     ++pendingDumpRequests;
 }
 
-void MidiSender::queueMessage (const juce::MidiMessage& message)
+bool MidiSender::queueMessage (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (queueLock);
-    queue.push_back (message);
-    anyQueuedMessage = true;
+    const juce::ScopedLock sl (producerLock);
+
+    if (queueFifo.getFreeSpace() == 0)
+    {
+        ++numMessagesDropped;
+        return false;
+    }
+
+    // The slot's previous message (sent long ago) is released here, on this thread.
+    queueFifo.write (1).forEach ([this, &message] (int index) { queueSlots[(size_t) index] = message; });
+    return true;
+}
+
+bool MidiSender::trySendStep (Destination& destination)
+{
+    if (stepBusy.exchange (true, std::memory_order_acquire))
+        return false;
+
+    sendStep (destination);
+    stepBusy.store (false, std::memory_order_release);
+    return true;
 }
 
 void MidiSender::sendStep (Destination& destination)
@@ -65,32 +102,26 @@ void MidiSender::sendDumpRequests (Destination& destination)
 
 void MidiSender::sendQueuedMessages (Destination& destination)
 {
-    if (! anyQueuedMessage.load (std::memory_order_relaxed) || ! anyQueuedMessage.exchange (false))
+    const auto ready = queueFifo.getNumReady();
+
+    if (ready == 0)
         return;
 
-    std::vector<juce::MidiMessage> messages;
-
-    {
-        const juce::ScopedLock sl (queueLock);
-
-        if (queue.empty())
-            return;
-
-        messages.swap (queue);
-    }
-
-    for (const auto& message : messages)
-        destination.send (&message, 1);
+    // The messages stay in their slots: reading them allocates and frees nothing.
+    queueFifo.read (ready).forEach ([this, &destination] (int index) { destination.send (&queueSlots[(size_t) index], 1); });
 }
 
 void MidiSender::sendPendingValues (Destination& destination)
 {
     const auto count = entries.size();
 
-    if (count == 0 || ! anyPendingValue.load (std::memory_order_relaxed) || ! anyPendingValue.exchange (false))
+    // Sequentially consistent loads before each exchange: a value stored while a step runs is
+    // either seen by this step or leaves its summary set for the next one.
+    if (count == 0 || ! anyPendingValue.load() || ! anyPendingValue.exchange (false))
         return;
 
     int sent = 0;
+    bool heldBack = false;
     auto cursor = sendCursor % count;
 
     for (size_t scanned = 0; scanned < count && sent < maxNrpnsPerStep; ++scanned)
@@ -99,9 +130,19 @@ void MidiSender::sendPendingValues (Destination& destination)
         cursor = cursor + 1 == count ? 0 : cursor + 1;
         sendCursor = cursor;
 
-        // A plain load first: the scan passes every slot each block, and a locked exchange
-        // on each of them costs far more than the block's own work when nothing is pending.
-        if (! pendingFlags[i].load (std::memory_order_relaxed) || ! pendingFlags[i].exchange (false))
+        // A load first: the scan passes every slot each block, and a locked exchange on each of
+        // them costs far more than the block's own work when nothing is pending.
+        if (! pendingFlags[i].load())
+            continue;
+
+        // The switch that gates a value goes out before it.
+        if (const auto gate = entries.getSendGate (i); gate < count && pendingFlags[gate].load())
+        {
+            heldBack = true;
+            continue;
+        }
+
+        if (! pendingFlags[i].exchange (false))
             continue;
 
         const auto& spec = entries.getSpec (i);
@@ -113,7 +154,7 @@ void MidiSender::sendPendingValues (Destination& destination)
         }
     }
 
-    // Stopped at the limit: the rest of the turn is looked at in the next step.
-    if (sent == maxNrpnsPerStep)
+    // Stopped at the limit, or held something back: the rest is looked at in the next step.
+    if (sent == maxNrpnsPerStep || heldBack)
         anyPendingValue = true;
 }

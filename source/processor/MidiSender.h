@@ -6,7 +6,6 @@
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 /** Everything on its way to the instrument: the latest value of each changed entry (one
     pending-out slot per entry), the dump requests not yet sent and a queue of complete
@@ -15,9 +14,12 @@
     Threads:
     - captureChange and requestDump: any thread (the host may automate from its audio thread);
       atomics only, no allocation;
-    - queueMessage: the message thread;
-    - sendStep: one thread at a time (the audio callback); it is the only consumer of the slots,
-      the cursor and the summaries.
+    - queueMessage: the message thread (callers are serialised among themselves); the message is
+      copied into a slot there, and the slot's memory is only ever released there, when the slot
+      is used again;
+    - trySendStep: any thread, but one at a time: a caller that finds another one inside the
+      send step returns at once without sending. The step allocates and frees nothing and waits
+      for no lock but the destination's.
 */
 class MidiSender
 {
@@ -32,44 +34,64 @@ public:
     };
 
     static constexpr int maxNrpnsPerStep = 4;
+    static constexpr int queueCapacity = 64;
 
     explicit MidiSender (const EntryIndex& entries);
 
-    /** Keeps the device value of a changed entry for the next send step, if the entry is sent
-        to the instrument and active now; anything else is ignored. */
-    void captureChange (size_t index, float newValue) noexcept;
+    /** Notes a parameter's new value. When it is to be sent (not a value that came from the
+        instrument, not part of a restore), keeps its device value for the next send step if the
+        entry is sent to the instrument and active now. When the change opens a gate (a sync
+        switch, arp_mode into a sequencer mode, a longer sequence), the entries that have just
+        become active are kept too, with their current values. A value never leaves before a
+        pending change of the switch (or arp_mode) that gates it: the instrument receives the
+        switch first. */
+    void captureChange (size_t index, float newValue, bool sendToInstrument) noexcept;
 
     /** One more patch-dump request for the next send step. */
     void requestDump() noexcept;
 
-    /** A complete message for the next send step, after the dump requests. */
-    void queueMessage (const juce::MidiMessage& message);
+    /** A complete message for the next send step, after the dump requests. Returns false, and
+        drops the message, when the queue already holds queueCapacity messages that no step has
+        taken (nothing runs send steps). */
+    bool queueMessage (const juce::MidiMessage& message);
 
     /** Sends the dump requests, the queued messages and up to four pending values, resuming the
         round-robin scan where the previous step stopped. A value whose entry is no longer
-        active is dropped. */
-    void sendStep (Destination& destination);
+        active is dropped. Returns false without sending when another thread is in a step. */
+    bool trySendStep (Destination& destination);
+
+    /** How many messages queueMessage had to drop. */
+    int getNumMessagesDropped() const noexcept { return numMessagesDropped.load(); }
 
 private:
+    void sendStep (Destination& destination);
     void sendDumpRequests (Destination& destination);
     void sendQueuedMessages (Destination& destination);
     void sendPendingValues (Destination& destination);
     void sendNrpn (Destination& destination, int number, int value);
+    void capture (size_t index, float value) noexcept;
+    void captureOpenedDependents (size_t gate, float previousValue, float newValue) noexcept;
 
     const EntryIndex& entries;
 
     std::array<std::atomic<int>, EntryIndex::maxEntries> pendingValues;
     std::array<std::atomic<bool>, EntryIndex::maxEntries> pendingFlags;
+    std::array<std::atomic<float>, EntryIndex::maxEntries> lastValues;   // to tell when a gate opens
     std::atomic<int> pendingDumpRequests { 0 };
 
-    // Summaries that let a step with nothing to send skip the slot scan and the queue lock:
-    // set after a slot flag is set or a message is queued, cleared only by the send step.
+    // Set after a slot flag is set, cleared only by the send step: a step with nothing to send
+    // skips the slot scan.
     std::atomic<bool> anyPendingValue { false };
-    std::atomic<bool> anyQueuedMessage { false };
+
+    // Owned by whichever thread is inside the send step.
+    std::atomic<bool> stepBusy { false };
     size_t sendCursor = 0;
 
-    juce::CriticalSection queueLock;
-    std::vector<juce::MidiMessage> queue;
+    // Queued messages: written under producerLock by the message thread, read by the send step.
+    juce::CriticalSection producerLock;
+    juce::AbstractFifo queueFifo { queueCapacity };
+    std::array<juce::MidiMessage, queueCapacity> queueSlots;
+    std::atomic<int> numMessagesDropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiSender)
 };

@@ -6,6 +6,8 @@
 
 const juce::Identifier OrvaneControlAudioProcessor::directMidiInputIdentifier { "directMidiInputIdentifier" };
 const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputIdentifier { "directMidiOutputIdentifier" };
+const juce::Identifier OrvaneControlAudioProcessor::onConnectIdentifier { "onConnect" };
+const juce::StringArray OrvaneControlAudioProcessor::connectActionNames { "RECEIVE", "SEND", "NOTHING" };
 
 //==============================================================================
 OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices)
@@ -16,7 +18,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       entries (catalogue, parameters),
       devices (*midiDeviceAccess),
       sender (entries),
-      receiver (entries, devices.getLock(), *this)
+      receiver (entries, devices.getLock(), *this),
+      fallbackSender (sender, devices)
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries.getParameter (i) != nullptr)
@@ -25,7 +28,9 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
 
 OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
 {
-    // The input's callback has returned for the last time once the devices are closed.
+    // Nothing sends once the fallback thread has ended, and the input's callback has returned
+    // for the last time once the devices are closed.
+    fallbackSender.setActive (false);
     devices.closeAll();
 
     for (const auto& spec : catalogue)
@@ -54,6 +59,7 @@ juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return
 void OrvaneControlAudioProcessor::prepareToPlay (double, int)
 {
     receiver.resetAssembly();
+    fallbackSender.blockRan();
 }
 
 bool OrvaneControlAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -69,26 +75,36 @@ void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     devices.getLock().watchCallingThread();
 
     buffer.clear();
-    sender.sendStep (devices);
+    fallbackSender.blockRan();
+    sender.trySendStep (devices);
     midiMessages.clear();
 }
 
 //==============================================================================
 void OrvaneControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    // A value applied from the instrument is not echoed back to it.
-    if (! receiver.isApplyingOnThisThread())
-        sender.captureChange (entries.findIndex (parameterID), newValue);
+    // A value applied from the instrument is not echoed back to it, and a replaced sound goes
+    // out as one dump.
+    const auto send = ! receiver.isApplyingOnThisThread()
+                      && replacingSoundOnThread.load() != juce::Thread::getCurrentThreadId();
+
+    sender.captureChange (entries.findIndex (parameterID), newValue, send);
 }
 
 void OrvaneControlAudioProcessor::requestPatchDump()
 {
     sender.requestDump();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        linkStatus.dumpRequested (juce::Time::getCurrentTime());
 }
 
 void OrvaneControlAudioProcessor::pushPatchDump()
 {
     sender.queueMessage (entries.createPatchDump().toMessage());
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        linkStatus.dumpSent (juce::Time::getCurrentTime());
 }
 
 void OrvaneControlAudioProcessor::queueOutgoingMessage (const juce::MidiMessage& message)
@@ -105,6 +121,90 @@ void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, c
 void OrvaneControlAudioProcessor::handleAsyncUpdate()
 {
     receiver.applyPendingValues();
+
+    if (receiver.takeNumDumpsReceived() > 0)
+        linkStatus.dumpReceived (juce::Time::getCurrentTime());
+}
+
+//==============================================================================
+OrvaneControlAudioProcessor::ConnectAction OrvaneControlAudioProcessor::getConnectAction() const
+{
+    const auto stored = connectActionNames.indexOf (parameters.state[onConnectIdentifier].toString());
+
+    if (stored >= 0)
+        return (ConnectAction) stored;
+
+    const auto inHost = wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
+    return inHost ? ConnectAction::send : ConnectAction::receive;
+}
+
+void OrvaneControlAudioProcessor::setConnectAction (ConnectAction action)
+{
+    parameters.state.setProperty (onConnectIdentifier, connectActionNames[(int) action], nullptr);
+}
+
+bool OrvaneControlAudioProcessor::isConnected() const
+{
+    return devices.getInputId().isNotEmpty() && devices.getOutputId().isNotEmpty();
+}
+
+void OrvaneControlAudioProcessor::applyConnectRule()
+{
+    switch (getConnectAction())
+    {
+        case ConnectAction::receive: requestPatchDump(); break;
+        case ConnectAction::send: pushPatchDump(); break;
+        case ConnectAction::nothing: break;
+    }
+}
+
+OrvaneControlAudioProcessor::ScopedSoundReplacement::ScopedSoundReplacement (OrvaneControlAudioProcessor& owner)
+    : processor (owner)
+{
+    processor.replacingSoundOnThread = juce::Thread::getCurrentThreadId();
+}
+
+OrvaneControlAudioProcessor::ScopedSoundReplacement::~ScopedSoundReplacement()
+{
+    processor.replacingSoundOnThread = nullptr;
+}
+
+void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace, bool pushToConnectedInstrument)
+{
+    const auto wasConnected = isConnected();
+
+    {
+        const ScopedSoundReplacement replacing (*this);
+        replace();
+    }
+
+    if (! isConnected())
+        return;
+
+    if (wasConnected && pushToConnectedInstrument)
+        pushPatchDump();
+    else
+        applyConnectRule();
+}
+
+void OrvaneControlAudioProcessor::resetToDefaults()
+{
+    replaceSound ([this] {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (auto* parameter = entries.getParameter (i))
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    },
+                  false);
+}
+
+juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
+{
+    LinkStatus::Devices state;
+    state.inputChosen = parameters.state[directMidiInputIdentifier].toString().isNotEmpty();
+    state.outputChosen = parameters.state[directMidiOutputIdentifier].toString().isNotEmpty();
+    state.inputOpen = devices.getInputId().isNotEmpty();
+    state.outputOpen = devices.getOutputId().isNotEmpty();
+    return linkStatus.getText (state, juce::Time::getCurrentTime());
 }
 
 //==============================================================================
@@ -120,15 +220,30 @@ namespace
 
 void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier)
 {
+    const auto wasConnected = isConnected();
+
     // A new input starts with no half-received NRPN of the old one.
     const auto change = devices.setInput (identifier, *this, [this] { receiver.resetAssembly(); });
     parameters.state.setProperty (directMidiInputIdentifier, rememberedDevice (change, identifier), nullptr);
+    connectRuleAfterDeviceChange (wasConnected);
 }
 
 void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier)
 {
+    const auto wasConnected = isConnected();
     const auto change = devices.setOutput (identifier);
     parameters.state.setProperty (directMidiOutputIdentifier, rememberedDevice (change, identifier), nullptr);
+
+    // With an output open, edits reach it even when no audio device runs the blocks.
+    fallbackSender.setActive (devices.getOutputId().isNotEmpty());
+    connectRuleAfterDeviceChange (wasConnected);
+}
+
+void OrvaneControlAudioProcessor::connectRuleAfterDeviceChange (bool wasConnected)
+{
+    // Within a restore the rule is decided once the whole state is in.
+    if (! wasConnected && isConnected() && replacingSoundOnThread.load() != juce::Thread::getCurrentThreadId())
+        applyConnectRule();
 }
 
 juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
@@ -167,7 +282,12 @@ void OrvaneControlAudioProcessor::setStateInformation (const void* data, int siz
     for (auto* child : xml->getChildIterator())
         SavedStateChecks::removeRepeatedAttributes (*child);
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    replaceSound ([this, &xml] { restoreTree (*xml); }, true);
+}
+
+void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
+{
+    parameters.replaceState (juce::ValueTree::fromXml (xml));
 
     // A stored value the parameter could not take as it was (out of range, not a number) is
     // written back as the parameter holds it, so that the next save is the state in force.

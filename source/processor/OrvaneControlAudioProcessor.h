@@ -4,11 +4,14 @@
 #include "platform/MidiDeviceAccess.h"
 #include "processor/DirectMidiDevices.h"
 #include "processor/EntryIndex.h"
+#include "processor/FallbackSender.h"
+#include "processor/LinkStatus.h"
 #include "processor/MidiReceiver.h"
 #include "processor/MidiSender.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 /** The plug-in processor: owns the parameter tree and the two direct MIDI devices,
@@ -30,6 +33,18 @@ public:
     static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
     static const juce::Identifier directMidiInputIdentifier;
     static const juce::Identifier directMidiOutputIdentifier;
+    static const juce::Identifier onConnectIdentifier;
+
+    /** What happens when both direct devices become open: the instrument's sound replaces the
+        editor's (receive), the editor's replaces the instrument's (send), or neither. */
+    enum class ConnectAction
+    {
+        receive,
+        send,
+        nothing
+    };
+
+    static const juce::StringArray connectActionNames;   // "RECEIVE", "SEND", "NOTHING"
 
     explicit OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices = createDefaultMidiDeviceAccess());
     ~OrvaneControlAudioProcessor() override;
@@ -80,6 +95,28 @@ public:
     /** How often the audio callback had to wait for the device lock held by another thread. */
     int getAudioThreadDeviceLockWaits() const noexcept { return devices.getAudioThreadWaits(); }
 
+    /** The connect rule: stored in the state; RECEIVE by default in the standalone application,
+        SEND inside a host, which must put a recalled project's sound on the instrument. */
+    ConnectAction getConnectAction() const;
+    void setConnectAction (ConnectAction action);
+
+    /** Sets every parameter to its default, keeping the devices and the editor's view, and
+        brings the instrument in line by the connect rule. */
+    void resetToDefaults();
+
+    /** The text of the editor's status line (message thread). */
+    juce::String getLinkStatusText() const;
+
+    /** Whether sending runs on the fallback thread because no audio blocks run. */
+    bool isSendingWithoutAudio() const noexcept { return fallbackSender.isSending(); }
+
+    /** Sending without audio blocks is on by default; tests that pin what each block sends
+        switch it off. */
+    void setSendingWithoutAudioEnabled (bool shouldBeEnabled) { fallbackSender.setEnabled (shouldBeEnabled); }
+
+    /** How many queued messages (pushed dumps) were dropped because nothing took them. */
+    int getNumQueuedMessagesDropped() const noexcept { return sender.getNumMessagesDropped(); }
+
     /** Where the device lists come from; the editor's device boxes use it too. */
     MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 
@@ -88,6 +125,25 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleAsyncUpdate() override;
+
+    bool isConnected() const;
+    void applyConnectRule();
+    void connectRuleAfterDeviceChange (bool wasConnected);
+    void restoreTree (const juce::XmlElement& xml);
+
+    /** While one of these lives, parameter changes on its thread are not sent: a restored or
+        reset sound reaches the instrument as one dump, never as a partial set of NRPNs. */
+    struct ScopedSoundReplacement
+    {
+        explicit ScopedSoundReplacement (OrvaneControlAudioProcessor& owner);
+        ~ScopedSoundReplacement();
+        OrvaneControlAudioProcessor& processor;
+    };
+
+    /** Runs a replacement of the whole sound (a restore, a reset); afterwards an instrument that
+        was connected before gets the new sound as one dump, and one that has just become
+        connected is brought in line by the connect rule. */
+    void replaceSound (const std::function<void()>& replace, bool pushToConnectedInstrument);
 
     //==============================================================================
     std::unique_ptr<MidiDeviceAccess> midiDeviceAccess;
@@ -98,6 +154,9 @@ private:
     DirectMidiDevices devices;
     MidiSender sender;
     MidiReceiver receiver;
+    FallbackSender fallbackSender;
+    LinkStatus linkStatus;
+    std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessor)
 };

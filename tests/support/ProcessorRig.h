@@ -42,6 +42,9 @@ private:
     VirtualInstrumentDeviceAccess& shared;
 };
 
+/** A processor and its instrument. Connecting does nothing by itself here (the connect rule is
+    NOTHING), so that what a test sends is all that reaches the instrument; the tests of the
+    connect rule choose it themselves. */
 class ProcessorRig
 {
 public:
@@ -51,7 +54,7 @@ public:
         auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
         instrument = &access->getInstrument();
         processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
-        processor->prepareToPlay (48000.0, 512);
+        prepare();
     }
 
     /** A processor that reaches an instrument owned elsewhere. */
@@ -59,12 +62,18 @@ public:
         : instrument (&sharedAccess.getInstrument()),
           processor (std::make_unique<OrvaneControlAudioProcessor> (std::make_unique<SharedInstrumentAccess> (sharedAccess)))
     {
-        processor->prepareToPlay (48000.0, 512);
+        prepare();
     }
 
     virtual ~ProcessorRig()
     {
         processor.reset();
+    }
+
+    void prepare()
+    {
+        processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
+        processor->prepareToPlay (48000.0, 512);
     }
 
     juce::RangedAudioParameter* findParameter (const juce::String& id) const

@@ -19,10 +19,14 @@ FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce
     addAndMakeVisible (slider);
 
     sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, slider);
+
+    if (EntryActivity::isGated (*spec))
+        activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) { setAlpha (active ? 1.0f : EntryActivity::inactiveAlpha); });
 }
 
 FaderControl::~FaderControl()
 {
+    activity.reset();
     slider.setLookAndFeel (nullptr);
     sliderAttachment.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EntryActivity.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,6 +37,9 @@ public:
     const juce::Slider& getSlider() const noexcept { return slider; }
     const juce::String& getLabel() const noexcept { return label; }
     const ParameterSpec& getSpec() const noexcept { return *spec; }
+
+    /** Whether the bound entry is active on the instrument; an inactive fader is dimmed. */
+    bool isEntryActive() const { return activity == nullptr || activity->isActive(); }
 
 protected:
     /** The measures in which the two faders differ. */
@@ -77,6 +81,7 @@ private:
     EmptySliderLookAndFeel emptyLookAndFeel;
     juce::Slider slider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    std::unique_ptr<EntryActivity> activity;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaderControl)
 };

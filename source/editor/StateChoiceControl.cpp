@@ -1,0 +1,46 @@
+#include "editor/StateChoiceControl.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/MainPanelControl.h"
+#include "editor/Palette.h"
+
+StateChoiceControl::StateChoiceControl (juce::ValueTree stateToFollow, const juce::String& labelText,
+                                        const juce::StringArray& choices, std::function<int()> readChoice,
+                                        std::function<void (int)> writeChoice)
+    : state (std::move (stateToFollow)),
+      read (std::move (readChoice)),
+      write (std::move (writeChoice))
+{
+    label.setText (labelText, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, Palette::textDim);
+    label.setFont (getCaptionFont());
+    label.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
+
+    comboBox.addItemList (choices, 1);
+    comboBox.setJustificationType (juce::Justification::centred);
+    comboBox.onChange = [this] {
+        if (comboBox.getSelectedItemIndex() >= 0)
+            write (comboBox.getSelectedItemIndex());
+    };
+    addAndMakeVisible (comboBox);
+
+    refresh();
+    state.addListener (this);
+}
+
+StateChoiceControl::~StateChoiceControl()
+{
+    state.removeListener (this);
+}
+
+void StateChoiceControl::refresh()
+{
+    comboBox.setSelectedItemIndex (read(), juce::dontSendNotification);
+}
+
+void StateChoiceControl::resized()
+{
+    MainPanelControl::layOutDropDown (label, comboBox, getWidth(), getHeight());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What the editor's status line says about the link to the instrument: whether devices are
+    chosen and present, and whether the instrument has answered.
+
+    Message thread only: the processor tells it of requests, pushes and dumps as it learns of
+    them there, and the editor asks for the text on its timer.
+*/
+class LinkStatus
+{
+public:
+    /** After this long without a dump, a request counts as unanswered. */
+    static constexpr juce::int64 answerTimeoutMs = 2000;
+
+    /** What the devices are, as the processor sees them now. */
+    struct Devices
+    {
+        bool inputChosen = false, outputChosen = false;   // remembered (asked for)
+        bool inputOpen = false, outputOpen = false;
+    };
+
+    void dumpRequested (juce::Time now)
+    {
+        requestTime = now;
+        waiting = true;
+    }
+    void dumpReceived (juce::Time now)
+    {
+        receivedTime = now;
+        waiting = false;
+        lastEvent = Event::received;
+    }
+    void dumpSent (juce::Time now)
+    {
+        sentTime = now;
+        lastEvent = Event::sent;
+    }
+
+    /** The text for the status line. */
+    juce::String getText (const Devices& devices, juce::Time now) const;
+
+    static const juce::String noDevicesText;
+    static const juce::String notConnectedText;
+    static const juce::String waitingText;
+    static const juce::String noAnswerText;
+    static const juce::String connectedText;
+
+private:
+    enum class Event
+    {
+        none,
+        received,
+        sent
+    };
+
+    juce::Time requestTime, receivedTime, sentTime;
+    bool waiting = false;
+    Event lastEvent = Event::none;
+};

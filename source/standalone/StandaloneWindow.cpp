@@ -1,0 +1,121 @@
+#include "standalone/StandaloneWindow.h"
+
+#include "processor/OrvaneControlAudioProcessor.h"
+
+namespace
+{
+    /** The audio device settings, without MIDI lists or test tone, and a Close button. */
+    class AudioSettingsContent final : public juce::Component
+    {
+    public:
+        explicit AudioSettingsContent (juce::AudioDeviceManager& deviceManager)
+            : selector (deviceManager, 0, 0, 2, 2, false, false, true, false)
+        {
+            addAndMakeVisible (selector);
+
+            closeButton.setButtonText ("Close");
+            closeButton.onClick = [this] {
+                if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+                    window->exitModalState (0);
+            };
+            addAndMakeVisible (closeButton);
+
+            setSize (500, 300);
+        }
+
+        void resized() override
+        {
+            auto area = getLocalBounds().reduced (8);
+            closeButton.setBounds (area.removeFromBottom (26).removeFromRight (90));
+            area.removeFromBottom (8);
+            selector.setBounds (area);
+            hideTestButtons (selector);
+        }
+
+        // The device panel rebuilds its controls when the device changes: its test button
+        // comes back each time and is hidden again.
+        void childBoundsChanged (juce::Component*) override { hideTestButtons (selector); }
+
+    private:
+        static void hideTestButtons (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                    if (button->getButtonText() == TRANS ("Test"))
+                        button->setVisible (false);
+
+                hideTestButtons (*child);
+            }
+        }
+
+        juce::AudioDeviceSelectorComponent selector;
+        juce::TextButton closeButton;
+    };
+}
+
+StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour backgroundColour,
+                                    std::unique_ptr<juce::StandalonePluginHolder> holder)
+    : StandaloneFilterWindow (title, backgroundColour, std::move (holder))
+{
+}
+
+OrvaneControlAudioProcessor* StandaloneWindow::getOrvaneProcessor() const
+{
+    return dynamic_cast<OrvaneControlAudioProcessor*> (getAudioProcessor());
+}
+
+void StandaloneWindow::buttonClicked (juce::Button*)
+{
+    juce::PopupMenu menu;
+    menu.addItem (audioSettings, TRANS ("Audio Settings..."));
+    menu.addSeparator();
+    menu.addItem (saveState, TRANS ("Save current state..."));
+    menu.addItem (loadState, TRANS ("Load a saved state..."));
+    menu.addSeparator();
+    menu.addItem (resetState, TRANS ("Reset to default state"));
+
+    menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int item) {
+        if (safeThis != nullptr)
+            safeThis->handleMenuItem (item);
+    });
+}
+
+void StandaloneWindow::handleMenuItem (int item)
+{
+    switch (item)
+    {
+        case audioSettings: showAudioSettings(); break;
+        case saveState: pluginHolder->askUserToSaveState(); break;
+        case loadState: pluginHolder->askUserToLoadState(); break;
+        case resetState: askToResetToDefaults(); break;
+        default: break;
+    }
+}
+
+void StandaloneWindow::showAudioSettings()
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (new AudioSettingsContent (getDeviceManager()));
+    options.dialogTitle = TRANS ("Audio Settings");
+    options.dialogBackgroundColour = options.content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.launchAsync();
+}
+
+void StandaloneWindow::askToResetToDefaults()
+{
+    const auto options = juce::MessageBoxOptions::makeOptionsOkCancel (juce::MessageBoxIconType::QuestionIcon,
+                                                                       TRANS ("Reset to default state"),
+                                                                       TRANS ("Set every sound and performance setting to its default? "
+                                                                              "The MIDI devices and the visible sections stay as they are."),
+                                                                       TRANS ("Reset"), TRANS ("Cancel"), this);
+
+    juce::AlertWindow::showAsync (options, [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int result) {
+        if (safeThis != nullptr && result == 1)
+            if (auto* processor = safeThis->getOrvaneProcessor())
+                processor->resetToDefaults();
+    });
+}
