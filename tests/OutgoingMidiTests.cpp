@@ -48,10 +48,12 @@ TEST_F (OutgoingMidi, GatedLocalAndStepEntries)
     set ("vibrato_rate_sync", 5.0f);
     runBlocks (2);
 
+    // the sequence length has no NRPN: it goes out in a patch dump, ahead of the values
     const auto bytes = sentBytes();
-    ASSERT_EQ (bytes.size(), 4u);
-    EXPECT_EQ (bytes[0][2], 3);     // 501 >> 7
-    EXPECT_EQ (bytes[1][2], 117);   // 501 & 0x7f
+    ASSERT_EQ (bytes.size(), 5u);
+    EXPECT_EQ (bytes[0][0], 0xf0);
+    EXPECT_EQ (bytes[1][2], 3);     // 501 >> 7
+    EXPECT_EQ (bytes[2][2], 117);   // 501 & 0x7f
     EXPECT_EQ (sentNrpns(), (Nrpns { { 501, 110 } }));
 
     // steps: only in the sequencer modes and up to the sequence length

@@ -11,6 +11,7 @@ namespace
 
         Bytes pushAndCapture()
         {
+            runBlocks();   // what earlier changes sent (a new sequence length goes out as a dump)
             instrument->clearReceivedMessages();
             processor->pushPatchDump();
             runBlocks();

@@ -10,12 +10,16 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ORVANE_SANITIZER_ALLOCATOR 1
-#include <sanitizer/allocator_interface.h>
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ORVANE_SANITIZER_ALLOCATOR 1
-#include <sanitizer/allocator_interface.h>
 #endif
+#endif
+
+#if ORVANE_SANITIZER_ALLOCATOR
+// From the sanitizers' allocator interface (GCC installs no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                                          void (*freeHook) (const volatile void*));
 #endif
 
 namespace
@@ -160,6 +164,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
     set ("arp_mode", 6.0f);
     set ("arp_length", 15.0f);
     runBlocks (2);
+    const auto dumpsBefore = instrument->getNumDumpsReceived();
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -191,7 +196,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 
     EXPECT_EQ (countBlocks (80), std::make_pair (0L, 0L));
     EXPECT_GT (instrument->getNumNrpnsReceived(), 200);   // the blocks really sent
-    EXPECT_EQ (instrument->getNumDumpsReceived(), 2);
+    EXPECT_EQ (instrument->getNumDumpsReceived(), dumpsBefore + 2);
 
     // the queue's slots are used again by later dumps; still nothing in the blocks
     // (in rounds the instrument's receive buffer can hold)
@@ -206,5 +211,5 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
         instrument->waitUntilReceived();
     }
 
-    EXPECT_EQ (instrument->getNumDumpsReceived(), 2 + 5 * dumpsPerRound);
+    EXPECT_EQ (instrument->getNumDumpsReceived(), dumpsBefore + 2 + 5 * dumpsPerRound);
 }

@@ -28,7 +28,9 @@ namespace
     // clang-format on
 }
 
-ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& processor)
+ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& processorToUse)
+    : processor (processorToUse),
+      state (processorToUse.getParameters().state)
 {
     midiDeviceSection = std::make_unique<OrvaneControlAudioProcessorEditor::MidiDeviceSection> (processor);
     addAndMakeVisible (*midiDeviceSection);
@@ -43,8 +45,8 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
     onConnectControl = std::make_unique<StateChoiceControl> (
         tree.state, "ON CONNECT", OrvaneControlAudioProcessor::connectActionNames,
-        [&processor] { return (int) processor.getConnectAction(); },
-        [&processor] (int choice) { processor.setConnectAction ((ConnectAction) choice); });
+        [this] { return (int) processor.getConnectAction(); },
+        [this] (int choice) { processor.setConnectAction ((ConnectAction) choice); });
     addAndMakeVisible (*onConnectControl);
 
     for (const auto& entry : switchEntries)
@@ -52,9 +54,26 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
         toggles.push_back (std::make_unique<ConfigToggleControl> (tree, entry.parameterId, entry.label));
         addAndMakeVisible (*toggles.back());
     }
+
+    pacingToggle.onClick = [this] {
+        processor.setPacing (pacingToggle.getToggleState() ? OrvaneControlAudioProcessor::Pacing::din
+                                                           : OrvaneControlAudioProcessor::Pacing::off);
+    };
+    pacingToggle.setClickingTogglesState (true);
+    addAndMakeVisible (pacingToggle);
+    refreshPacing();
+    state.addListener (this);
 }
 
-ConfigPanelComponent::~ConfigPanelComponent() = default;
+ConfigPanelComponent::~ConfigPanelComponent()
+{
+    state.removeListener (this);
+}
+
+void ConfigPanelComponent::refreshPacing()
+{
+    pacingToggle.setToggleState (processor.getPacing() == OrvaneControlAudioProcessor::Pacing::din, juce::dontSendNotification);
+}
 
 void ConfigPanelComponent::paint (juce::Graphics& g)
 {
@@ -92,4 +111,9 @@ void ConfigPanelComponent::resized()
         const auto y = top + (rest - 124) / 2 + (i / 2) * 26;
         toggles[(size_t) i]->setBounds (x, y, toggleWidth, 20);
     }
+
+    // the free tenth place of the grid
+    const auto pacingIndex = (int) toggles.size();
+    pacingToggle.setBounds (columnWidth + horizontalGap + 7 + ((pacingIndex % 2) != 0 ? toggleWidth + 12 : 0),
+                            top + (rest - 124) / 2 + (pacingIndex / 2) * 26, toggleWidth, 20);
 }

@@ -13,7 +13,7 @@ class OrvaneControlAudioProcessor;
 /** The CONFIG section: the direct MIDI device row, the MIDI channel and LED brightness
     controls and nine switches for local and instrument settings, 500 x 212 in the editor.
 */
-class ConfigPanelComponent : public juce::Component
+class ConfigPanelComponent : public juce::Component, private juce::ValueTree::Listener
 {
 public:
     explicit ConfigPanelComponent (OrvaneControlAudioProcessor& processor);
@@ -28,12 +28,20 @@ public:
     int getNumToggles() const noexcept { return (int) toggles.size(); }
     ConfigToggleControl& getToggle (int index) noexcept { return *toggles[(size_t) index]; }
     StateChoiceControl& getOnConnectControl() noexcept { return *onConnectControl; }
+    juce::ToggleButton& getPacingToggle() noexcept { return pacingToggle; }
 
 private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { refreshPacing(); }
+    void valueTreeRedirected (juce::ValueTree&) override { refreshPacing(); }
+    void refreshPacing();
+
+    OrvaneControlAudioProcessor& processor;
+    juce::ValueTree state;
     std::unique_ptr<OrvaneControlAudioProcessorEditor::MidiDeviceSection> midiDeviceSection;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     std::vector<std::unique_ptr<ConfigToggleControl>> toggles;
     std::unique_ptr<StateChoiceControl> onConnectControl;
+    juce::ToggleButton pacingToggle { "DIN PACING" };   // caps what is sent to what a 5-pin DIN cable carries
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigPanelComponent)
 };

@@ -34,9 +34,16 @@ OrvaneControlAudioProcessorEditor::MidiDeviceSection::MidiDeviceSection (OrvaneC
     outputBox.onChange = [this] { outputChosen(); };
 
     refreshDeviceLists();
+
+    // Devices that come and go, and devices the processor opens or closes by itself, show here
+    // without REFRESH.
+    processor.getDeviceStateBroadcaster().addChangeListener (this);
 }
 
-OrvaneControlAudioProcessorEditor::MidiDeviceSection::~MidiDeviceSection() = default;
+OrvaneControlAudioProcessorEditor::MidiDeviceSection::~MidiDeviceSection()
+{
+    processor.getDeviceStateBroadcaster().removeChangeListener (this);
+}
 
 void OrvaneControlAudioProcessorEditor::MidiDeviceSection::refreshDeviceLists()
 {
@@ -47,20 +54,28 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::refreshDeviceLists()
     inputDevices = devices.getAvailableInputs();
     outputDevices = devices.getAvailableOutputs();
 
-    fillBox (inputBox, inputDevices, processor.getDirectMidiInputId());
-    fillBox (outputBox, outputDevices, processor.getDirectMidiOutputId());
+    const auto& state = processor.getParameters().state;
+    using P = OrvaneControlAudioProcessor;
+
+    fillBox (inputBox, inputDevices, processor.getDirectMidiInputId(), state[P::directMidiInputIdentifier].toString(),
+             state[P::directMidiInputNameIdentifier].toString());
+    fillBox (outputBox, outputDevices, processor.getDirectMidiOutputId(), state[P::directMidiOutputIdentifier].toString(),
+             state[P::directMidiOutputNameIdentifier].toString());
 
     updating = wasUpdating;
 }
 
 void OrvaneControlAudioProcessorEditor::MidiDeviceSection::fillBox (juce::ComboBox& box,
                                                                     const juce::Array<juce::MidiDeviceInfo>& devices,
-                                                                    const juce::String& currentId)
+                                                                    const juce::String& currentId,
+                                                                    const juce::String& rememberedId,
+                                                                    const juce::String& rememberedName)
 {
     box.clear (juce::dontSendNotification);
     box.addItem ("OFF", offItemId);
 
     auto selectedId = offItemId;
+    auto missing = false;
 
     for (int k = 0; k < devices.size(); ++k)
     {
@@ -73,17 +88,34 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::fillBox (juce::ComboB
             selectedId = k + firstDeviceItemId;
     }
 
+    // A device that was chosen but is not there (switched off, unplugged) stays on show.
+    if (currentId.isEmpty() && rememberedId.isNotEmpty())
+    {
+        selectedId = firstDeviceItemId + devices.size();
+        box.addItem (getNotConnectedText (rememberedName.isNotEmpty() ? rememberedName : rememberedId), selectedId);
+        missing = true;
+    }
+
     box.setSelectedId (selectedId, juce::dontSendNotification);
-    box.setColour (juce::ComboBox::textColourId, selectedId == offItemId ? Palette::red : Palette::text);
+    box.setColour (juce::ComboBox::textColourId, selectedId == offItemId || missing ? Palette::red : Palette::text);
+}
+
+juce::String OrvaneControlAudioProcessorEditor::MidiDeviceSection::getNotConnectedText (const juce::String& name)
+{
+    return name + " (not connected)";
 }
 
 juce::String OrvaneControlAudioProcessorEditor::MidiDeviceSection::findChosenIdentifier (const juce::ComboBox& box,
-                                                                                         const juce::Array<juce::MidiDeviceInfo>& devices)
+                                                                                         const juce::Array<juce::MidiDeviceInfo>& devices,
+                                                                                         const juce::String& rememberedId)
 {
     const auto index = box.getSelectedId() - firstDeviceItemId;
 
     if (box.getSelectedId() > offItemId && juce::isPositiveAndBelow (index, devices.size()))
         return devices.getReference (index).identifier;
+
+    if (index == devices.size())
+        return rememberedId;   // the remembered device that is not there: still asked for
 
     return {};
 }
@@ -93,7 +125,8 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::inputChosen()
     if (updating)
         return;
 
-    processor.setDirectMidiInput (findChosenIdentifier (inputBox, inputDevices));
+    processor.setDirectMidiInput (findChosenIdentifier (inputBox, inputDevices,
+                                                        processor.getParameters().state[OrvaneControlAudioProcessor::directMidiInputIdentifier]));
     refreshDeviceLists();
 }
 
@@ -102,7 +135,8 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::outputChosen()
     if (updating)
         return;
 
-    processor.setDirectMidiOutput (findChosenIdentifier (outputBox, outputDevices));
+    processor.setDirectMidiOutput (findChosenIdentifier (outputBox, outputDevices,
+                                                         processor.getParameters().state[OrvaneControlAudioProcessor::directMidiOutputIdentifier]));
     refreshDeviceLists();
 }
 

@@ -9,7 +9,7 @@ class OrvaneControlAudioProcessor;
 /** The MIDI IN and MIDI OUT boxes and the REFRESH button: chooses the processor's direct
     MIDI devices. A box shows "OFF" in red while its direction has no open device.
 */
-class OrvaneControlAudioProcessorEditor::MidiDeviceSection : public juce::Component
+class OrvaneControlAudioProcessorEditor::MidiDeviceSection : public juce::Component, private juce::ChangeListener
 {
 public:
     explicit MidiDeviceSection (OrvaneControlAudioProcessor& processorToControl);
@@ -20,6 +20,9 @@ public:
     /** Re-reads both device lists and the processor's open devices and refills the boxes. */
     void refreshDeviceLists();
 
+    /** What a box shows for a chosen device that is absent. */
+    static juce::String getNotConnectedText (const juce::String& deviceName);
+
     juce::ComboBox& getInputBox() noexcept { return inputBox; }
     juce::ComboBox& getOutputBox() noexcept { return outputBox; }
     juce::Label& getInputLabel() noexcept { return inputLabel; }
@@ -27,10 +30,13 @@ public:
     juce::TextButton& getRefreshButton() noexcept { return refreshButton; }
 
 private:
-    void fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& currentId);
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { refreshDeviceLists(); }
+    void fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& currentId,
+                  const juce::String& rememberedId, const juce::String& rememberedName);
     void inputChosen();
     void outputChosen();
-    static juce::String findChosenIdentifier (const juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices);
+    static juce::String findChosenIdentifier (const juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
+                                              const juce::String& rememberedId);
 
     OrvaneControlAudioProcessor& processor;
     bool updating = false;

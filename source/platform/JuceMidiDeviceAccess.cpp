@@ -44,6 +44,42 @@ namespace
     };
 }
 
+JuceMidiDeviceAccess::JuceMidiDeviceAccess() = default;
+
+JuceMidiDeviceAccess::~JuceMidiDeviceAccess()
+{
+    stopTimer();
+}
+
+void JuceMidiDeviceAccess::listenerAdded()
+{
+    if (isTimerRunning())
+        return;
+
+    lastInputs = getAvailableInputs();
+    lastOutputs = getAvailableOutputs();
+    connection = std::make_unique<juce::MidiDeviceListConnection> (juce::MidiDeviceListConnection::make ([this] { checkForChanges(); }));
+    startTimer (1000);
+}
+
+void JuceMidiDeviceAccess::timerCallback()
+{
+    checkForChanges();
+}
+
+void JuceMidiDeviceAccess::checkForChanges()
+{
+    auto inputs = getAvailableInputs();
+    auto outputs = getAvailableOutputs();
+
+    if (inputs == lastInputs && outputs == lastOutputs)
+        return;
+
+    lastInputs = std::move (inputs);
+    lastOutputs = std::move (outputs);
+    notifyDevicesChanged();
+}
+
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceAccess::getAvailableInputs()
 {
     return juce::MidiInput::getAvailableDevices();
@@ -78,6 +114,9 @@ std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess()
     {
         auto access = std::make_unique<VirtualInstrumentDeviceAccess> (std::move (system));
         access->getInstrument().setReportingActivity (juce::String (setting) == "verbose");
+
+        if (const auto* unplugFile = std::getenv ("ORVANE_VIRTUAL_INSTRUMENT_UNPLUG_FILE"))
+            access->followUnplugFile (juce::File (unplugFile));
         return access;
     }
 

@@ -42,6 +42,24 @@ class MidiDeviceAccess
 public:
     virtual ~MidiDeviceAccess() = default;
 
+    /** Told on the message thread that the lists of devices have changed (a device was plugged
+        in, switched off or unplugged). */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void midiDevicesChanged() = 0;
+    };
+
+    /** Message thread. */
+    void addListener (Listener* listener)
+    {
+        listeners.add (listener);
+        listenerAdded();
+    }
+
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
     virtual juce::Array<juce::MidiDeviceInfo> getAvailableInputs() = 0;
     virtual juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() = 0;
 
@@ -50,6 +68,22 @@ public:
 
     /** Returns nullptr when the device cannot be opened. */
     virtual std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& identifier) = 0;
+
+    /** The name of an available input or output with this identifier, or an empty string. */
+    juce::String findName (const juce::String& identifier, bool isInput);
+
+protected:
+    /** An implementation that has to start watching its devices does so here. */
+    virtual void listenerAdded() {}
+
+    /** Tells the listeners; message thread. */
+    void notifyDevicesChanged()
+    {
+        listeners.call ([] (Listener& l) { l.midiDevicesChanged(); });
+    }
+
+private:
+    juce::ListenerList<Listener> listeners;
 };
 
 /** The system's MIDI devices through JUCE's MidiInput and MidiOutput, plus the virtual

@@ -122,11 +122,19 @@ int VirtualInstrument::getNumOpenInputs() const
 
 void VirtualInstrument::setPluggedIn (bool shouldBePluggedIn)
 {
-    if (pluggedIn.exchange (shouldBePluggedIn) == shouldBePluggedIn)
-        return;
+    {
+        // As when a USB cable is pulled: the ports vanish under the backend's lock.
+        const juce::ScopedLock sl (backendLock);
 
-    if (! shouldBePluggedIn)
-        ++plugGeneration;
+        if (pluggedIn.exchange (shouldBePluggedIn) == shouldBePluggedIn)
+            return;
+
+        if (! shouldBePluggedIn)
+            ++plugGeneration;
+    }
+
+    if (onPlugChanged)
+        onPlugChanged();
 }
 
 //==============================================================================
@@ -221,7 +229,7 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
                 if (nrpn->number == dumpRequestNrpn && nrpn->value == dumpRequestValue)
                 {
                     ++numDumpRequestsReceived;
-                    answerDumpRequest = true;
+                    answerDumpRequest = answeringDumpRequests;
                 }
                 else
                 {
@@ -484,6 +492,11 @@ int VirtualInstrument::getStepCount()
 {
     return withState ([&] { return stepCount; });
 }
+void VirtualInstrument::setAnsweringDumpRequests (bool shouldAnswer)
+{
+    withState ([&] { answeringDumpRequests = shouldAnswer; });
+}
+
 void VirtualInstrument::setStepCount (int steps)
 {
     withState ([&] { stepCount = juce::jlimit (1, 16, steps); });

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -53,9 +54,14 @@ public:
     std::unique_ptr<MidiOutputDevice> createOutputDevice();
 
     //==============================================================================
-    /** Unplugging and plugging in again: the devices of the access report it to their listeners. */
+    /** Unplugging and plugging in again, from any thread: the devices of the access report it to
+        their listeners. */
     void setPluggedIn (bool shouldBePluggedIn);
     bool isPluggedIn() const noexcept { return pluggedIn.load(); }
+
+    /** Called (on the thread that plugs) when the instrument is plugged in or out. Set it before
+        the instrument is plugged from another thread. */
+    std::function<void()> onPlugChanged;
 
     //==============================================================================
     /** Queues messages to be delivered from the instrument's own thread; channel is 1..16. */
@@ -95,6 +101,9 @@ public:
     void setRecording (bool shouldRecord);
     std::vector<juce::MidiMessage> getReceivedMessages();
     void clearReceivedMessages();
+
+    /** An instrument that is on but does not answer dump requests (on by default). */
+    void setAnsweringDumpRequests (bool shouldAnswer);
 
     /** While on, the instrument's own thread prints what it has received, once a second
         when that changed (for trying the application without the hardware). */
@@ -143,6 +152,7 @@ private:
     int stepCount = 1;
     NrpnAssembler assembler;
     bool recording = false;
+    bool answeringDumpRequests = true;
     std::vector<juce::MidiMessage> receivedMessages;
     int numNrpnsReceived = 0, numDumpsReceived = 0, numDumpRequestsReceived = 0;
     bool reporting = false;

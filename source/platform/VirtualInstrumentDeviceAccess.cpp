@@ -3,19 +3,54 @@
 VirtualInstrumentDeviceAccess::VirtualInstrumentDeviceAccess (std::unique_ptr<MidiDeviceAccess> underlyingDevices)
     : underlying (std::move (underlyingDevices))
 {
+    // Plugging the instrument in or out happens on any thread; the listeners hear of it on the
+    // message thread, as they do of real devices.
+    instrument.onPlugChanged = [this] { triggerAsyncUpdate(); };
+}
+
+void VirtualInstrumentDeviceAccess::followUnplugFile (const juce::File& file)
+{
+    unplugFile = file;
+    startTimer (200);
+}
+
+VirtualInstrumentDeviceAccess::~VirtualInstrumentDeviceAccess()
+{
+    stopTimer();
+    instrument.onPlugChanged = nullptr;
+
+    if (underlying != nullptr)
+        underlying->removeListener (this);
+
+    cancelPendingUpdate();
+}
+
+void VirtualInstrumentDeviceAccess::listenerAdded()
+{
+    if (underlying != nullptr)
+    {
+        underlying->removeListener (this);
+        underlying->addListener (this);
+    }
 }
 
 juce::Array<juce::MidiDeviceInfo> VirtualInstrumentDeviceAccess::getAvailableInputs()
 {
     auto devices = underlying != nullptr ? underlying->getAvailableInputs() : juce::Array<juce::MidiDeviceInfo>();
-    devices.add (instrument.getInputInfo());
+
+    if (instrument.isPluggedIn())
+        devices.add (instrument.getInputInfo());
+
     return devices;
 }
 
 juce::Array<juce::MidiDeviceInfo> VirtualInstrumentDeviceAccess::getAvailableOutputs()
 {
     auto devices = underlying != nullptr ? underlying->getAvailableOutputs() : juce::Array<juce::MidiDeviceInfo>();
-    devices.add (instrument.getOutputInfo());
+
+    if (instrument.isPluggedIn())
+        devices.add (instrument.getOutputInfo());
+
     return devices;
 }
 

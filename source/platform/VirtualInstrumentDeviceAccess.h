@@ -2,14 +2,20 @@
 
 #include "platform/VirtualInstrument.h"
 
-/** Lists the virtual instrument as one input and one output, after the devices of an
-    optional underlying access (the system's devices in the application, none in tests). */
-class VirtualInstrumentDeviceAccess final : public MidiDeviceAccess
+/** Lists the virtual instrument as one input and one output while it is plugged in, after the
+    devices of an optional underlying access (the system's devices in the application, none in
+    tests), and reports to its listeners, on the message thread, when either changes. */
+class VirtualInstrumentDeviceAccess final : public MidiDeviceAccess, private MidiDeviceAccess::Listener, private juce::AsyncUpdater, private juce::Timer
 {
 public:
     explicit VirtualInstrumentDeviceAccess (std::unique_ptr<MidiDeviceAccess> underlyingDevices = {});
+    ~VirtualInstrumentDeviceAccess() override;
 
     VirtualInstrument& getInstrument() noexcept { return instrument; }
+
+    /** For trying hot-plugging by hand: the instrument counts as unplugged while this file
+        exists (looked at five times a second). */
+    void followUnplugFile (const juce::File& file);
 
     juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override;
     juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override;
@@ -17,6 +23,12 @@ public:
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& identifier) override;
 
 private:
+    void listenerAdded() override;
+    void midiDevicesChanged() override { notifyDevicesChanged(); }
+    void handleAsyncUpdate() override { notifyDevicesChanged(); }
+    void timerCallback() override { instrument.setPluggedIn (! unplugFile.exists()); }
+
     VirtualInstrument instrument;
     std::unique_ptr<MidiDeviceAccess> underlying;
+    juce::File unplugFile;
 };

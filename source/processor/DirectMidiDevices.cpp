@@ -28,6 +28,7 @@ DirectMidiDevices::Change DirectMidiDevices::setInput (const juce::String& ident
 
         previous = std::move (input);
         inputId = {};
+        inputOpen = false;
     }
 
     // Its callback has returned for the last time when this is done.
@@ -53,6 +54,7 @@ DirectMidiDevices::Change DirectMidiDevices::setInput (const juce::String& ident
             beforeInstalling();
 
         inputId = identifier;
+        inputOpen = true;
         std::swap (input, opened);
     }
 
@@ -79,6 +81,7 @@ DirectMidiDevices::Change DirectMidiDevices::setOutput (const juce::String& iden
         const DeviceLock::ScopedLockType sl (lock);
         std::swap (output, opened);
         outputId = output != nullptr ? identifier : juce::String();
+        outputOpen = output != nullptr;
     }
 
     // The previous output is deleted here, outside the lock, once nothing can reach it.
@@ -97,6 +100,8 @@ void DirectMidiDevices::closeAll()
         previousOutput = std::move (output);
         inputId = {};
         outputId = {};
+        inputOpen = false;
+        outputOpen = false;
     }
 
     if (previousInput != nullptr)

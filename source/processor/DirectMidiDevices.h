@@ -4,6 +4,7 @@
 #include "processor/DeviceLock.h"
 #include "processor/MidiSender.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,10 @@ public:
     juce::String getInputId() const;
     juce::String getOutputId() const;
 
+    /** Without taking the lock (the audio thread may hold it): whether a device is open. */
+    bool isInputOpen() const noexcept { return inputOpen.load(); }
+    bool isOutputOpen() const noexcept { return outputOpen.load(); }
+
     /** Sends messages to the output, if one is open, under one hold of the lock. */
     void send (const juce::MidiMessage* messages, size_t numMessages) override;
 
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<MidiOutputDevice> output;
     juce::String inputId;
     juce::String outputId;
+    std::atomic<bool> inputOpen { false }, outputOpen { false };
 
     JUCE_DECLARE_NON_COPYABLE (DirectMidiDevices)
 };

@@ -51,12 +51,17 @@ void FallbackSender::run()
         if (silentFor < (juce::uint32) silenceBeforeTakingOverMs)
         {
             sending = false;
+            lastStepMs = 0.0;
             wait (watchIntervalMs);
             continue;
         }
 
         sending = true;
-        sender.trySendStep (destination);
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (sender.trySendStep (destination, lastStepMs > 0.0 ? (now - lastStepMs) / 1000.0 : stepIntervalMs / 1000.0))
+            lastStepMs = now;
+
         wait (stepIntervalMs);
     }
 

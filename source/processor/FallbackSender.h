@@ -49,6 +49,7 @@ private:
     MidiSender::Destination& destination;
     std::atomic<juce::uint32> lastBlockMs { 0 };
     std::atomic<bool> sending { false };
+    double lastStepMs = 0.0;   // the thread's own
     bool active = false, enabled = true;
 
     JUCE_DECLARE_NON_COPYABLE (FallbackSender)

@@ -46,6 +46,14 @@ void MidiSender::captureOpenedDependents (size_t gate, float previousValue, floa
             capture (dependent, entries.getValue (dependent));
 }
 
+void MidiSender::dropPendingValues() noexcept
+{
+    for (auto& flag : pendingFlags)
+        flag.store (false);
+
+    pendingDumpRequests.store (0);
+}
+
 void MidiSender::requestDump() noexcept
 {
     ++pendingDumpRequests;
@@ -66,14 +74,59 @@ bool MidiSender::queueMessage (const juce::MidiMessage& message)
     return true;
 }
 
-bool MidiSender::trySendStep (Destination& destination)
+bool MidiSender::trySendStep (Destination& destination, double elapsedSeconds)
 {
     if (stepBusy.exchange (true, std::memory_order_acquire))
         return false;
 
+    updateBudget (elapsedSeconds);
     sendStep (destination);
     stepBusy.store (false, std::memory_order_release);
     return true;
+}
+
+void MidiSender::setByteRateLimit (float bytesPerSecond) noexcept
+{
+    byteRateLimit.store (juce::jmax (0.0f, bytesPerSecond));
+}
+
+void MidiSender::countBytesSentElsewhere (int numBytes) noexcept
+{
+    if (byteRateLimit.load() > 0.0f)
+        bytesSentElsewhere.fetch_add (numBytes);
+}
+
+void MidiSender::updateBudget (double elapsedSeconds) noexcept
+{
+    const auto limit = (double) byteRateLimit.load();
+    paced = limit > 0.0;
+
+    if (! paced)
+    {
+        byteBudget = 0.0;
+        bytesSentElsewhere.store (0);
+        return;
+    }
+
+    // What this step has earned; unspent budget is not saved up beyond one step's worth (or
+    // one NRPN), so the limit holds over any stretch of time, whatever the blocks' length.
+    const auto earned = juce::jmax (0.0, elapsedSeconds) * limit;
+    byteBudget = juce::jmin (byteBudget + earned, juce::jmax (earned, (double) InstrumentProtocol::bytesPerNrpn));
+    byteBudget -= bytesSentElsewhere.exchange (0);
+}
+
+bool MidiSender::hasBudget() const noexcept
+{
+    return ! paced || byteBudget > 0.0;
+}
+
+void MidiSender::send (Destination& destination, const juce::MidiMessage* messages, size_t numMessages)
+{
+    destination.send (messages, numMessages);
+
+    if (paced)
+        for (size_t i = 0; i < numMessages; ++i)
+            byteBudget -= messages[i].getRawDataSize();
 }
 
 void MidiSender::sendStep (Destination& destination)
@@ -86,12 +139,12 @@ void MidiSender::sendStep (Destination& destination)
 void MidiSender::sendNrpn (Destination& destination, int number, int value)
 {
     const auto messages = InstrumentProtocol::makeNrpnMessages (entries.getMidiChannel(), number, value);
-    destination.send (messages.data(), messages.size());
+    send (destination, messages.data(), messages.size());
 }
 
 void MidiSender::sendDumpRequests (Destination& destination)
 {
-    while (pendingDumpRequests.load() > 0)
+    while (hasBudget() && pendingDumpRequests.load() > 0)
     {
         if (--pendingDumpRequests < 0)
             break;
@@ -102,13 +155,11 @@ void MidiSender::sendDumpRequests (Destination& destination)
 
 void MidiSender::sendQueuedMessages (Destination& destination)
 {
-    const auto ready = queueFifo.getNumReady();
-
-    if (ready == 0)
-        return;
-
-    // The messages stay in their slots: reading them allocates and frees nothing.
-    queueFifo.read (ready).forEach ([this, &destination] (int index) { destination.send (&queueSlots[(size_t) index], 1); });
+    // The messages stay in their slots: reading them allocates and frees nothing. A dump that
+    // is larger than what is left of the budget still goes whole, and the budget goes below
+    // zero until later steps have earned it back.
+    while (hasBudget() && queueFifo.getNumReady() > 0)
+        queueFifo.read (1).forEach ([this, &destination] (int index) { send (destination, &queueSlots[(size_t) index], 1); });
 }
 
 void MidiSender::sendPendingValues (Destination& destination)
@@ -126,6 +177,12 @@ void MidiSender::sendPendingValues (Destination& destination)
 
     for (size_t scanned = 0; scanned < count && sent < maxNrpnsPerStep; ++scanned)
     {
+        if (! hasBudget())
+        {
+            heldBack = true;
+            break;
+        }
+
         const auto i = cursor;
         cursor = cursor + 1 == count ? 0 : cursor + 1;
         sendCursor = cursor;

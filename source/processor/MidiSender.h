@@ -57,8 +57,25 @@ public:
 
     /** Sends the dump requests, the queued messages and up to four pending values, resuming the
         round-robin scan where the previous step stopped. A value whose entry is no longer
-        active is dropped. Returns false without sending when another thread is in a step. */
-    bool trySendStep (Destination& destination);
+        active is dropped. Returns false without sending when another thread is in a step.
+        elapsedSeconds is the time since the previous step (a block's length), which earns the
+        budget of bytes while a limit is set. */
+    bool trySendStep (Destination& destination, double elapsedSeconds);
+
+    /** Caps the bytes sent per second (a 5-pin DIN cable carries 3,125); 0 for no cap. While a
+        cap is set, whatever does not fit waits in its slot, the counter or the queue (the latest
+        value of each entry still wins). Any thread. */
+    void setByteRateLimit (float bytesPerSecond) noexcept;
+    float getByteRateLimit() const noexcept { return byteRateLimit.load(); }
+
+    /** Bytes that went to the same output outside the send step (passed-through messages),
+        which the cap counts too. Any thread. */
+    void countBytesSentElsewhere (int numBytes) noexcept;
+
+    /** Forgets the values and dump requests waiting to be sent: they were meant for no output
+        (none was open), and a newly opened one is brought in line by the connect rule instead.
+        Any thread. */
+    void dropPendingValues() noexcept;
 
     /** How many messages queueMessage had to drop. */
     int getNumMessagesDropped() const noexcept { return numMessagesDropped.load(); }
@@ -69,6 +86,9 @@ private:
     void sendQueuedMessages (Destination& destination);
     void sendPendingValues (Destination& destination);
     void sendNrpn (Destination& destination, int number, int value);
+    void send (Destination& destination, const juce::MidiMessage* messages, size_t numMessages);
+    void updateBudget (double elapsedSeconds) noexcept;
+    bool hasBudget() const noexcept;
     void capture (size_t index, float value) noexcept;
     void captureOpenedDependents (size_t gate, float previousValue, float newValue) noexcept;
 
@@ -86,6 +106,11 @@ private:
     // Owned by whichever thread is inside the send step.
     std::atomic<bool> stepBusy { false };
     size_t sendCursor = 0;
+    bool paced = false;
+    double byteBudget = 0.0;
+
+    std::atomic<float> byteRateLimit { 0.0f };
+    std::atomic<int> bytesSentElsewhere { 0 };
 
     // Queued messages: written under producerLock by the message thread, read by the send step.
     juce::CriticalSection producerLock;

@@ -7,7 +7,11 @@
 const juce::Identifier OrvaneControlAudioProcessor::directMidiInputIdentifier { "directMidiInputIdentifier" };
 const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputIdentifier { "directMidiOutputIdentifier" };
 const juce::Identifier OrvaneControlAudioProcessor::onConnectIdentifier { "onConnect" };
+const juce::Identifier OrvaneControlAudioProcessor::pacingIdentifier { "midiPacing" };
+const juce::Identifier OrvaneControlAudioProcessor::directMidiInputNameIdentifier { "directMidiInputName" };
+const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputNameIdentifier { "directMidiOutputName" };
 const juce::StringArray OrvaneControlAudioProcessor::connectActionNames { "RECEIVE", "SEND", "NOTHING" };
+const juce::StringArray OrvaneControlAudioProcessor::pacingNames { "OFF", "DIN" };
 
 //==============================================================================
 OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices)
@@ -19,7 +23,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       devices (*midiDeviceAccess),
       sender (entries),
       receiver (entries, devices.getLock(), *this),
-      fallbackSender (sender, devices)
+      fallbackSender (sender, devices),
+      arpLengthIndex (entries.findIndex ("arp_length"))
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries.getParameter (i) != nullptr)
@@ -30,6 +35,9 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
 {
     // Nothing sends once the fallback thread has ended, and the input's callback has returned
     // for the last time once the devices are closed.
+    if (watchingDeviceLists)
+        midiDeviceAccess->removeListener (this);
+
     fallbackSender.setActive (false);
     devices.closeAll();
 
@@ -56,8 +64,11 @@ void OrvaneControlAudioProcessor::changeProgramName (int, const juce::String&) {
 bool OrvaneControlAudioProcessor::hasEditor() const { return true; }
 juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return new OrvaneControlAudioProcessorEditor (*this); }
 
-void OrvaneControlAudioProcessor::prepareToPlay (double, int)
+void OrvaneControlAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    if (sampleRate > 0.0)
+        currentSampleRate = sampleRate;
+
     receiver.resetAssembly();
     fallbackSender.blockRan();
 }
@@ -76,7 +87,7 @@ void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 
     buffer.clear();
     fallbackSender.blockRan();
-    sender.trySendStep (devices);
+    sender.trySendStep (devices, buffer.getNumSamples() / currentSampleRate.load());
     midiMessages.clear();
 }
 
@@ -88,7 +99,18 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
     const auto send = ! receiver.isApplyingOnThisThread()
                       && replacingSoundOnThread.load() != juce::Thread::getCurrentThreadId();
 
-    sender.captureChange (entries.findIndex (parameterID), newValue, send);
+    const auto index = entries.findIndex (parameterID);
+    sender.captureChange (index, newValue, send);
+
+    // The sequence length has no NRPN of its own: the instrument learns it from a dump. Built
+    // on the message thread only (a host may automate from its audio thread).
+    if (send && index == arpLengthIndex)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            pushPatchDump();
+        else if (! lengthDumpWanted.exchange (true))
+            triggerAsyncUpdate();
+    }
 }
 
 void OrvaneControlAudioProcessor::requestPatchDump()
@@ -101,9 +123,12 @@ void OrvaneControlAudioProcessor::requestPatchDump()
 
 void OrvaneControlAudioProcessor::pushPatchDump()
 {
-    sender.queueMessage (entries.createPatchDump().toMessage());
+    // With no output a dump has nowhere to go (the next block would drop it), and would only
+    // take a place in the queue.
+    if (! devices.isOutputOpen())
+        return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (sender.queueMessage (entries.createPatchDump().toMessage()) && juce::MessageManager::existsAndIsCurrentThread())
         linkStatus.dumpSent (juce::Time::getCurrentTime());
 }
 
@@ -115,11 +140,17 @@ void OrvaneControlAudioProcessor::queueOutgoingMessage (const juce::MidiMessage&
 void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
     if (receiver.handleMessage (message) == MidiReceiver::Outcome::passThrough && entries.isPassingMidiThrough())
+    {
         devices.send (&message, 1);
+        sender.countBytesSentElsewhere (message.getRawDataSize());
+    }
 }
 
 void OrvaneControlAudioProcessor::handleAsyncUpdate()
 {
+    if (lengthDumpWanted.exchange (false))
+        pushPatchDump();
+
     receiver.applyPendingValues();
 
     if (receiver.takeNumDumpsReceived() > 0)
@@ -145,7 +176,7 @@ void OrvaneControlAudioProcessor::setConnectAction (ConnectAction action)
 
 bool OrvaneControlAudioProcessor::isConnected() const
 {
-    return devices.getInputId().isNotEmpty() && devices.getOutputId().isNotEmpty();
+    return devices.isInputOpen() && devices.isOutputOpen();
 }
 
 void OrvaneControlAudioProcessor::applyConnectRule()
@@ -220,23 +251,108 @@ namespace
 
 void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier)
 {
+    watchDeviceLists (identifier);
     const auto wasConnected = isConnected();
 
     // A new input starts with no half-received NRPN of the old one.
     const auto change = devices.setInput (identifier, *this, [this] { receiver.resetAssembly(); });
     parameters.state.setProperty (directMidiInputIdentifier, rememberedDevice (change, identifier), nullptr);
+    rememberDeviceName (directMidiInputNameIdentifier, change, identifier, true);
     connectRuleAfterDeviceChange (wasConnected);
 }
 
 void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier)
 {
+    watchDeviceLists (identifier);
     const auto wasConnected = isConnected();
     const auto change = devices.setOutput (identifier);
+
+    if (change == DirectMidiDevices::Change::opened)
+        sender.dropPendingValues();
     parameters.state.setProperty (directMidiOutputIdentifier, rememberedDevice (change, identifier), nullptr);
+
+    rememberDeviceName (directMidiOutputNameIdentifier, change, identifier, false);
 
     // With an output open, edits reach it even when no audio device runs the blocks.
     fallbackSender.setActive (devices.getOutputId().isNotEmpty());
     connectRuleAfterDeviceChange (wasConnected);
+}
+
+void OrvaneControlAudioProcessor::rememberDeviceName (const juce::Identifier& property, DirectMidiDevices::Change change,
+                                                      const juce::String& identifier, bool isInput)
+{
+    if (change == DirectMidiDevices::Change::opened)
+        parameters.state.setProperty (property, midiDeviceAccess->findName (identifier, isInput), nullptr);
+    else if (change == DirectMidiDevices::Change::closed)
+        parameters.state.removeProperty (property, nullptr);
+
+    deviceStateChanged.sendChangeMessage();
+}
+
+void OrvaneControlAudioProcessor::watchDeviceLists (const juce::String& identifier)
+{
+    // Only once a device is asked for: a processor that is only created and deleted (as the
+    // plug-in formats' build tools do) looks at no device.
+    if (identifier.isNotEmpty() && ! watchingDeviceLists)
+    {
+        watchingDeviceLists = true;
+        midiDeviceAccess->addListener (this);
+    }
+}
+
+void OrvaneControlAudioProcessor::midiDevicesChanged()
+{
+    const auto inputs = midiDeviceAccess->getAvailableInputs();
+    const auto outputs = midiDeviceAccess->getAvailableOutputs();
+
+    const auto isListed = [] (const juce::Array<juce::MidiDeviceInfo>& list, const juce::String& identifier) {
+        return std::any_of (list.begin(), list.end(), [&] (const juce::MidiDeviceInfo& d) { return d.identifier == identifier; });
+    };
+
+    // A device that vanished while open is closed, and its choice remembered; a remembered
+    // device that is back is opened again, and the connect rule brings the instrument in line.
+    const auto reconcile = [&] (const juce::Array<juce::MidiDeviceInfo>& list, const juce::Identifier& property,
+                                const juce::String& openId, const std::function<void (const juce::String&)>& open,
+                                const std::function<void()>& close) {
+        const auto remembered = parameters.state[property].toString();
+
+        if (openId.isNotEmpty() && ! isListed (list, openId))
+            close();
+        else if (openId.isEmpty() && remembered.isNotEmpty() && isListed (list, remembered))
+            open (remembered);
+    };
+
+    reconcile (
+        inputs, directMidiInputIdentifier, devices.getInputId(),
+        [this] (const juce::String& id) { setDirectMidiInput (id); },
+        [this] { devices.setInput ({}, *this, {}); });
+
+    reconcile (
+        outputs, directMidiOutputIdentifier, devices.getOutputId(),
+        [this] (const juce::String& id) { setDirectMidiOutput (id); },
+        [this] {
+            devices.setOutput ({});
+            fallbackSender.setActive (false);
+        });
+
+    deviceStateChanged.sendChangeMessage();
+}
+
+//==============================================================================
+OrvaneControlAudioProcessor::Pacing OrvaneControlAudioProcessor::getPacing() const
+{
+    return parameters.state[pacingIdentifier].toString() == pacingNames[(int) Pacing::din] ? Pacing::din : Pacing::off;
+}
+
+void OrvaneControlAudioProcessor::setPacing (Pacing pacing)
+{
+    parameters.state.setProperty (pacingIdentifier, pacingNames[(int) pacing], nullptr);
+    applyPacing();
+}
+
+void OrvaneControlAudioProcessor::applyPacing()
+{
+    sender.setByteRateLimit (getPacing() == Pacing::din ? dinBytesPerSecond : 0.0f);
 }
 
 void OrvaneControlAudioProcessor::connectRuleAfterDeviceChange (bool wasConnected)
@@ -301,6 +417,7 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
             child.setProperty ("value", value, nullptr);
     }
 
+    applyPacing();
     setDirectMidiInput (parameters.state[directMidiInputIdentifier].toString());
     setDirectMidiOutput (parameters.state[directMidiOutputIdentifier].toString());
 }

@@ -27,7 +27,7 @@
     lookups and gates (EntryIndex), the outgoing side (MidiSender), the incoming side
     (MidiReceiver) and the direct devices (DirectMidiDevices).
 */
-class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback
+class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener
 {
 public:
     static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
@@ -45,6 +45,21 @@ public:
     };
 
     static const juce::StringArray connectActionNames;   // "RECEIVE", "SEND", "NOTHING"
+
+    /** The names of the chosen devices, kept to show a remembered device that is absent. */
+    static const juce::Identifier directMidiInputNameIdentifier;
+    static const juce::Identifier directMidiOutputNameIdentifier;
+
+    /** A cap on the bytes sent per second, for a 5-pin DIN link (3,125 bytes/s, less a margin). */
+    enum class Pacing
+    {
+        off,
+        din
+    };
+
+    static constexpr float dinBytesPerSecond = 3000.0f;
+    static const juce::Identifier pacingIdentifier;
+    static const juce::StringArray pacingNames;   // "OFF", "DIN"
 
     explicit OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices = createDefaultMidiDeviceAccess());
     ~OrvaneControlAudioProcessor() override;
@@ -100,6 +115,14 @@ public:
     ConnectAction getConnectAction() const;
     void setConnectAction (ConnectAction action);
 
+    /** The pacing of outgoing bytes: stored in the state, off by default. */
+    Pacing getPacing() const;
+    void setPacing (Pacing pacing);
+
+    /** Tells (asynchronously, on the message thread) when a device was opened, closed, vanished
+        or came back, or the lists of devices changed. */
+    juce::ChangeBroadcaster& getDeviceStateBroadcaster() noexcept { return deviceStateChanged; }
+
     /** Sets every parameter to its default, keeping the devices and the editor's view, and
         brings the instrument in line by the connect rule. */
     void resetToDefaults();
@@ -128,6 +151,11 @@ private:
 
     bool isConnected() const;
     void applyConnectRule();
+    void applyPacing();
+    void midiDevicesChanged() override;
+    void watchDeviceLists (const juce::String& identifier);
+    void rememberDeviceName (const juce::Identifier& property, DirectMidiDevices::Change change,
+                             const juce::String& identifier, bool isInput);
     void connectRuleAfterDeviceChange (bool wasConnected);
     void restoreTree (const juce::XmlElement& xml);
 
@@ -156,6 +184,11 @@ private:
     MidiReceiver receiver;
     FallbackSender fallbackSender;
     LinkStatus linkStatus;
+    juce::ChangeBroadcaster deviceStateChanged;
+    bool watchingDeviceLists = false;
+    const size_t arpLengthIndex;
+    std::atomic<bool> lengthDumpWanted { false };
+    std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessor)

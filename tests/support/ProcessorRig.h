@@ -20,10 +20,13 @@
 
 /** A device access that lends out a virtual instrument owned elsewhere, so that the instrument
     can outlive processors, or serve two of them at once. */
-class SharedInstrumentAccess final : public MidiDeviceAccess
+class SharedInstrumentAccess final : public MidiDeviceAccess,
+                                     private MidiDeviceAccess::Listener
 {
 public:
     explicit SharedInstrumentAccess (VirtualInstrumentDeviceAccess& accessToShare) : shared (accessToShare) {}
+
+    ~SharedInstrumentAccess() override { shared.removeListener (this); }
 
     juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override { return shared.getAvailableInputs(); }
     juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override { return shared.getAvailableOutputs(); }
@@ -39,6 +42,14 @@ public:
     }
 
 private:
+    void listenerAdded() override
+    {
+        shared.removeListener (this);
+        shared.addListener (this);
+    }
+
+    void midiDevicesChanged() override { notifyDevicesChanged(); }
+
     VirtualInstrumentDeviceAccess& shared;
 };
 
@@ -138,6 +149,25 @@ public:
     void applyIncoming()
     {
         static_cast<juce::AsyncUpdater&> (*processor).handleUpdateNowIfNeeded();
+    }
+
+    /** Runs blocks, lets the instrument take in and answer what it got and applies what came
+        back, until nothing has moved for a while: everything that was going to arrive has. */
+    void settle (int blockSize = 512)
+    {
+        auto quietBlocks = 0;
+        auto lastCount = -1;
+
+        for (int block = 0; block < 5000 && quietBlocks < 8; ++block)
+        {
+            runBlocks (1, blockSize);
+            instrument->waitUntilSent();
+            applyIncoming();
+
+            const auto count = instrument->getNumNrpnsReceived() + instrument->getNumDumpsReceived();
+            quietBlocks = count == lastCount ? quietBlocks + 1 : 0;
+            lastCount = count;
+        }
     }
 
     /** Everything the instrument received, as raw bytes per message. */

@@ -1,0 +1,10 @@
+#include "platform/MidiDeviceAccess.h"
+
+juce::String MidiDeviceAccess::findName (const juce::String& identifier, bool isInput)
+{
+    for (const auto& device : isInput ? getAvailableInputs() : getAvailableOutputs())
+        if (device.identifier == identifier)
+            return device.name;
+
+    return {};
+}
