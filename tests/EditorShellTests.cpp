@@ -162,10 +162,11 @@ TEST_F (EditorFixture, PanelsAreShownInRowsAndMissingPanelsTakeNoSpace)
         EXPECT_EQ (all.getSectionPanel (8)->getX(), 558);
     }
 
+    // the panels sit on the editor's content, which scrolls on a display too low for them
     for (int i = 0; i < Editor::numSections; ++i)
         if (auto* panel = all.getSectionPanel (i))
         {
-            EXPECT_EQ (panel->getParentComponent(), &all) << i;
+            EXPECT_EQ (panel->getParentComponent(), all.getContentViewport().getViewedComponent()) << i;
         }
 }
 

@@ -296,10 +296,14 @@ TEST_F (LinkMatrixTest, PaintsGroupsHeadersAndSeparators)
     };
 
     for (int c = 0; c < 4; ++c)
-        EXPECT_GT (brightIn ({ 66 + 52 * c, 6, 48, 16 }), 10) << "OP" << c + 1;
+        EXPECT_GT (brightIn ({ 66 + 52 * c, 1, 48, 12 }), 10) << "OP" << c + 1;
 
     EXPECT_GT (brightIn ({ 9, 21, 61, 16 }), 10);      // "LEVEL"
     EXPECT_GT (brightIn ({ 302, 21, 61, 16 }), 10);    // "ALGO"
     EXPECT_GT (brightIn ({ 425, 174, 61, 16 }), 10);   // "L3 DEPTH"
-    EXPECT_EQ (brightIn ({ 302, 6, 100, 14 }), 0);     // no headers over the global group
+    // L1 L2 L3 over the three columns of squares in every group; nothing else over the global group
+    for (const auto x : { 69, 362, 485 })   // over the squares of the first column of each group
+        EXPECT_GT (brightIn ({ x, 12, 42, 10 }), 5) << x;
+
+    EXPECT_EQ (brightIn ({ 302, 1, 100, 10 }), 0);
 }

@@ -30,7 +30,7 @@ namespace
 TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
 {
     auto& p = createPanel (456, 212);
-    ASSERT_EQ (p.getNumControls(), 11);
+    ASSERT_EQ (p.getNumControls(), 13);   // the eleven of the panel, NOTE PRIO and the vibrato division
 
     struct Expected
     {
@@ -51,9 +51,11 @@ TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
         { "DEPTH", "vibrato_depth", Style::Knob, { 237, 110, 71, 97 } },
         { "VOLUME", "volume", Style::Knob, { 6, 110, 71, 97 } },
         { "FAT RANGE", "fat_range_mode", Style::DropDown, { 318, 5, 132, 44 } },
+        { "NOTE PRIO", "note_priority", Style::DropDown, { 318, 149, 132, 40 } },
+        { "RATE", "vibrato_rate_sync", Style::DropDown, { 160, 136, 71, 44 } },   // in the knob's place
     };
 
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 13; ++i)
     {
         auto& control = p.getControl (i);
         const auto& e = expected[i];
@@ -144,7 +146,7 @@ TEST_F (ProcessorFixture, KnobBindsBothWaysAndReturnsToDefault)
 
     EXPECT_EQ (slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
-    EXPECT_TRUE (slider.isTextBoxEditable() == false);
+    EXPECT_TRUE (slider.isTextBoxEditable());   // a value can be typed into the box
     EXPECT_EQ (slider.getTextBoxWidth(), 52);
     EXPECT_EQ (slider.getTextBoxHeight(), 14);
     EXPECT_DOUBLE_EQ (slider.getMinimum(), 0.0);

@@ -74,7 +74,7 @@ TEST_F (SequencerPanelTest, ArpPanelLayoutTextsAndLists)
     EXPECT_EQ (modeList->getItemText (0), "Off");
     EXPECT_EQ (modeList->getItemText (7), "Seq 2");
 
-    EXPECT_EQ (panel.getMidiSyncToggle().getButtonText(), "MIDI");
+    EXPECT_EQ (panel.getMidiSyncToggle().getButtonText(), "SYNC");   // as the LFOs call their switch
     set ("arp_midi_sync", 1.0f);
     EXPECT_TRUE (panel.getMidiSyncToggle().getToggleState());
     click (panel.getMidiSyncToggle());

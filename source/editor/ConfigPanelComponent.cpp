@@ -60,6 +60,10 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
                                                            : OrvaneControlAudioProcessor::Pacing::off);
     };
     pacingToggle.setClickingTogglesState (true);
+    pacingToggle.describe = [this] {
+        return juce::String ("Sends no more than a 5-pin DIN MIDI cable carries (3,125 bytes a second): ")
+               + (pacingToggle.getToggleState() ? "On" : "Off");
+    };
     addAndMakeVisible (pacingToggle);
     refreshPacing();
     state.addListener (this);

@@ -41,7 +41,7 @@ private:
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     std::vector<std::unique_ptr<ConfigToggleControl>> toggles;
     std::unique_ptr<StateChoiceControl> onConnectControl;
-    juce::ToggleButton pacingToggle { "DIN PACING" };   // caps what is sent to what a 5-pin DIN cable carries
+    DescribedToggleButton pacingToggle { "DIN PACING" };   // caps what is sent to what a 5-pin DIN cable carries
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigPanelComponent)
 };

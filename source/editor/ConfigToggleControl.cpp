@@ -1,9 +1,12 @@
 #include "editor/ConfigToggleControl.h"
 
+#include "parameters/ParameterCatalogue.h"
+
 ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                           const juce::String& labelText)
     : button (labelText)
 {
+    button.describeEntry (findParameterSpecOrFirst (parameterId).name);
     addAndMakeVisible (button);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
 }

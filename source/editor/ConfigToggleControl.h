@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/DescribedToggleButton.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +20,7 @@ public:
     juce::ToggleButton& getButton() noexcept { return button; }
 
 private:
-    juce::ToggleButton button;
+    DescribedToggleButton button;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigToggleControl)

@@ -2,6 +2,8 @@
 
 #include "editor/Palette.h"
 
+#include <cmath>
+
 const juce::Identifier ControlLookAndFeel::sectionTabButtonProperty { "sectionTabButton" };
 const juce::Identifier ControlLookAndFeel::squareButtonProperty { "squareButton" };
 const juce::Identifier ControlLookAndFeel::pulseButtonProperty { "pulseButton" };
@@ -28,6 +30,31 @@ juce::Font getCaptionFont()
 juce::Font getValueFont()
 {
     return juce::Font (juce::FontOptions (9.0f));
+}
+
+juce::Font getSmallCaptionFont()
+{
+    return juce::Font (juce::FontOptions (9.0f, juce::Font::bold));
+}
+
+juce::Font getStatusFont()
+{
+    return juce::Font (juce::FontOptions (11.0f));
+}
+
+juce::String makeTooltip (const ParameterSpec& spec, const juce::String& valueText)
+{
+    return spec.name + ": " + valueText;
+}
+
+juce::Font getCaptionFontToFit (const juce::String& text, float width)
+{
+    auto font = getCaptionFont();
+
+    while (font.getHeight() > 9.0f && juce::GlyphArrangement::getStringWidth (font, text) > width)
+        font = font.withHeight (font.getHeight() - 0.5f);
+
+    return font;
 }
 
 void paintPanelBackground (juce::Graphics& g, const juce::Component& component)
@@ -230,19 +257,26 @@ void ControlLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setColour (slider.findColour (juce::Slider::rotarySliderOutlineColourId).withAlpha (0.62f * enabledFactor));
     g.strokePath (track, stroke);
 
-    if (enabled && sliderPosProportional > 0.0f)
+    // A bipolar knob (a range around zero, like TUNE) draws its arc from the zero point, so that
+    // zero reads as "nothing", not as "half up".
+    const auto bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
+    const auto fromProportion = bipolar ? (float) slider.valueToProportionOfLength (0.0) : 0.0f;
+
+    if (enabled && std::abs (sliderPosProportional - fromProportion) > 0.001f)
     {
         const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
-        const auto toAngle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+        const auto angleAt = [&] (float proportion) { return rotaryStartAngle + proportion * (rotaryEndAngle - rotaryStartAngle); };
+        const auto fromAngle = angleAt (juce::jmin (fromProportion, sliderPosProportional));
+        const auto toAngle = angleAt (juce::jmax (fromProportion, sliderPosProportional));
 
         juce::Path value;
-        value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, rotaryStartAngle, toAngle, true);
+        value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, fromAngle, toAngle, true);
         g.setColour (fill.darker (0.12f));
         g.strokePath (value, stroke);
 
         const auto highlightRadius = arcRadius - 0.18f * lineWidth;
         juce::Path highlight;
-        highlight.addCentredArc (centre.x, centre.y, highlightRadius, highlightRadius, 0.0f, rotaryStartAngle, toAngle, true);
+        highlight.addCentredArc (centre.x, centre.y, highlightRadius, highlightRadius, 0.0f, fromAngle, toAngle, true);
         g.setColour (fill.brighter (0.28f).withAlpha (0.58f));
         g.strokePath (highlight, juce::PathStrokeType (0.36f * lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }

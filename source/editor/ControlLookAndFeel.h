@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterCatalogue.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -59,3 +61,15 @@ juce::Font getCaptionFont();
 
 /** The 9-point font of the values under the faders. */
 juce::Font getValueFont();
+
+/** A 9-point bold caption, for a caption in a narrow column. */
+juce::Font getSmallCaptionFont();
+
+/** The 11-point font of the status line. */
+juce::Font getStatusFont();
+
+/** A control's tooltip: the entry's full name and its value as the control shows it. */
+juce::String makeTooltip (const ParameterSpec& spec, const juce::String& valueText);
+
+/** The caption font, made smaller (down to 9 points) until the text fits the width. */
+juce::Font getCaptionFontToFit (const juce::String& text, float width);

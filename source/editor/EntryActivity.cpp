@@ -15,16 +15,25 @@ EntryActivity::EntryActivity (juce::AudioProcessorValueTreeState& treeToFollow, 
       spec (specToFollow),
       onChange (std::move (callback))
 {
-    juce::StringArray gates;
-
     if (spec.encoding == DeviceEncoding::Step)
-        gates.addArray ({ "arp_mode", "arp_length" });
+        gateIds.addArray ({ "arp_mode", "arp_length" });
     else if (spec.conditionId.isNotEmpty())
-        gates.add (spec.conditionId);
+        gateIds.add (spec.conditionId);
 
-    for (const auto& id : gates)
-        if (auto* parameter = tree.getParameter (id))
-            attachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { update(); }));
+    gateValues.resize ((size_t) gateIds.size(), 0);
+
+    for (int k = 0; k < gateIds.size(); ++k)
+    {
+        gateValues[(size_t) k] = roundedValue (tree, gateIds[k]);
+
+        // The attachment hands over the new value: the tree's raw value may not have it yet
+        // when a parameter's listeners are told.
+        if (auto* parameter = tree.getParameter (gateIds[k]))
+            attachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this, k] (float value) {
+                gateValues[(size_t) k] = roundToIntSaturating (value);
+                update();
+            }));
+    }
 
     update();
 }
@@ -39,10 +48,10 @@ bool EntryActivity::isGated (const ParameterSpec& spec) noexcept
 bool EntryActivity::isActive() const
 {
     if (spec.encoding == DeviceEncoding::Step)
-        return tree.getParameter ("arp_mode") != nullptr
-               && isStepActive (spec.stepIndex, roundedValue (tree, "arp_mode"), roundedValue (tree, "arp_length"));
+        return gateValues.size() == 2 && tree.getParameter ("arp_mode") != nullptr
+               && isStepActive (spec.stepIndex, gateValues[0], gateValues[1]);
 
-    return spec.conditionId.isEmpty() || isConditionMet (spec, roundedValue (tree, spec.conditionId));
+    return spec.conditionId.isEmpty() || gateValues.empty() || isConditionMet (spec, gateValues[0]);
 }
 
 void EntryActivity::update()

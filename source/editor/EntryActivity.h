@@ -34,6 +34,8 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     const ParameterSpec& spec;
     std::function<void (bool)> onChange;
+    juce::StringArray gateIds;
+    std::vector<int> gateValues;   // rounded, as the attachments last told them
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
 
     JUCE_DECLARE_NON_COPYABLE (EntryActivity)

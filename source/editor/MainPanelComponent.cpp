@@ -17,7 +17,9 @@ namespace
         glide,
         depth,
         volume,
-        fatRange
+        fatRange,
+        notePriority,
+        vibratoDivision
     };
 }
 
@@ -37,7 +39,21 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
     MainPanelControl::addTo (*this, controls, tree, "vibrato_depth",  "DEPTH",     Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "volume",         "VOLUME",    Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "fat_range_mode", "FAT RANGE", Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "note_priority",  "NOTE PRIO", Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, "vibrato_rate_sync", "RATE",   Style::DropDown);
     // clang-format on
+
+    // With vibrato sync on, the division list takes the place of the RATE knob.
+    vibratoSyncToggle.setButtonText ("VIB SYNC");
+    vibratoSyncToggle.describeEntry (findParameterSpecOrFirst ("vibrato_midi_sync").name);
+    addAndMakeVisible (vibratoSyncToggle);
+    vibratoSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "vibrato_midi_sync", vibratoSyncToggle);
+
+    if (auto* sync = tree.getParameter ("vibrato_midi_sync"))
+    {
+        vibratoSyncFollower = std::make_unique<juce::ParameterAttachment> (*sync, [this] (float value) { showVibratoRate (value < 0.5f); });
+        vibratoSyncFollower->sendInitialUpdate();
+    }
 
     vibLabel.setText ("-VIB-", juce::dontSendNotification);
     vibLabel.setJustificationType (juce::Justification::centred);
@@ -48,6 +64,12 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
 }
 
 MainPanelComponent::~MainPanelComponent() = default;
+
+void MainPanelComponent::showVibratoRate (bool asKnob)
+{
+    controls[(size_t) rate]->setVisible (asKnob);
+    controls[(size_t) vibratoDivision]->setVisible (! asKnob);
+}
 
 void MainPanelComponent::paint (juce::Graphics& g)
 {
@@ -92,6 +114,10 @@ void MainPanelComponent::resized()
     placeRow ({ algo, feedback, tune, fat }, 5, row1Height);
     placeRow ({ volume, glide, rate, depth }, row2Y, row2Height);
 
+    // the division list, when shown, in the knob's place, centred in its height
+    const auto rateArea = controls[(size_t) rate]->getBounds();
+    controls[(size_t) vibratoDivision]->setBounds (rateArea.withSizeKeepingCentre (rateArea.getWidth(), juce::jmin (44, rateArea.getHeight())));
+
     const auto& rateBounds = controls[(size_t) rate]->getBounds();
     const auto& depthBounds = controls[(size_t) depth]->getBounds();
     const auto vibCentre = ((rateBounds.getX() + rateBounds.getWidth() / 2) + (depthBounds.getX() + depthBounds.getWidth() / 2)) / 2;
@@ -117,4 +143,9 @@ void MainPanelComponent::resized()
         y += height;
         left -= height;
     }
+
+    // NOTE PRIO and the vibrato sync switch in what is left of the column
+    const auto priorityHeight = juce::jmax (0, juce::jmin (left - 20, 40));
+    controls[(size_t) notePriority]->setBounds (rightX, y + 4, rightWidth, priorityHeight);
+    vibratoSyncToggle.setBounds (rightX + 4, y + 4 + priorityHeight, rightWidth - 4, juce::jmax (0, juce::jmin (16, left - 4 - priorityHeight)));
 }

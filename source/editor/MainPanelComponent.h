@@ -1,12 +1,14 @@
 #pragma once
 
+#include "editor/DescribedToggleButton.h"
 #include "editor/MainPanelControl.h"
 
 #include <memory>
 #include <vector>
 
-/** The MAIN section: algorithm, feedback, tuning, fat, vibrato, glide, volume and the
-    three mode selectors, 456 x 212 pixels in the editor.
+/** The MAIN section: algorithm, feedback, tuning, fat, vibrato (its rate as a knob, or its
+    sync division while it follows MIDI clock), glide, volume, the three mode selectors and the
+    note priority, 456 x 212 pixels in the editor.
 */
 class MainPanelComponent : public juce::Component
 {
@@ -20,10 +22,16 @@ public:
     int getNumControls() const noexcept { return (int) controls.size(); }
     MainPanelControl& getControl (int index) noexcept { return *controls[(size_t) index]; }
     juce::Label& getVibLabel() noexcept { return vibLabel; }
+    juce::ToggleButton& getVibratoSyncToggle() noexcept { return vibratoSyncToggle; }
 
 private:
+    void showVibratoRate (bool asKnob);
+
     juce::Label vibLabel;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
+    DescribedToggleButton vibratoSyncToggle;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vibratoSyncAttachment;
+    std::unique_ptr<juce::ParameterAttachment> vibratoSyncFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanelComponent)
 };

@@ -26,11 +26,12 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         comboBox->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (*comboBox);
         comboBoxAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, spec->id, *comboBox);
+        comboBox->onChange = [this] { updateTooltip(); };
     }
     else
     {
         slider = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
-        slider->setTextBoxStyle (juce::Slider::TextBoxBelow, true, 52, 14);
+        slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 14);   // click the value to type one
         slider->setRange (spec->minValue, spec->maxValue, spec->kind == ParameterKind::Float ? 0.01 : 1.0);
         slider->setMouseDragSensitivity (150);
         slider->setDoubleClickReturnValue (true, spec->defaultValue);
@@ -43,10 +44,16 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         addAndMakeVisible (*slider);
         sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, *slider);
 
-        // The attachment installs the parameter's own text conversion; the knob keeps its own.
+        // The attachment installs the parameter's own text conversions; the knob keeps its own.
+        // Typed text that is no value of the entry leaves the value as it is; the slider clamps
+        // and snaps what is typed to the entry's range and step.
         slider->textFromValueFunction = valueText;
+        slider->valueFromTextFunction = [this] (const juce::String& text) { return parseValue (*spec, text, slider->getValue()); };
         slider->updateText();
+        slider->onValueChange = [this] { updateTooltip(); };
     }
+
+    updateTooltip();
 
     followActivity (tree);
 }
@@ -66,6 +73,34 @@ MainPanelControl& MainPanelControl::addTo (juce::Component& parent, std::vector<
     auto& control = *controls.emplace_back (std::make_unique<MainPanelControl> (tree, parameterId, labelText, controlStyle));
     parent.addAndMakeVisible (control);
     return control;
+}
+
+void MainPanelControl::updateTooltip()
+{
+    const auto value = slider != nullptr ? slider->getValue() : (double) juce::jmax (0, comboBox->getSelectedItemIndex());
+    const auto tooltip = makeTooltip (*spec, formatValue (*spec, value));
+
+    if (slider != nullptr)
+        slider->setTooltip (tooltip);
+    else
+        comboBox->setTooltip (tooltip);
+}
+
+double MainPanelControl::parseValue (const ParameterSpec& entry, const juce::String& text, double currentValue)
+{
+    const auto trimmed = text.trim();
+
+    for (int i = 0; i < entry.choices.size(); ++i)
+        if (entry.choices[i].equalsIgnoreCase (trimmed))
+            return (double) i;
+
+    const auto isNumber = trimmed.isNotEmpty() && trimmed.containsOnly ("+-0123456789.")
+                          && trimmed.containsAnyOf ("0123456789");
+
+    if (! isNumber || entry.kind == ParameterKind::Choice)
+        return currentValue;
+
+    return juce::jlimit ((double) entry.minValue, (double) entry.maxValue, trimmed.getDoubleValue());
 }
 
 juce::String MainPanelControl::formatValue (const ParameterSpec& entry, double value)

@@ -48,11 +48,16 @@ public:
     /** Places a caption over a drop-down list within a control of this size. */
     static void layOutDropDown (juce::Label& caption, juce::Component& box, int width, int height);
 
+    /** The value typed text stands for: a choice's text, or a number within the entry's range;
+        anything else leaves the current value. */
+    static double parseValue (const ParameterSpec& entry, const juce::String& text, double currentValue);
+
     /** The text a knob shows for a value of this entry. */
     static juce::String formatValue (const ParameterSpec& entry, double value);
 
 private:
     void followActivity (juce::AudioProcessorValueTreeState& tree);
+    void updateTooltip();
 
     const ParameterSpec* spec = nullptr;
     Style style;

@@ -2,6 +2,7 @@
 
 #include "editor/ConfigPanelComponent.h"
 #include "editor/ControlLookAndFeel.h"
+#include "editor/EditorBoundsConstrainer.h"
 #include "editor/LogoImage.h"
 #include "editor/MainPanelComponent.h"
 #include "editor/MidiDeviceSection.h"
@@ -19,8 +20,21 @@ const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> Or
     "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG"
 };
 
+const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> OrvaneControlAudioProcessorEditor::sectionDescriptions {
+    "Shows or hides MAIN: algorithm, feedback, tuning, fat, vibrato, glide, volume and the voice modes",
+    "Shows or hides OPERATORS: the four operators' levels, frequencies and envelopes",
+    "Shows or hides LFO 1: its rate or sync division, depth, shape and switches",
+    "Shows or hides LFO 2: its rate or sync division, depth, shape and switches",
+    "Shows or hides LFO 3: its rate or sync division, depth, shape and switches",
+    "Shows or hides ARP: the arpeggiator's mode, rate or sync division and range",
+    "Shows or hides SEQ: the sixteen steps of the sequence and its length",
+    "Shows or hides LINKS: which LFO moves which target",
+    "Shows or hides CONFIG: the MIDI devices, the channel, ON CONNECT, pacing and the instrument's switches"
+};
+
 const juce::Identifier OrvaneControlAudioProcessorEditor::visibleSectionsProperty { "editorVisibleSectionsV3" };
 const juce::Identifier OrvaneControlAudioProcessorEditor::legacyVisibleSectionsProperty { "editorVisibleSectionsV2" };
+const juce::Identifier OrvaneControlAudioProcessorEditor::zoomProperty { "editorZoom" };
 
 namespace
 {
@@ -33,7 +47,9 @@ namespace
     constexpr int legacyArpSeqBit = 5;
     constexpr int seqSection = 6;
 
-    std::optional<int> findUsableDisplayWidth (const juce::Component& component)
+    constexpr std::array<int, 6> zoomSteps { 75, 100, 125, 150, 175, 200 };
+
+    std::optional<juce::Rectangle<int>> findUsableDisplayArea (const juce::Component& component)
     {
         const auto& displays = juce::Desktop::getInstance().getDisplays();
         const auto screenBounds = component.getScreenBounds();
@@ -43,42 +59,69 @@ namespace
         if (display == nullptr)
             return std::nullopt;
 
-        return juce::roundToInt (display->userArea.getWidth());
+        return display->userArea;
+    }
+
+    OrvaneControlAudioProcessorEditor::UsableAreaSource areaFromWidth (OrvaneControlAudioProcessorEditor::UsableWidthSource widthSource)
+    {
+        if (! widthSource)
+            return findUsableDisplayArea;
+
+        // a display known only by its width has no height to fit
+        return [widthSource] (const juce::Component& c) -> std::optional<juce::Rectangle<int>> {
+            if (const auto width = widthSource (c))
+                return juce::Rectangle<int> (0, 0, *width, EditorLayout::noLimit);
+
+            return std::nullopt;
+        };
     }
 }
 
 //==============================================================================
 OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneControlAudioProcessor& processorToEdit,
                                                                       UsableWidthSource usableWidthSource)
+    : OrvaneControlAudioProcessorEditor (processorToEdit, areaFromWidth (std::move (usableWidthSource)))
+{
+}
+
+OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneControlAudioProcessor& processorToEdit,
+                                                                      UsableAreaSource usableAreaSource)
     : AudioProcessorEditor (processorToEdit),
       processor (processorToEdit),
-      usableWidth (usableWidthSource ? std::move (usableWidthSource) : UsableWidthSource (findUsableDisplayWidth))
+      usableArea (usableAreaSource ? std::move (usableAreaSource) : UsableAreaSource (findUsableDisplayArea))
 {
+    setWantsKeyboardFocus (true);   // undo and redo keys
     lookAndFeel = std::make_unique<ControlLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
     setOpaque (true);
 
+    contentViewport.setViewedComponent (&content, false);
+    contentViewport.setScrollBarsShown (false, false);
+    addAndMakeVisible (contentViewport);
+
     logo.setImage (LogoImage::createImage(), juce::RectanglePlacement (juce::RectanglePlacement::xLeft
                                                                        | juce::RectanglePlacement::yMid
                                                                        | juce::RectanglePlacement::onlyReduceInSize));
-    addAndMakeVisible (logo);
+    content.addAndMakeVisible (logo);
 
     requestDumpButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
     requestDumpButton.setButtonText ("REQUEST DUMP");
+    requestDumpButton.setTooltip ("Asks the instrument for its whole sound, which then replaces the one on screen");
     requestDumpButton.onClick = [this] { processor.requestPatchDump(); };
-    addAndMakeVisible (requestDumpButton);
+    content.addAndMakeVisible (requestDumpButton);
 
     pushAllButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
     pushAllButton.setButtonText ("PUSH ALL");
+    pushAllButton.setTooltip ("Sends the whole sound on screen to the instrument");
     pushAllButton.onClick = [this] { processor.pushPatchDump(); };
-    addAndMakeVisible (pushAllButton);
+    content.addAndMakeVisible (pushAllButton);
 
     statusLine.setJustificationType (juce::Justification::centred);
     statusLine.setColour (juce::Label::textColourId, Palette::textDim);
-    statusLine.setFont (juce::Font (juce::FontOptions (11.0f)));
+    statusLine.setFont (getStatusFont());
     statusLine.setMinimumHorizontalScale (0.7f);
     statusLine.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (statusLine);
+    content.addAndMakeVisible (statusLine);
 
     restoreVisibleSections();
     buildSectionButtons();
@@ -86,7 +129,12 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
 
     for (int section = 0; section < numSections; ++section)
         if (auto* panel = getSectionPanel (section))
-            addAndMakeVisible (*panel);
+            content.addAndMakeVisible (*panel);
+
+    if (const auto stored = processor.getParameters().state[zoomProperty]; ! stored.isVoid())
+        zoom = juce::jlimit (minimumZoom, maximumZoom, (float) stored);
+
+    applyZoom();
 
     boundsConstrainer = std::make_unique<EditorBoundsConstrainer> (*this);
     boundsConstrainer->updateLimits (computePreferredWidth());
@@ -169,6 +217,10 @@ void OrvaneControlAudioProcessorEditor::createPanels()
     linkViewport = std::make_unique<juce::Viewport>();
     linkViewport->setScrollBarsShown (false, false);
     linkMatrix = std::make_unique<LinkMatrixComponent> (tree);
+    linkMatrix->performAsOneEdit = [this] (const std::function<void()>& edits) {
+        const EditHistory::ScopedStep step (processor.getEditHistory(), "Clear links");
+        edits();
+    };
     linkMatrix->setSize (sectionWidths[(size_t) linksSection], rowHeight);
     linkViewport->setViewedComponent (linkMatrix.get(), false);
 
@@ -182,10 +234,11 @@ void OrvaneControlAudioProcessorEditor::buildSectionButtons()
         auto& button = sectionButtons[(size_t) i];
         button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
         button.setButtonText (sectionNames[(size_t) i]);
+        button.setTooltip (sectionDescriptions[(size_t) i]);
         button.setClickingTogglesState (true);
         button.setToggleState (sectionVisible[(size_t) i], juce::dontSendNotification);
         button.onClick = [this, i] { sectionButtonClicked (i); };
-        addAndMakeVisible (button);
+        content.addAndMakeVisible (button);
     }
 }
 
@@ -207,16 +260,139 @@ juce::Component* OrvaneControlAudioProcessorEditor::getSectionPanel (int section
 }
 
 //==============================================================================
+bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto command = key.getModifiers().isCommandDown();
+    const auto code = key.getKeyCode();
+
+    if (command && code == 'Z' && ! key.getModifiers().isShiftDown())
+    {
+        processor.getEditHistory().undo();
+        return true;
+    }
+
+    if (command && (code == 'Y' || (code == 'Z' && key.getModifiers().isShiftDown())))
+    {
+        processor.getEditHistory().redo();
+        return true;
+    }
+
+    if (command && (code == '+' || code == '=' || code == '-'))
+    {
+        const auto step = code == '-' ? -1 : 1;
+        const auto current = std::lower_bound (zoomSteps.begin(), zoomSteps.end(), juce::roundToInt (zoom * 100.0f)) - zoomSteps.begin();
+        const auto next = juce::jlimit (0, (int) zoomSteps.size() - 1, (int) current + step);
+        setZoom ((float) zoomSteps[(size_t) next] / 100.0f);
+        return true;
+    }
+
+    return false;
+}
+
 void OrvaneControlAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);
 }
 
+void OrvaneControlAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    // The zoom, where every host shows it: the context menu of the editor's background.
+    if (event.mods.isPopupMenu())
+        showZoomMenu();
+}
+
+//==============================================================================
+std::optional<juce::Rectangle<int>> OrvaneControlAudioProcessorEditor::getUsableArea() const
+{
+    return usableArea (*this);
+}
+
+juce::Point<int> OrvaneControlAudioProcessorEditor::getWindowDecorations() const
+{
+    auto* window = getTopLevelComponent();
+
+    if (window == nullptr || window == this || findOwnWindowPeer() != nullptr)
+        return {};
+
+    // the window's size is in screen pixels, the editor's in its own zoomed ones
+    const auto scale = zoom * hostScale;
+    return { juce::roundToInt ((float) window->getWidth() / scale) - getWidth(),
+             juce::roundToInt ((float) window->getHeight() / scale) - getHeight() };
+}
+
+EditorLayout::Limits OrvaneControlAudioProcessorEditor::getSizeLimits() const
+{
+    auto maxHeight = EditorLayout::noLimit;
+
+    if (const auto area = getUsableArea(); area.has_value() && area->getHeight() < EditorLayout::noLimit)
+        maxHeight = juce::roundToInt ((float) area->getHeight() / (zoom * hostScale)) - juce::jmax (0, getWindowDecorations().y);
+
+    return getLayout().computeLimits (screenWidthCeiling(), maxHeight);
+}
+
+std::vector<std::vector<int>> OrvaneControlAudioProcessorEditor::computeSectionRows (int availableWidth) const
+{
+    return getLayout().computeSectionRows (availableWidth);
+}
+
+int OrvaneControlAudioProcessorEditor::computeHeightForWidth (int width) const
+{
+    return getLayout().computeContentHeight (width);
+}
+
+int OrvaneControlAudioProcessorEditor::computeEditorHeight (int width) const
+{
+    return getLayout().computeEditorHeight (width, getSizeLimits());
+}
+
+int OrvaneControlAudioProcessorEditor::computePreferredWidth() const
+{
+    // The worked width for the screen, widened where its rows would not fit the height.
+    const auto layout = getLayout();
+    const auto limits = getSizeLimits();
+    const auto worked = layout.computeWidthForBudget (screenLayoutBudget(), screenWidthCeiling());
+    return limits.contentScrolls ? worked : layout.constrainWidth (worked, limits);
+}
+
+int OrvaneControlAudioProcessorEditor::screenLayoutBudget() const
+{
+    if (const auto area = getUsableArea())
+        return juce::roundToInt ((float) juce::jmax (area->getWidth(), smallestScreenWidth) / (zoom * hostScale)) - 40;
+
+    return layoutBudgetWithoutDisplay;
+}
+
+int OrvaneControlAudioProcessorEditor::screenWidthCeiling() const
+{
+    if (const auto area = getUsableArea())
+        return juce::jmax (minimumWidth, juce::roundToInt ((float) juce::jmax (area->getWidth(), smallestScreenWidth) / (zoom * hostScale)) - 24);
+
+    return widthCeilingWithoutDisplay;
+}
+
+juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findOwnWindowPeer() const
+{
+    // A window that holds the editor inside its own content and decorations (such as the
+    // standalone wrapper's) follows the editor's size by itself; setting its peer to the
+    // editor's size from here would cut off the decorations and start a resize loop.
+    return isOnDesktop() ? getPeer() : nullptr;
+}
+
+juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findNativePeer() const
+{
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (c->isOnDesktop())
+            return c->getPeer();
+
+    return nullptr;
+}
+
+//==============================================================================
 void OrvaneControlAudioProcessorEditor::resized()
 {
     if (getWidth() < minimumWidth)
     {
-        setBounds (getX(), getY(), minimumWidth, computeHeightForWidth (minimumWidth));
+        setBounds (getX(), getY(), minimumWidth, computeEditorHeight (minimumWidth));
         return;
     }
 
@@ -224,13 +400,13 @@ void OrvaneControlAudioProcessorEditor::resized()
 
     if (auto* peer = findNativePeer())
     {
-        const auto peerWidth = peer->getBounds().getWidth();
+        const auto peerWidth = juce::roundToInt ((float) peer->getBounds().getWidth() / (zoom * hostScale));
 
         if (peerWidth > 0)
             layoutWidth = peerWidth < minimumWidth ? minimumWidth : juce::jmin (getWidth(), peerWidth);
     }
 
-    const auto neededHeight = computeHeightForWidth (layoutWidth);
+    const auto neededHeight = computeEditorHeight (layoutWidth);
 
     if (getHeight() < neededHeight)
     {
@@ -238,7 +414,23 @@ void OrvaneControlAudioProcessorEditor::resized()
         return;
     }
 
-    auto area = getLocalBounds().reduced (outerMargin);
+    // All rows fit, or they scroll under a vertical scroll bar.
+    const auto contentHeight = computeHeightForWidth (layoutWidth);
+    scrolling = contentHeight > getHeight();
+    const auto scrollBar = scrolling ? contentViewport.getScrollBarThickness() : 0;
+    const auto contentWidth = getWidth() - scrollBar;
+
+    contentViewport.setBounds (getLocalBounds());
+    contentViewport.setScrollBarsShown (scrolling, false);
+    layOutContent (contentWidth, juce::jmax (getHeight(), computeHeightForWidth (contentWidth)));
+    repaint();
+}
+
+void OrvaneControlAudioProcessorEditor::layOutContent (int width, int height)
+{
+    content.setSize (width, height);
+
+    auto area = content.getLocalBounds().reduced (outerMargin);
     auto bar = area.removeFromTop (topBarHeight);
     area.removeFromTop (topBarGap);
 
@@ -255,7 +447,7 @@ void OrvaneControlAudioProcessorEditor::resized()
         if (auto* panel = getSectionPanel (i))
             panel->setVisible (sectionVisible[(size_t) i]);
 
-    for (const auto& row : computeSectionRows (layoutWidth - 2 * outerMargin))
+    for (const auto& row : computeSectionRows (width - 2 * outerMargin))
     {
         const auto rowArea = area.removeFromTop (rowHeight);
         auto x = rowArea.getX();
@@ -264,16 +456,14 @@ void OrvaneControlAudioProcessorEditor::resized()
         {
             if (auto* panel = getSectionPanel (section))
             {
-                const auto width = sectionWidths[(size_t) section];
-                panel->setBounds (x, rowArea.getY(), width, rowArea.getHeight());
-                x += width + panelGap;
+                const auto sectionWidth = sectionWidths[(size_t) section];
+                panel->setBounds (x, rowArea.getY(), sectionWidth, rowArea.getHeight());
+                x += sectionWidth + panelGap;
             }
         }
 
         area.removeFromTop (rowGap);
     }
-
-    repaint();
 }
 
 void OrvaneControlAudioProcessorEditor::parentSizeChanged()
@@ -285,7 +475,7 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
 
     const auto width = parent->getWidth() < minimumWidth ? minimumWidth
                                                          : juce::jmin (parent->getWidth(), screenWidthCeiling());
-    const auto height = juce::jmax (parent->getHeight(), computeHeightForWidth (width));
+    const auto height = juce::jmax (parent->getHeight(), computeEditorHeight (width));
 
     if (width != getWidth() || height != getHeight())
         setBounds (getX(), getY(), width, height);
@@ -318,103 +508,6 @@ double OrvaneControlAudioProcessorEditor::pulseAmountAt (juce::uint32 millisecon
     return (t < 550 ? t : 1100 - t) / 550.0;
 }
 
-//==============================================================================
-std::vector<std::vector<int>> OrvaneControlAudioProcessorEditor::computeSectionRows (int availableWidth) const
-{
-    std::vector<std::vector<int>> rows;
-    std::vector<int> row;
-    auto running = 0;
-
-    for (int i = 0; i < numSections; ++i)
-    {
-        if (! sectionVisible[(size_t) i])
-            continue;
-
-        const auto width = sectionWidths[(size_t) i];
-
-        if (! row.empty() && juce::jmax (availableWidth, 1) < running + panelGap + width)
-        {
-            rows.push_back (std::move (row));
-            row.clear();
-            running = 0;
-        }
-
-        running += row.empty() ? width : width + panelGap;
-        row.push_back (i);
-    }
-
-    if (! row.empty())
-        rows.push_back (std::move (row));
-
-    if (rows.empty())
-        rows.push_back ({ mainSection });
-
-    return rows;
-}
-
-int OrvaneControlAudioProcessorEditor::computeHeightForWidth (int width) const
-{
-    const auto numRows = (int) computeSectionRows (width - 2 * outerMargin).size();
-    return juce::jmax (numRows, 1) * (rowHeight + rowGap)
-           + 2 * outerMargin + topBarHeight + topBarGap - rowGap;
-}
-
-int OrvaneControlAudioProcessorEditor::computePreferredWidth() const
-{
-    auto widest = 0;
-
-    for (const auto& row : computeSectionRows (screenLayoutBudget()))
-    {
-        auto rowWidth = panelGap * ((int) row.size() - 1);
-
-        for (auto section : row)
-            rowWidth += sectionWidths[(size_t) section];
-
-        widest = juce::jmax (widest, rowWidth);
-    }
-
-    return juce::jmin (juce::jmax (widest, minimumWidth - 2 * outerMargin) + 2 * outerMargin, screenWidthCeiling());
-}
-
-int OrvaneControlAudioProcessorEditor::screenLayoutBudget() const
-{
-    if (const auto width = getUsableDisplayWidth())
-        return juce::jmax (*width, smallestScreenWidth) - 40;
-
-    return layoutBudgetWithoutDisplay;
-}
-
-int OrvaneControlAudioProcessorEditor::screenWidthCeiling() const
-{
-    if (const auto width = getUsableDisplayWidth())
-        return juce::jmax (*width, smallestScreenWidth) - 24;
-
-    return widthCeilingWithoutDisplay;
-}
-
-std::optional<int> OrvaneControlAudioProcessorEditor::getUsableDisplayWidth() const
-{
-    return usableWidth (*this);
-}
-
-juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findOwnWindowPeer() const
-{
-    // A window that holds the editor inside its own content and decorations (such as the
-    // standalone wrapper's) follows the editor's size by itself; setting its peer to the
-    // editor's size from here would cut off the decorations and start a resize loop.
-    return isOnDesktop() ? getPeer() : nullptr;
-}
-
-juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findNativePeer() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (c->isOnDesktop())
-            return c->getPeer();
-
-    return nullptr;
-}
-
-//==============================================================================
 void OrvaneControlAudioProcessorEditor::sectionButtonClicked (int section)
 {
     sectionVisible[(size_t) section] = sectionButtons[(size_t) section].getToggleState();
@@ -435,7 +528,7 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
         sectionButtons[i].setToggleState (sectionVisible[i], juce::dontSendNotification);
 
     const auto width = computePreferredWidth();
-    const auto height = computeHeightForWidth (width);
+    const auto height = computeEditorHeight (width);
     boundsConstrainer->updateLimits (width);
 
     if (auto* peer = findOwnWindowPeer())
@@ -446,13 +539,15 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
     else if (auto* windowPeer = findNativePeer())
     {
         // A window that wraps the editor is given the new size first, keeping its own
-        // decorations, so that the rows are broken for the width the window will have;
-        // a window that would now reach past the screen is moved back onto it.
+        // decorations and its top-left corner, so that the rows are broken for the width the
+        // window will have; only a window that would now reach past the screen is moved, and
+        // only as far as it has to.
         auto& window = windowPeer->getComponent();
-        auto bounds = window.getBounds().withSize (width + window.getWidth() - getWidth(),
-                                                   height + window.getHeight() - getHeight());
+        const auto scale = zoom * hostScale;
+        auto bounds = window.getBounds().withSize (window.getWidth() + juce::roundToInt ((float) (width - getWidth()) * scale),
+                                                   window.getHeight() + juce::roundToInt ((float) (height - getHeight()) * scale));
 
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds()))
             bounds = bounds.constrainedWithin (display->userArea);
 
         window.setBounds (bounds);
@@ -515,34 +610,40 @@ void OrvaneControlAudioProcessorEditor::restoreVisibleSections()
 }
 
 //==============================================================================
-OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::EditorBoundsConstrainer (OrvaneControlAudioProcessorEditor& editorToConstrain)
-    : editor (&editorToConstrain)
+void OrvaneControlAudioProcessorEditor::setZoom (float newZoom)
 {
+    const auto clamped = juce::jlimit (minimumZoom, maximumZoom, newZoom);
+
+    if (juce::approximatelyEqual (clamped, zoom))
+        return;
+
+    zoom = clamped;
+    processor.getParameters().state.setProperty (zoomProperty, zoom, nullptr);
+    applyZoom();
+    applyVisibleSections();
 }
 
-void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::updateLimits (int requestedWidth)
+void OrvaneControlAudioProcessorEditor::setScaleFactor (float newScale)
 {
-    const auto maxWidth = juce::jmax (editor->screenWidthCeiling(), editor->computePreferredWidth());
-    const auto width = requestedWidth < minimumWidth ? minimumWidth : juce::jmin (requestedWidth, maxWidth);
-    const auto height = juce::jmax (editor->computeHeightForWidth (width), 0);
-    setSizeLimits (minimumWidth, height, maxWidth, height);
+    hostScale = juce::jmax (0.1f, newScale);
+    applyZoom();
 }
 
-void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
-                                                                              const juce::Rectangle<int>& previousBounds,
-                                                                              const juce::Rectangle<int>& limits,
-                                                                              bool isStretchingTop, bool isStretchingLeft,
-                                                                              bool isStretchingBottom, bool isStretchingRight)
+void OrvaneControlAudioProcessorEditor::applyZoom()
 {
-    updateLimits (bounds.getWidth());
-    ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits,
-                                             isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
-    const auto baseY = bounds.getY();
-    const auto baseHeight = bounds.getHeight();
+    setTransform (juce::AffineTransform::scale (zoom * hostScale));
+}
 
-    updateLimits (bounds.getWidth());
-    bounds.setHeight (editor->computeHeightForWidth (bounds.getWidth()));
+void OrvaneControlAudioProcessorEditor::showZoomMenu()
+{
+    juce::PopupMenu menu;
 
-    if (isStretchingTop && ! isStretchingBottom)
-        bounds.setY (baseY + baseHeight - bounds.getHeight());
+    for (const auto percent : zoomSteps)
+        menu.addItem ("Zoom " + juce::String (percent) + " %", true, juce::roundToInt (zoom * 100.0f) == percent,
+                      [safeThis = juce::Component::SafePointer<OrvaneControlAudioProcessorEditor> (this), percent] {
+                          if (safeThis != nullptr)
+                              safeThis->setZoom ((float) percent / 100.0f);
+                      });
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }

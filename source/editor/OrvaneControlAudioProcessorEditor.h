@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,12 +20,14 @@ class SeqPanelComponent;
 class ConfigPanelComponent;
 class LinkMatrixComponent;
 
-/** The plug-in's window content: a top bar with the logo, nine section tabs and the
-    REQUEST DUMP and PUSH ALL buttons, and below it the visible section panels in rows of
-    fixed height that wrap with the window width. The height always follows from the width.
+/** The plug-in's window content: a top bar with the logo, nine section tabs, the status line
+    and the REQUEST DUMP and PUSH ALL buttons, and below it the visible section panels in rows
+    of fixed height that wrap with the window width. The height follows from the width; where
+    the display is too low for every row at any width, the panels scroll.
 
-    The set of visible sections is kept in the parameter tree's state ("editorVisibleSectionsV3").
-    While the processor has no open direct MIDI input or output, the CONFIG tab pulses.
+    The set of visible sections and the zoom are kept in the parameter tree's state
+    ("editorVisibleSectionsV3", "editorZoom"). While the processor has no open direct MIDI
+    input or output, the CONFIG tab pulses.
 */
 class OrvaneControlAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
@@ -35,32 +39,42 @@ public:
     /** The usable width of the display the editor is on, or nothing when no display is known. */
     using UsableWidthSource = std::function<std::optional<int> (const juce::Component&)>;
 
-    static constexpr int numSections = 9;
-    static constexpr int mainSection = 0;
+    /** The usable area of the display the editor is on (its user area, in logical pixels), or
+        nothing when no display is known. */
+    using UsableAreaSource = std::function<std::optional<juce::Rectangle<int>> (const juce::Component&)>;
+
+    static constexpr int numSections = EditorLayout::numSections;
+    static constexpr int mainSection = EditorLayout::mainSection;
     static constexpr int linksSection = 7;
     static constexpr int configSection = 8;
 
-    static constexpr int outerMargin = 8;
-    static constexpr int topBarHeight = 36;
-    static constexpr int topBarGap = 4;
-    static constexpr int rowHeight = 212;
-    static constexpr int rowGap = 10;
-    static constexpr int panelGap = 10;
-    static constexpr int minimumWidth = 850;
+    static constexpr int outerMargin = EditorLayout::outerMargin;
+    static constexpr int topBarHeight = EditorLayout::topBarHeight;
+    static constexpr int topBarGap = EditorLayout::topBarGap;
+    static constexpr int rowHeight = EditorLayout::rowHeight;
+    static constexpr int rowGap = EditorLayout::rowGap;
+    static constexpr int panelGap = EditorLayout::panelGap;
+    static constexpr int minimumWidth = EditorLayout::minimumWidth;
 
-    static constexpr std::array<int, numSections> sectionWidths { 456, 620, 214, 214, 214, 160, 600, 540, 500 };
+    static constexpr std::array<int, numSections> sectionWidths = EditorLayout::sectionWidths;
     static constexpr std::array<int, numSections> tabSlotWidths { 50, 82, 48, 48, 48, 44, 44, 58, 64 };
     static constexpr int logoSlotWidth = 148;
     static constexpr int pushAllSlotWidth = 84;
     static constexpr int requestDumpSlotWidth = 104;
 
+    static constexpr float minimumZoom = 0.75f;
+    static constexpr float maximumZoom = 2.0f;
+
     static const std::array<const char*, numSections> sectionNames;
+    static const std::array<const char*, numSections> sectionDescriptions;   // the tabs' tooltips
     static const juce::Identifier visibleSectionsProperty;
     static const juce::Identifier legacyVisibleSectionsProperty;
+    static const juce::Identifier zoomProperty;
 
     /** The display measures come from JUCE's displays unless a source is given (tests, tools). */
     explicit OrvaneControlAudioProcessorEditor (OrvaneControlAudioProcessor& processorToEdit,
                                                 UsableWidthSource usableWidthSource = {});
+    OrvaneControlAudioProcessorEditor (OrvaneControlAudioProcessor& processorToEdit, UsableAreaSource usableAreaSource);
     ~OrvaneControlAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -68,6 +82,14 @@ public:
     void parentSizeChanged() override;
     void parentHierarchyChanged() override;
     void timerCallback() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    /** Ctrl+Z undoes the last edit, Ctrl+Shift+Z and Ctrl+Y redo it; Ctrl+plus and Ctrl+minus
+        zoom in and out. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** A host's own scale joins the zoom. */
+    void setScaleFactor (float newScale) override;
 
     /** The CONFIG tab's pulse: a triangle from 0 up to 1 and back over 1.1 seconds. */
     static double pulseAmountAt (juce::uint32 milliseconds) noexcept;
@@ -75,10 +97,27 @@ public:
     //==============================================================================
     /** The visible sections placed into rows no wider than the available width. */
     std::vector<std::vector<int>> computeSectionRows (int availableWidth) const;
+
+    /** The height every row needs at a width (the content's height). */
     int computeHeightForWidth (int width) const;
+
+    /** The editor's height at a width: the content's, or what the display allows when the
+        content is taller (the panels then scroll). */
+    int computeEditorHeight (int width) const;
+
     int computePreferredWidth() const;
     int screenLayoutBudget() const;
     int screenWidthCeiling() const;
+
+    /** The sizes the editor may take on its display, in its own (zoomed) pixels. */
+    EditorLayout::Limits getSizeLimits() const;
+
+    /** Whether the panels scroll because no width lets every row fit the display. */
+    bool isScrolling() const noexcept { return scrolling; }
+
+    /** The zoom (75 % to 200 %), remembered in the state. */
+    float getZoom() const noexcept { return zoom; }
+    void setZoom (float newZoom);
 
     bool isSectionVisible (int section) const noexcept { return sectionVisible[(size_t) section]; }
     juce::TextButton& getSectionButton (int section) noexcept { return sectionButtons[(size_t) section]; }
@@ -86,6 +125,7 @@ public:
     juce::TextButton& getPushAllButton() noexcept { return pushAllButton; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
     juce::ImageComponent& getLogo() noexcept { return logo; }
+    juce::Viewport& getContentViewport() noexcept { return contentViewport; }
     ControlLookAndFeel& getControlLookAndFeel() noexcept { return *lookAndFeel; }
     MainPanelComponent* getMainPanel() noexcept { return mainPanel.get(); }
     ConfigPanelComponent* getConfigPanel() noexcept { return configPanel.get(); }
@@ -102,7 +142,15 @@ private:
     void applyVisibleSections();
     void storeVisibleSections();
     void sectionButtonClicked (int section);
-    std::optional<int> getUsableDisplayWidth() const;
+    void layOutContent (int width, int height);
+    void applyZoom();
+    void showZoomMenu();
+    EditorLayout getLayout() const { return EditorLayout (sectionVisible); }
+    std::optional<juce::Rectangle<int>> getUsableArea() const;
+
+    /** The extra size of a window that wraps the editor (its title bar and frame), in the
+        editor's own pixels; nothing when the editor is the window or has none. */
+    juce::Point<int> getWindowDecorations() const;
 
     /** The peer of the nearest ancestor (this editor included) that is on the desktop. */
     juce::ComponentPeer* findNativePeer() const;
@@ -112,9 +160,16 @@ private:
 
     //==============================================================================
     OrvaneControlAudioProcessor& processor;
-    UsableWidthSource usableWidth;
+    UsableAreaSource usableArea;
     std::unique_ptr<ControlLookAndFeel> lookAndFeel;
     std::unique_ptr<EditorBoundsConstrainer> boundsConstrainer;
+    float zoom = 1.0f, hostScale = 1.0f;
+    bool scrolling = false;
+
+    // Everything but the tooltips lives on the content, which the viewport scrolls when the
+    // display is too low for every row.
+    juce::Viewport contentViewport;
+    juce::Component content;
     juce::ImageComponent logo;
     juce::TextButton requestDumpButton;
     juce::TextButton pushAllButton;
@@ -132,27 +187,7 @@ private:
     std::unique_ptr<OperatorGridComponent> operatorGrid;
     std::unique_ptr<LinkMatrixComponent> linkMatrix;   // shown by linkViewport, which does not own it
     std::unique_ptr<WindowWatcher> windowWatcher;
+    juce::TooltipWindow tooltipWindow { this, 700 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessorEditor)
-};
-
-//==============================================================================
-/** Keeps the editor at least 850 wide and no wider than the screen allows, with the height
-    tied to the width; dragging the top edge keeps the bottom edge in place.
-*/
-class OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer : public juce::ComponentBoundsConstrainer
-{
-public:
-    explicit EditorBoundsConstrainer (OrvaneControlAudioProcessorEditor& editorToConstrain);
-
-    void updateLimits (int requestedWidth);
-
-    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
-                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
-                      bool isStretchingBottom, bool isStretchingRight) override;
-
-private:
-    OrvaneControlAudioProcessorEditor* editor = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBoundsConstrainer)
 };

@@ -24,6 +24,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       sender (entries),
       receiver (entries, devices.getLock(), *this),
       fallbackSender (sender, devices),
+      editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
+                                            || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); }),
       arpLengthIndex (entries.findIndex ("arp_length"))
 {
     for (size_t i = 0; i < entries.size(); ++i)
@@ -151,10 +153,53 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
     if (lengthDumpWanted.exchange (false))
         pushPatchDump();
 
-    receiver.applyPendingValues();
-
+    // A dump from the instrument is one step that can be undone; single values are not.
     if (receiver.takeNumDumpsReceived() > 0)
+    {
+        {
+            const EditHistory::ScopedStep step (editHistory, "Sound received");
+            receiver.applyPendingValues();
+        }
+
         linkStatus.dumpReceived (juce::Time::getCurrentTime());
+        keepSoundForComparison();
+        return;
+    }
+
+    receiver.applyPendingValues();
+}
+
+void OrvaneControlAudioProcessor::keepSoundForComparison()
+{
+    comparedSound.clear();
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        comparedSound.push_back (entries.getParameter (i) != nullptr ? entries.getParameter (i)->getValue() : 0.0f);
+
+    showingReference = false;
+}
+
+void OrvaneControlAudioProcessor::swapCompareSound()
+{
+    if (comparedSound.size() != entries.size())
+        return;
+
+    std::vector<float> shown;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        shown.push_back (entries.getParameter (i) != nullptr ? entries.getParameter (i)->getValue() : 0.0f);
+
+    const EditHistory::ScopedStep step (editHistory, "A/B compare");
+
+    replaceSound ([this] {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (auto* parameter = entries.getParameter (i))
+                parameter->setValueNotifyingHost (comparedSound[i]);
+    },
+                  true);
+
+    comparedSound = std::move (shown);
+    showingReference = ! showingReference;
 }
 
 //==============================================================================
@@ -220,6 +265,8 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
 
 void OrvaneControlAudioProcessor::resetToDefaults()
 {
+    const EditHistory::ScopedStep step (editHistory, "Reset to default state");
+
     replaceSound ([this] {
         for (size_t i = 0; i < entries.size(); ++i)
             if (auto* parameter = entries.getParameter (i))

@@ -3,6 +3,7 @@
 #include "parameters/ParameterCatalogue.h"
 #include "platform/MidiDeviceAccess.h"
 #include "processor/DirectMidiDevices.h"
+#include "processor/EditHistory.h"
 #include "processor/EntryIndex.h"
 #include "processor/FallbackSender.h"
 #include "processor/LinkStatus.h"
@@ -127,6 +128,21 @@ public:
         brings the instrument in line by the connect rule. */
     void resetToDefaults();
 
+    /** Undo and redo of the editor's edits (message thread). */
+    EditHistory& getEditHistory() noexcept { return editHistory; }
+
+    /** A/B compare: swaps the sound on screen (and on the instrument) with the one held aside,
+        which is at first the sound last received from the instrument or loaded. Message thread. */
+    void swapCompareSound();
+
+    /** Whether the sound held aside is the one last received or loaded (so the edited one is on
+        show), as opposed to the edited one. */
+    bool isShowingEditedSound() const noexcept { return ! showingReference; }
+
+    /** Keeps the current sound as the one to compare with (after a dump arrived or a sound was
+        loaded). */
+    void keepSoundForComparison();
+
     /** The text of the editor's status line (message thread). */
     juce::String getLinkStatusText() const;
 
@@ -183,7 +199,10 @@ private:
     MidiSender sender;
     MidiReceiver receiver;
     FallbackSender fallbackSender;
+    EditHistory editHistory;
     LinkStatus linkStatus;
+    std::vector<float> comparedSound;   // normalised values, empty until a sound was received or loaded
+    bool showingReference = false;
     juce::ChangeBroadcaster deviceStateChanged;
     bool watchingDeviceLists = false;
     const size_t arpLengthIndex;

@@ -20,8 +20,7 @@
 
 /** A device access that lends out a virtual instrument owned elsewhere, so that the instrument
     can outlive processors, or serve two of them at once. */
-class SharedInstrumentAccess final : public MidiDeviceAccess,
-                                     private MidiDeviceAccess::Listener
+class SharedInstrumentAccess final : public MidiDeviceAccess, private MidiDeviceAccess::Listener
 {
 public:
     explicit SharedInstrumentAccess (VirtualInstrumentDeviceAccess& accessToShare) : shared (accessToShare) {}

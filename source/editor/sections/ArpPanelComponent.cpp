@@ -9,7 +9,8 @@ ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
     MainPanelControl::addTo (*this, controls, tree, "arp_range", "RANGE", MainPanelControl::Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "arp_rate_sync", "SYNC", MainPanelControl::Style::DropDown);
 
-    midiSyncToggle.setButtonText ("MIDI");
+    midiSyncToggle.setButtonText ("SYNC");
+    midiSyncToggle.describeEntry (findParameterSpecOrFirst ("arp_midi_sync").name);
     addAndMakeVisible (midiSyncToggle);
     midiSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "arp_midi_sync", midiSyncToggle);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/DescribedToggleButton.h"
+
 #include "editor/MainPanelControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +26,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<MainPanelControl>> controls;
-    juce::ToggleButton midiSyncToggle;
+    DescribedToggleButton midiSyncToggle;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> midiSyncAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpPanelComponent)

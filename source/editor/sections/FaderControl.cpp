@@ -15,7 +15,10 @@ FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce
     slider.setMouseDragSensitivity (measures.dragSensitivity);
     slider.setDoubleClickReturnValue (true, spec->defaultValue);
     slider.setLookAndFeel (&emptyLookAndFeel);
-    slider.onValueChange = [this] { repaint(); };
+    slider.onValueChange = [this] {
+        repaint();
+        updateTooltip();
+    };
     addAndMakeVisible (slider);
 
     sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, slider);
@@ -31,8 +34,23 @@ FaderControl::~FaderControl()
     sliderAttachment.reset();
 }
 
+void FaderControl::startDescribing()
+{
+    describing = true;
+    updateTooltip();
+}
+
+void FaderControl::updateTooltip()
+{
+    // The value text comes from the derived fader: not before it has been built.
+    if (describing)
+        slider.setTooltip (makeTooltip (*spec, getShownValue()));
+}
+
 void FaderControl::resized()
 {
+    labelFont = getCaptionFontToFit (label, (float) juce::jmax (0, getWidth()));
+
     slider.setBounds (-3, labelRowHeight, getWidth() + 6, juce::jmax (0, getHeight() - labelRowHeight - measures.valueRowHeight));
 }
 
@@ -49,8 +67,9 @@ FaderControl::Frame FaderControl::paintFrame (juce::Graphics& g)
                                         inner.getHeight() - labelHeight - valueHeight - 2)
                       .toFloat();
 
+    // A caption longer than the fader is wide ("DETUNE") is set smaller rather than cut short.
     g.setColour (Palette::textDim);
-    g.setFont (getCaptionFont());
+    g.setFont (labelFont);
     ControlLookAndFeel::drawFittedText (g, *this, label, frame.labelRow, juce::Justification::centred, 1);
 
     g.setColour (Palette::trackFill);

@@ -38,6 +38,9 @@ public:
     const juce::String& getLabel() const noexcept { return label; }
     const ParameterSpec& getSpec() const noexcept { return *spec; }
 
+    /** The value as the fader shows it under its track. */
+    virtual juce::String getShownValue() const = 0;
+
     /** Whether the bound entry is active on the instrument; an inactive fader is dimmed. */
     bool isEntryActive() const { return activity == nullptr || activity->isActive(); }
 
@@ -68,6 +71,10 @@ protected:
     /** Paints a value text into the value row, in the small value font. */
     void paintValueText (juce::Graphics& g, const Frame& frame, const juce::String& text, juce::Colour colour);
 
+    /** Keeps the tooltip up to date from now on; the constructor of a derived fader calls it. */
+    void startDescribing();
+    void updateTooltip();
+
     /** Fills a part of the track with the value bar's gradient. */
     static void paintValueBar (juce::Graphics& g, juce::Rectangle<float> bar, float cornerSize);
 
@@ -77,11 +84,13 @@ protected:
 
 private:
     juce::String label;
+    juce::Font labelFont { juce::FontOptions {} };   // the caption font, smaller where the label needs it
     Measures measures;
     EmptySliderLookAndFeel emptyLookAndFeel;
     juce::Slider slider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
     std::unique_ptr<EntryActivity> activity;
+    bool describing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaderControl)
 };

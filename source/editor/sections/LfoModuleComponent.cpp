@@ -41,7 +41,8 @@ LfoModuleComponent::LfoModuleComponent (juce::AudioProcessorValueTreeState& tree
 void LfoModuleComponent::addToggle (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                     const juce::String& text)
 {
-    auto toggle = std::make_unique<juce::ToggleButton> (text);
+    auto toggle = std::make_unique<DescribedToggleButton> (text);
+    toggle->describeEntry (findParameterSpecOrFirst (parameterId).name);
     addAndMakeVisible (*toggle);
     toggleAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, *toggle));
     toggles.push_back (std::move (toggle));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/DescribedToggleButton.h"
+
 #include "editor/MainPanelControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,7 +33,7 @@ private:
 
     juce::Label titleLabel;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
-    std::vector<std::unique_ptr<juce::ToggleButton>> toggles;
+    std::vector<std::unique_ptr<DescribedToggleButton>> toggles;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> toggleAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoModuleComponent)

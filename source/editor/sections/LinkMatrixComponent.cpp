@@ -27,7 +27,7 @@ namespace
         { "feedback", "FEEDB" },
         { "fat", "FAT" },
         { "arp_rate", "ARP RATE" },
-        { "arp_range", "ARP DEPTH" },
+        { "arp_range", "ARP RANGE" },
         { "vibrato_rate", "VIB RATE" },
         { "vibrato_depth", "VIB DEPTH" }
     };
@@ -126,12 +126,13 @@ void LinkMatrixComponent::addLinkSwitches (std::vector<LinkCell>& cells, const j
 {
     for (int lfo = 0; lfo < 3; ++lfo)
     {
-        auto button = std::make_unique<juce::ToggleButton>();
+        const auto id = "link_lfo" + juce::String (lfo) + "_" + targetId;
+        auto button = std::make_unique<DescribedToggleButton>();
         button->setLookAndFeel (&linkLookAndFeel);
+        button->describeEntry (findParameterSpecOrFirst (id).name);
         addAndMakeVisible (*button);
 
-        linkAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            tree, "link_lfo" + juce::String (lfo) + "_" + targetId, *button));
+        linkAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, *button));
 
         cells.push_back ({ button.get(), row, column, lfo });
         linkToggles.push_back (std::move (button));
@@ -143,7 +144,13 @@ void LinkMatrixComponent::addClearButton (std::vector<ClearButton>& list, int co
     auto button = std::make_unique<juce::TextButton> ("CLEAR");
     button->getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
     button->getProperties().set (ControlLookAndFeel::squareButtonProperty, true);
-    button->onClick = [this, column, group] { clearColumn (column, group); };
+    button->onClick = [this, column, group] {
+        // a CLEAR is one edit, however many links it switches off
+        if (performAsOneEdit)
+            performAsOneEdit ([this, column, group] { clearColumn (column, group); });
+        else
+            clearColumn (column, group);
+    };
     addAndMakeVisible (*button);
 
     list.push_back ({ button.get(), column });
@@ -256,8 +263,20 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
 
         if (groupIndex == 0)
             for (int column = 0; column < 4; ++column)
-                g.drawFittedText ("OP" + juce::String (column + 1), { 66 + 52 * column, 6, 48, 16 },
+                g.drawFittedText ("OP" + juce::String (column + 1), { 66 + 52 * column, 1, 48, 12 },
                                   juce::Justification::centred, 1);
+
+        // which LFO each column of squares belongs to
+        g.setFont (getSmallCaptionFont());
+        g.setColour (Palette::textDim);
+
+        for (int column = 0; column < (groupIndex == 0 ? 4 : 1); ++column)
+            for (int lfo = 0; lfo < 3; ++lfo)
+                g.drawFittedText ("L" + juce::String (lfo + 1), { area.getX() + 68 + 52 * column + 14 * lfo, 12, 14, 10 },
+                                  juce::Justification::centred, 1);
+
+        g.setColour (Palette::text);
+        g.setFont (font);
 
         const auto& group = groups[groupIndex];
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "editor/DescribedToggleButton.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,9 @@ public:
     const std::vector<LinkCell>& getCells (LinkGroup group) const;
     const std::vector<ClearButton>& getClearButtons (LinkGroup group) const;
 
+    /** Given by the editor: runs edits so that they count as one step to undo. */
+    std::function<void (const std::function<void()>&)> performAsOneEdit;
+
 private:
     void addLinkSwitches (std::vector<LinkCell>& cells, const juce::String& targetId, int row, int column);
     void addClearButton (std::vector<ClearButton>& list, int column, LinkGroup group);
@@ -75,7 +81,7 @@ private:
     std::vector<ClearButton> operatorClearButtons;
     std::vector<ClearButton> globalClearButtons;
     std::vector<ClearButton> lfoClearButtons;
-    std::vector<std::unique_ptr<juce::ToggleButton>> linkToggles;
+    std::vector<std::unique_ptr<DescribedToggleButton>> linkToggles;
     std::vector<std::unique_ptr<juce::TextButton>> clearButtonStore;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> linkAttachments;
     LinkButtonLookAndFeel linkLookAndFeel;

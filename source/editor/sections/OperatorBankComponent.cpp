@@ -48,7 +48,8 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
 
         envelopeModeBox.addItem (buttonLabel, choice + 1);
 
-        auto button = std::make_unique<juce::ToggleButton> (buttonLabel);
+        auto button = std::make_unique<DescribedToggleButton> (buttonLabel);
+        button->describe = [this, name = envelopeSpec.name] { return name + ": " + envelopeModeBox.getText(); };
         button->setClickingTogglesState (false);
         button->onClick = [this, choice] {
             envelopeModeBox.setSelectedItemIndex (choice, juce::sendNotification);
@@ -60,6 +61,26 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
 
     envelopeModeBox.onChange = [this] { refreshEnvelopeButtons(); };
     envelopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, envelopeSpec.id, envelopeModeBox);
+
+    // The envelope mode buttons under their caption, so that a ticked OFF reads as "envelope off".
+    envelopeCaption.setText ("ENV", juce::dontSendNotification);
+    envelopeCaption.setJustificationType (juce::Justification::centredLeft);
+    envelopeCaption.setColour (juce::Label::textColourId, Palette::textDim);
+    envelopeCaption.setFont (getSmallCaptionFont());
+    envelopeCaption.setBorderSize ({});
+    envelopeCaption.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (envelopeCaption);
+
+    // Rate scaling (0..3) in the last place of the column: "RS 0" .. "RS 3".
+    const auto& scalingSpec = findParameterSpecOrFirst (prefix + "rate_scaling");
+
+    for (int choice = 0; choice < scalingSpec.choices.size(); ++choice)
+        rateScalingBox.addItem ("RS " + scalingSpec.choices[choice], choice + 1);
+
+    rateScalingBox.setJustificationType (juce::Justification::centred);
+    rateScalingBox.onChange = [this, name = scalingSpec.name] { rateScalingBox.setTooltip (name + ": " + rateScalingBox.getText().fromFirstOccurrenceOf (" ", false, false)); };
+    addAndMakeVisible (rateScalingBox);
+    rateScalingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, scalingSpec.id, rateScalingBox);
     refreshEnvelopeButtons();
 
     for (const auto& row : faderRows)
@@ -73,6 +94,7 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
 OperatorBankComponent::~OperatorBankComponent()
 {
     envelopeAttachment.reset();
+    rateScalingAttachment.reset();
 }
 
 void OperatorBankComponent::refreshEnvelopeButtons()
@@ -109,13 +131,16 @@ void OperatorBankComponent::resized()
     auto rightColumn = area.removeFromRight (58);
     area.removeFromRight (3);
 
-    rightColumn.removeFromTop (22);
+    rightColumn.removeFromTop (19);
+    envelopeCaption.setBounds (rightColumn.removeFromTop (11).withTrimmedLeft (3));
 
     for (auto& button : envelopeButtons)
     {
-        button->setBounds (rightColumn.removeFromTop (16));
+        button->setBounds (rightColumn.removeFromTop (15));
         rightColumn.removeFromTop (1);
     }
+
+    rateScalingBox.setBounds (rightColumn.removeFromBottom (16));
 
     if (faders.empty())
         return;

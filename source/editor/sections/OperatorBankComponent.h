@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DescribedToggleButton.h"
 #include "editor/sections/OperatorFaderControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,7 +10,7 @@
 #include <vector>
 
 /** One FM operator: its title, eight faders (detune, multiplier, level and the envelope
-    rates and levels) and the three envelope mode buttons.
+    rates and levels), the three envelope mode buttons under their caption and the rate scaling.
 */
 class OperatorBankComponent : public juce::Component
 {
@@ -28,13 +29,18 @@ public:
     juce::ToggleButton& getEnvelopeButton (int index) { return *envelopeButtons[(size_t) index]; }
     int getNumFaders() const noexcept { return (int) faders.size(); }
     OperatorFaderControl& getFader (int index) { return *faders[(size_t) index]; }
+    juce::Label& getEnvelopeCaption() noexcept { return envelopeCaption; }
+    juce::ComboBox& getRateScalingBox() noexcept { return rateScalingBox; }
 
 private:
     juce::String title;
     juce::ComboBox envelopeModeBox;
-    std::vector<std::unique_ptr<juce::ToggleButton>> envelopeButtons;
+    std::vector<std::unique_ptr<DescribedToggleButton>> envelopeButtons;
     std::vector<std::unique_ptr<OperatorFaderControl>> faders;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> envelopeAttachment;
+    juce::Label envelopeCaption;
+    juce::ComboBox rateScalingBox;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rateScalingAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OperatorBankComponent)
 };

@@ -8,6 +8,7 @@ OperatorFaderControl::OperatorFaderControl (juce::AudioProcessorValueTreeState& 
     : FaderControl (tree, parameterId, labelText,
                     { 10, 4, 6, 140, findParameterSpecOrFirst (parameterId).kind == ParameterKind::Float ? 0.01 : 1.0 })
 {
+    startDescribing();
 }
 
 juce::String OperatorFaderControl::getValueText() const

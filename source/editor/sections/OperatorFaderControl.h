@@ -15,6 +15,7 @@ public:
 
     /** The text shown under the track for a value of the bound parameter. */
     juce::String getValueText() const;
+    juce::String getShownValue() const override { return getValueText(); }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OperatorFaderControl)

@@ -2,6 +2,8 @@
 
 #include "editor/Palette.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr float rollInset = 2.0f;
@@ -57,7 +59,7 @@ float SequenceRollComponent::getGridHeight() const noexcept
 float SequenceRollComponent::valueToY (float value) const noexcept
 {
     const auto grid = getGridHeight();
-    return (rollInset + grid) - ((juce::jlimit (-6.0f, 6.0f, value) + 6.0f) / 12.0f) * grid;
+    return (rollInset + grid) - ((juce::jlimit (-6.0f, 6.0f, value - (float) viewCentre) + 6.0f) / 12.0f) * grid;
 }
 
 int SequenceRollComponent::getStepAt (float x) const noexcept
@@ -108,7 +110,7 @@ void SequenceRollComponent::setStepFromPosition (int step, juce::Point<float> po
     if (! (modifiers.isAltDown() || modifiers.isRightButtonDown() || position.y > grid + rollInset))
     {
         const auto proportion = grid > 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f - (position.y - rollInset) / grid) : 0.0f;
-        value = juce::roundToInt (proportion * 12.0f - 6.0f);
+        value = juce::roundToInt (proportion * 12.0f - 6.0f) + viewCentre;
     }
 
     if (auto* parameter = getStepParameter (step))
@@ -146,6 +148,19 @@ void SequenceRollComponent::mouseDoubleClick (const juce::MouseEvent& event)
     endGesture();
 }
 
+void SequenceRollComponent::setViewCentre (int newCentre)
+{
+    viewCentre = juce::jlimit (-maxViewCentre, maxViewCentre, newCentre);
+    repaint();
+}
+
+void SequenceRollComponent::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // one semitone a notch; wheel up shows higher notes
+    if (std::abs (wheel.deltaY) > 0.0f)
+        setViewCentre (viewCentre + (wheel.deltaY > 0.0f ? 1 : -1) * (wheel.isReversed ? -1 : 1));
+}
+
 void SequenceRollComponent::paint (juce::Graphics& g)
 {
     const auto width = juce::jmax (0.0f, (float) getWidth() - 2.0f * rollInset);
@@ -176,7 +191,9 @@ void SequenceRollComponent::paint (juce::Graphics& g)
     g.fillRect (rollInset, stripTop, width, strip);
 
     // one band per semitone, black keys shaded darker
-    for (int offset = -6; offset <= 6; ++offset)
+    const auto lowest = (float) (viewCentre - 6), highest = (float) (viewCentre + 6);
+
+    for (int offset = viewCentre - 6; offset <= viewCentre + 6; ++offset)
     {
         const auto a = valueToY ((float) offset - 0.5f);
         const auto b = valueToY ((float) offset + 0.5f);
@@ -188,11 +205,14 @@ void SequenceRollComponent::paint (juce::Graphics& g)
     }
 
     g.setColour (Palette::outline.withAlpha (0.26f));
-    g.drawLine (rollInset, valueToY (-6.0f), width + rollInset, valueToY (-6.0f), 1.0f);
-    g.drawLine (rollInset, valueToY (6.0f), width + rollInset, valueToY (6.0f), 1.0f);
+    g.drawLine (rollInset, valueToY (lowest), width + rollInset, valueToY (lowest), 1.0f);
+    g.drawLine (rollInset, valueToY (highest), width + rollInset, valueToY (highest), 1.0f);
 
-    g.setColour (Palette::blue.withAlpha (0.32f));
-    g.drawLine (rollInset, valueToY (0.0f), width + rollInset, valueToY (0.0f), 1.3f);
+    if (std::abs (viewCentre) <= 6)
+    {
+        g.setColour (Palette::blue.withAlpha (0.32f));
+        g.drawLine (rollInset, valueToY (0.0f), width + rollInset, valueToY (0.0f), 1.3f);
+    }
 
     // column lines span the pitch grid
     for (int i = 0; i <= numSteps; ++i)
@@ -246,6 +266,18 @@ void SequenceRollComponent::paint (juce::Graphics& g)
             g.fillRect (cellX, top, cellWidth, noteHeight);
             g.setColour (juce::Colours::white.withAlpha (0.12f * factor));
             g.drawRect (cellX, top, cellWidth, noteHeight, 1.0f);
+
+            // a note beyond the rows on show: a triangle at that edge points the way to it
+            if (value > viewCentre + 6 || value < viewCentre - 6)
+            {
+                const auto above = value > viewCentre + 6;
+                const auto tipY = above ? rollInset + 1.0f : rollInset + grid - 1.0f;
+                const auto baseY = above ? tipY + 5.0f : tipY - 5.0f;
+                juce::Path marker;
+                marker.addTriangle (centreX, tipY, centreX - 4.0f, baseY, centreX + 4.0f, baseY);
+                g.setColour (Palette::orange.withAlpha (factor));
+                g.fillPath (marker);
+            }
         }
 
         g.setColour (labelColour);

@@ -5,9 +5,11 @@
 
 #include <array>
 
-/** The piano-roll view of the sixteen sequencer steps: thirteen rows for the offsets -6..+6
-    over an OFF strip. Clicks and drags set the step under the mouse, each edit wrapped in
-    its parameter's change gesture; the view polls the values and repaints 20 times a second.
+/** The piano-roll view of the sixteen sequencer steps: thirteen rows of offsets (-6..+6 at
+    first; the mouse wheel scrolls them) over an OFF strip. A step whose note lies above or
+    below the rows on show is marked at that edge. Clicks and drags set the step under the
+    mouse, each edit wrapped in its parameter's change gesture; the view polls the values and
+    repaints 20 times a second.
 */
 class SequenceRollComponent : public juce::Component, private juce::Timer
 {
@@ -22,6 +24,14 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+    /** The offset in the middle row of the view (0 at first: -6..+6 on show). */
+    int getViewCentre() const noexcept { return viewCentre; }
+    void setViewCentre (int newCentre);
+
+    /** How many semitones the view can scroll away from the middle either way. */
+    static constexpr int maxViewCentre = 121;
 
     /** The step whose change gesture is open, or -1. */
     int getGestureStep() const noexcept { return gestureStep; }
@@ -32,7 +42,8 @@ public:
     /** Height of the pitch grid above the OFF strip. */
     float getGridHeight() const noexcept;
 
-    /** The y position of a note offset: +6 at the grid top, -6 and below at the grid bottom. */
+    /** The y position of a note offset: the view's top row at the grid top, its bottom row and
+        below at the grid bottom. */
     float valueToY (float value) const noexcept;
 
 private:
@@ -48,6 +59,7 @@ private:
     std::array<juce::String, numSteps> stepIds;
     std::array<juce::RangedAudioParameter*, numSteps> stepParameters {};
     int gestureStep = -1;
+    int viewCentre = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceRollComponent)
 };

@@ -5,6 +5,7 @@
 SequenceStepControl::SequenceStepControl (juce::AudioProcessorValueTreeState& tree, int stepIndex)
     : FaderControl (tree, "arp_step_" + juce::String (stepIndex), juce::String (stepIndex + 1), { 14, 6, 10, 180, 1.0 })
 {
+    startDescribing();
 }
 
 juce::String SequenceStepControl::getValueText (int value)

@@ -14,6 +14,7 @@ public:
 
     /** "OFF" for 128 and above, "+n" for positive offsets, the plain number otherwise. */
     static juce::String getValueText (int value);
+    juce::String getShownValue() const override { return getValueText (juce::roundToInt (getSlider().getValue())); }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceStepControl)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** A toggle button whose tooltip is made when it is shown, so that it can tell the current
+    state (a parameter's name and "On" or "Off"). */
+class DescribedToggleButton : public juce::ToggleButton
+{
+public:
+    using juce::ToggleButton::ToggleButton;
+
+    /** Makes the tooltip; without it the button's own tooltip is used. */
+    std::function<juce::String()> describe;
+
+    juce::String getTooltip() override { return describe ? describe() : juce::ToggleButton::getTooltip(); }
+
+    /** A tooltip for a switch bound to an entry. */
+    void describeEntry (const juce::String& entryName)
+    {
+        describe = [this, entryName] { return entryName + ": " + (getToggleState() ? "On" : "Off"); };
+    }
+};

@@ -1,0 +1,34 @@
+#include "editor/EditorBoundsConstrainer.h"
+
+OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::EditorBoundsConstrainer (OrvaneControlAudioProcessorEditor& editorToConstrain)
+    : editor (&editorToConstrain)
+{
+}
+
+void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::updateLimits (int requestedWidth)
+{
+    const auto limits = editor->getSizeLimits();
+    const auto maxWidth = juce::jmax (limits.maxWidth, limits.minWidth);
+    const auto width = juce::jlimit (limits.minWidth, maxWidth, requestedWidth);
+    const auto height = juce::jmax (editor->computeEditorHeight (width), 0);
+    setSizeLimits (limits.minWidth, height, maxWidth, height);
+}
+
+void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                                                              const juce::Rectangle<int>& previousBounds,
+                                                                              const juce::Rectangle<int>& limits,
+                                                                              bool isStretchingTop, bool isStretchingLeft,
+                                                                              bool isStretchingBottom, bool isStretchingRight)
+{
+    updateLimits (bounds.getWidth());
+    ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits,
+                                             isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
+    const auto baseY = bounds.getY();
+    const auto baseHeight = bounds.getHeight();
+
+    updateLimits (bounds.getWidth());
+    bounds.setHeight (editor->computeEditorHeight (bounds.getWidth()));
+
+    if (isStretchingTop && ! isStretchingBottom)
+        bounds.setY (baseY + baseHeight - bounds.getHeight());
+}

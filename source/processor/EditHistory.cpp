@@ -1,0 +1,177 @@
+#include "processor/EditHistory.h"
+
+/** One step: the values of some parameters before and after. The change has happened already
+    when the step is made, so performing it the first time does nothing. */
+class EditHistory::ParameterChange final : public juce::UndoableAction
+{
+public:
+    ParameterChange (EditHistory& owner, std::vector<Change> changesToKeep)
+        : history (owner), changes (std::move (changesToKeep)) {}
+
+    bool perform() override
+    {
+        if (done)
+            history.apply (changes, true);
+
+        done = true;
+        return true;
+    }
+
+    bool undo() override
+    {
+        history.apply (changes, false);
+        return true;
+    }
+
+    int getSizeInUnits() override { return (int) changes.size() + 1; }
+
+private:
+    EditHistory& history;
+    std::vector<Change> changes;
+    bool done = false;
+};
+
+//==============================================================================
+EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded)
+    : entries (entriesToUse),
+      isExcluded (std::move (excluded))
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        auto* parameter = entries.getParameter (i);
+        lastValues[i] = parameter != nullptr ? parameter->getValue() : 0.0f;
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto index = (size_t) juce::jmax (0, parameter->getParameterIndex());
+
+        if (entryByParameterIndex.size() <= index)
+            entryByParameterIndex.resize (index + 1, EntryIndex::noIndex);
+
+        entryByParameterIndex[index] = i;
+        parameter->addListener (this);
+    }
+
+    undoManager.setMaxNumberOfStoredUnits (20000, 200);
+}
+
+EditHistory::~EditHistory()
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (auto* parameter = entries.getParameter (i))
+            parameter->removeListener (this);
+}
+
+size_t EditHistory::entryOf (int parameterIndex) const noexcept
+{
+    return juce::isPositiveAndBelow (parameterIndex, (int) entryByParameterIndex.size()) ? entryByParameterIndex[(size_t) parameterIndex]
+                                                                                         : EntryIndex::noIndex;
+}
+
+void EditHistory::parameterValueChanged (int parameterIndex, float newValue)
+{
+    const auto entry = entryOf (parameterIndex);
+
+    if (entry >= entries.size())
+        return;
+
+    const auto before = lastValues[entry].exchange (newValue);
+
+    if (groupDepth == 0 || applying || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // within a step: the first value before it and the last one after it
+    for (auto& change : groupChanges)
+    {
+        if (change.entry == entry)
+        {
+            change.after = newValue;
+            return;
+        }
+    }
+
+    groupChanges.push_back ({ entry, before, newValue });
+}
+
+void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    const auto entry = entryOf (parameterIndex);
+
+    if (entry >= entries.size() || groupDepth > 0 || applying || ! juce::MessageManager::existsAndIsCurrentThread()
+        || (isExcluded && isExcluded()))
+        return;
+
+    if (gestureIsStarting)
+    {
+        inGesture[entry] = true;
+        gestureStart[entry] = lastValues[entry].load();
+        return;
+    }
+
+    if (! std::exchange (inGesture[entry], false))
+        return;
+
+    const auto after = lastValues[entry].load();
+
+    if (! juce::exactlyEqual (after, gestureStart[entry]))
+        addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name);
+}
+
+void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name)
+{
+    std::vector<Change> real;
+
+    for (const auto& change : changes)
+        if (! juce::exactlyEqual (change.before, change.after))
+            real.push_back (change);
+
+    if (real.empty())
+        return;
+
+    undoManager.beginNewTransaction (name);
+    undoManager.perform (new ParameterChange (*this, std::move (real)), name);
+    undoManager.beginNewTransaction();
+}
+
+void EditHistory::apply (const std::vector<Change>& changes, bool forwards)
+{
+    const juce::ScopedValueSetter<bool> applyingSteps (applying, true);
+
+    for (const auto& change : changes)
+    {
+        if (auto* parameter = entries.getParameter (change.entry))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (forwards ? change.after : change.before);
+            parameter->endChangeGesture();
+        }
+    }
+}
+
+bool EditHistory::undo()
+{
+    return undoManager.undo();
+}
+
+bool EditHistory::redo()
+{
+    return undoManager.redo();
+}
+
+//==============================================================================
+EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::String& name)
+    : history (historyToUse)
+{
+    if (history.groupDepth++ == 0)
+    {
+        history.groupName = name;
+        history.groupChanges.clear();
+    }
+}
+
+EditHistory::ScopedStep::~ScopedStep()
+{
+    if (--history.groupDepth == 0)
+        history.addStep (history.groupChanges, history.groupName);
+}
