@@ -192,7 +192,7 @@ TEST_F (OperatorGridTest, GridAndBankLayout)
     EXPECT_EQ (bank.getEnvelopeButton (0).getBounds(), juce::Rectangle<int> (246, 34, 58, 15));
     EXPECT_EQ (bank.getEnvelopeButton (1).getBounds(), juce::Rectangle<int> (246, 50, 58, 15));
     EXPECT_EQ (bank.getEnvelopeButton (2).getBounds(), juce::Rectangle<int> (246, 66, 58, 15));
-    EXPECT_EQ (bank.getRateScalingBox().getBounds(), juce::Rectangle<int> (246, 83, 58, 16));
+    EXPECT_EQ (bank.getRateScalingBox().getBounds(), juce::Rectangle<int> (260, 83, 44, 16));
 
     for (int i = 0; i < 8; ++i)   // (300 - 58 - 3) / 8 = 29
         EXPECT_EQ (bank.getFader (i).getBounds(), juce::Rectangle<int> (4 + 29 * i, 4, 29, 95)) << i;

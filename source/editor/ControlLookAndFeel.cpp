@@ -237,6 +237,17 @@ void ControlLookAndFeel::drawFittedText (juce::Graphics& g, juce::Component& com
 }
 
 //==============================================================================
+void ControlLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    LookAndFeel_V4::positionComboBoxText (box, label);
+
+    if (box.getWidth() < 60)
+    {
+        label.setBounds (1, 1, juce::jmax (0, box.getWidth() - box.getHeight()), box.getHeight() - 2);
+        label.setBorderSize ({ 1, 2, 1, 1 });
+    }
+}
+
 void ControlLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {

@@ -33,6 +33,9 @@ public:
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    /** A narrow list (under 60 pixels) keeps room for its text beside a smaller arrow. */
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 

@@ -7,11 +7,12 @@ OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::EditorBoundsConstrai
 
 void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::updateLimits (int requestedWidth)
 {
+    // The limits are worked out in the content's pixels; the editor is those, zoomed.
     const auto limits = editor->getSizeLimits();
     const auto maxWidth = juce::jmax (limits.maxWidth, limits.minWidth);
-    const auto width = juce::jlimit (limits.minWidth, maxWidth, requestedWidth);
-    const auto height = juce::jmax (editor->computeEditorHeight (width), 0);
-    setSizeLimits (limits.minWidth, height, maxWidth, height);
+    const auto width = juce::jlimit (limits.minWidth, maxWidth, editor->toLogical (requestedWidth));
+    const auto height = editor->toPhysical (juce::jmax (editor->computeEditorHeight (width), 0));
+    setSizeLimits (editor->toPhysical (limits.minWidth), height, editor->toPhysical (maxWidth), height);
 }
 
 void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
@@ -27,7 +28,7 @@ void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (ju
     const auto baseHeight = bounds.getHeight();
 
     updateLimits (bounds.getWidth());
-    bounds.setHeight (editor->computeEditorHeight (bounds.getWidth()));
+    bounds.setHeight (editor->toPhysical (editor->computeEditorHeight (editor->toLogical (bounds.getWidth()))));
 
     if (isStretchingTop && ! isStretchingBottom)
         bounds.setY (baseY + baseHeight - bounds.getHeight());

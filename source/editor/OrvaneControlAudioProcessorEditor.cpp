@@ -3,6 +3,7 @@
 #include "editor/ConfigPanelComponent.h"
 #include "editor/ControlLookAndFeel.h"
 #include "editor/EditorBoundsConstrainer.h"
+#include "editor/EditorWindowWatcher.h"
 #include "editor/LogoImage.h"
 #include "editor/MainPanelComponent.h"
 #include "editor/MidiDeviceSection.h"
@@ -97,6 +98,10 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
 
     contentViewport.setViewedComponent (&content, false);
     contentViewport.setScrollBarsShown (false, false);
+
+    // Clicks on empty places reach the editor (its context menu holds the zoom).
+    contentViewport.setInterceptsMouseClicks (false, true);
+    content.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (contentViewport);
 
     logo.setImage (LogoImage::createImage(), juce::RectanglePlacement (juce::RectanglePlacement::xLeft
@@ -146,43 +151,6 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     timerCallback();
     startTimer (50);
 }
-
-//==============================================================================
-/** Lays the editor out again when the window around it changes size. A window that wraps
-    the editor (as the standalone's does) follows the editor's size only after the editor
-    has laid itself out against the old window width; without this the rows would stay
-    broken for a narrower window than the one on screen. */
-class OrvaneControlAudioProcessorEditor::WindowWatcher final : private juce::ComponentListener
-{
-public:
-    explicit WindowWatcher (OrvaneControlAudioProcessorEditor& editorToRelayout) : editor (editorToRelayout) {}
-
-    ~WindowWatcher() override { watch (nullptr); }
-
-    void watch (juce::Component* window)
-    {
-        if (window == watched.getComponent())
-            return;
-
-        if (auto* previous = watched.getComponent())
-            previous->removeComponentListener (this);
-
-        watched = window;
-
-        if (window != nullptr)
-            window->addComponentListener (this);
-    }
-
-private:
-    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
-    {
-        if (wasResized)
-            editor.resized();
-    }
-
-    OrvaneControlAudioProcessorEditor& editor;
-    juce::Component::SafePointer<juce::Component> watched;
-};
 
 void OrvaneControlAudioProcessorEditor::parentHierarchyChanged()
 {
@@ -314,10 +282,7 @@ juce::Point<int> OrvaneControlAudioProcessorEditor::getWindowDecorations() const
     if (window == nullptr || window == this || findOwnWindowPeer() != nullptr)
         return {};
 
-    // the window's size is in screen pixels, the editor's in its own zoomed ones
-    const auto scale = zoom * hostScale;
-    return { juce::roundToInt ((float) window->getWidth() / scale) - getWidth(),
-             juce::roundToInt ((float) window->getHeight() / scale) - getHeight() };
+    return { window->getWidth() - getWidth(), window->getHeight() - getHeight() };
 }
 
 EditorLayout::Limits OrvaneControlAudioProcessorEditor::getSizeLimits() const
@@ -325,7 +290,7 @@ EditorLayout::Limits OrvaneControlAudioProcessorEditor::getSizeLimits() const
     auto maxHeight = EditorLayout::noLimit;
 
     if (const auto area = getUsableArea(); area.has_value() && area->getHeight() < EditorLayout::noLimit)
-        maxHeight = juce::roundToInt ((float) area->getHeight() / (zoom * hostScale)) - juce::jmax (0, getWindowDecorations().y);
+        maxHeight = toLogical (area->getHeight() - juce::jmax (0, getWindowDecorations().y));
 
     return getLayout().computeLimits (screenWidthCeiling(), maxHeight);
 }
@@ -357,7 +322,7 @@ int OrvaneControlAudioProcessorEditor::computePreferredWidth() const
 int OrvaneControlAudioProcessorEditor::screenLayoutBudget() const
 {
     if (const auto area = getUsableArea())
-        return juce::roundToInt ((float) juce::jmax (area->getWidth(), smallestScreenWidth) / (zoom * hostScale)) - 40;
+        return toLogical (juce::jmax (area->getWidth(), smallestScreenWidth)) - 40;
 
     return layoutBudgetWithoutDisplay;
 }
@@ -365,7 +330,7 @@ int OrvaneControlAudioProcessorEditor::screenLayoutBudget() const
 int OrvaneControlAudioProcessorEditor::screenWidthCeiling() const
 {
     if (const auto area = getUsableArea())
-        return juce::jmax (minimumWidth, juce::roundToInt ((float) juce::jmax (area->getWidth(), smallestScreenWidth) / (zoom * hostScale)) - 24);
+        return juce::jmax (minimumWidth, toLogical (juce::jmax (area->getWidth(), smallestScreenWidth)) - 24);
 
     return widthCeilingWithoutDisplay;
 }
@@ -378,52 +343,47 @@ juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findOwnWindowPeer() cons
     return isOnDesktop() ? getPeer() : nullptr;
 }
 
-juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findNativePeer() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (c->isOnDesktop())
-            return c->getPeer();
-
-    return nullptr;
-}
-
 //==============================================================================
 void OrvaneControlAudioProcessorEditor::resized()
 {
-    if (getWidth() < minimumWidth)
+    // The layout is worked out in the content's own pixels; the editor is that, zoomed.
+    const auto width = toLogical (getWidth());
+
+    if (width < minimumWidth)
     {
-        setBounds (getX(), getY(), minimumWidth, computeEditorHeight (minimumWidth));
+        setBounds (getX(), getY(), toPhysical (minimumWidth), toPhysical (computeEditorHeight (minimumWidth)));
         return;
     }
 
-    auto layoutWidth = getWidth();
-
-    if (auto* peer = findNativePeer())
-    {
-        const auto peerWidth = juce::roundToInt ((float) peer->getBounds().getWidth() / (zoom * hostScale));
-
-        if (peerWidth > 0)
-            layoutWidth = peerWidth < minimumWidth ? minimumWidth : juce::jmin (getWidth(), peerWidth);
-    }
-
+    const auto layoutWidth = width;
     const auto neededHeight = computeEditorHeight (layoutWidth);
+    const auto height = toLogical (getHeight());
 
-    if (getHeight() < neededHeight)
+    if (height < neededHeight)
     {
-        setBounds (getX(), getY(), getWidth(), neededHeight);
+        setBounds (getX(), getY(), getWidth(), toPhysical (neededHeight));
         return;
     }
 
     // All rows fit, or they scroll under a vertical scroll bar.
-    const auto contentHeight = computeHeightForWidth (layoutWidth);
-    scrolling = contentHeight > getHeight();
-    const auto scrollBar = scrolling ? contentViewport.getScrollBarThickness() : 0;
-    const auto contentWidth = getWidth() - scrollBar;
+    scrolling = computeHeightForWidth (layoutWidth) > height;
+    const auto contentWidth = width - (scrolling ? contentViewport.getScrollBarThickness() : 0);
 
-    contentViewport.setBounds (getLocalBounds());
+    contentViewport.setTransform (juce::AffineTransform::scale (zoom));
+    contentViewport.setBounds (0, 0, width, height);
     contentViewport.setScrollBarsShown (scrolling, false);
-    layOutContent (contentWidth, juce::jmax (getHeight(), computeHeightForWidth (contentWidth)));
+    layOutContent (contentWidth, juce::jmax (height, computeHeightForWidth (contentWidth)));
     repaint();
+}
+
+int OrvaneControlAudioProcessorEditor::toPhysical (int logical) const noexcept
+{
+    return juce::roundToInt ((float) logical * zoom);
+}
+
+int OrvaneControlAudioProcessorEditor::toLogical (int physical) const noexcept
+{
+    return juce::roundToInt ((float) physical / zoom);
 }
 
 void OrvaneControlAudioProcessorEditor::layOutContent (int width, int height)
@@ -473,9 +433,10 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
     if (parent == nullptr || parent->getWidth() <= 0 || parent->getHeight() <= 0)
         return;
 
-    const auto width = parent->getWidth() < minimumWidth ? minimumWidth
-                                                         : juce::jmin (parent->getWidth(), screenWidthCeiling());
-    const auto height = juce::jmax (parent->getHeight(), computeEditorHeight (width));
+    const auto parentWidth = toLogical (parent->getWidth());
+    const auto logicalWidth = parentWidth < minimumWidth ? minimumWidth : juce::jmin (parentWidth, screenWidthCeiling());
+    const auto width = toPhysical (logicalWidth);
+    const auto height = juce::jmax (parent->getHeight(), toPhysical (computeEditorHeight (logicalWidth)));
 
     if (width != getWidth() || height != getHeight())
         setBounds (getX(), getY(), width, height);
@@ -527,30 +488,15 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
     for (size_t i = 0; i < sectionButtons.size(); ++i)
         sectionButtons[i].setToggleState (sectionVisible[i], juce::dontSendNotification);
 
-    const auto width = computePreferredWidth();
-    const auto height = computeEditorHeight (width);
+    const auto logicalWidth = computePreferredWidth();
+    const auto width = toPhysical (logicalWidth);
+    const auto height = toPhysical (computeEditorHeight (logicalWidth));
     boundsConstrainer->updateLimits (width);
 
     if (auto* peer = findOwnWindowPeer())
     {
         peer->setBounds (peer->getBounds().withSize (width, height), false);
         repaint();
-    }
-    else if (auto* windowPeer = findNativePeer())
-    {
-        // A window that wraps the editor is given the new size first, keeping its own
-        // decorations and its top-left corner, so that the rows are broken for the width the
-        // window will have; only a window that would now reach past the screen is moved, and
-        // only as far as it has to.
-        auto& window = windowPeer->getComponent();
-        const auto scale = zoom * hostScale;
-        auto bounds = window.getBounds().withSize (window.getWidth() + juce::roundToInt ((float) (width - getWidth()) * scale),
-                                                   window.getHeight() + juce::roundToInt ((float) (height - getHeight()) * scale));
-
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds()))
-            bounds = bounds.constrainedWithin (display->userArea);
-
-        window.setBounds (bounds);
     }
 
     const auto sizeUnchanged = getWidth() == width && getHeight() == height;
@@ -623,15 +569,11 @@ void OrvaneControlAudioProcessorEditor::setZoom (float newZoom)
     applyVisibleSections();
 }
 
-void OrvaneControlAudioProcessorEditor::setScaleFactor (float newScale)
-{
-    hostScale = juce::jmax (0.1f, newScale);
-    applyZoom();
-}
-
 void OrvaneControlAudioProcessorEditor::applyZoom()
 {
-    setTransform (juce::AffineTransform::scale (zoom * hostScale));
+    // The content is drawn zoomed inside an editor of the zoomed size, so that a window or host
+    // that holds the editor sees a plain component of that size.
+    contentViewport.setTransform (juce::AffineTransform::scale (zoom));
 }
 
 void OrvaneControlAudioProcessorEditor::showZoomMenu()

@@ -88,9 +88,6 @@ public:
         zoom in and out. */
     bool keyPressed (const juce::KeyPress& key) override;
 
-    /** A host's own scale joins the zoom. */
-    void setScaleFactor (float newScale) override;
-
     /** The CONFIG tab's pulse: a triangle from 0 up to 1 and back over 1.1 seconds. */
     static double pulseAmountAt (juce::uint32 milliseconds) noexcept;
 
@@ -109,7 +106,8 @@ public:
     int screenLayoutBudget() const;
     int screenWidthCeiling() const;
 
-    /** The sizes the editor may take on its display, in its own (zoomed) pixels. */
+    /** The sizes the editor may take on its display, in the content's pixels (the editor is
+        these, zoomed). */
     EditorLayout::Limits getSizeLimits() const;
 
     /** Whether the panels scroll because no width lets every row fit the display. */
@@ -135,6 +133,8 @@ public:
 
 private:
     class WindowWatcher;
+    friend class WindowWatcher;
+    friend class EditorBoundsConstrainer;
 
     void buildSectionButtons();
     void createPanels();
@@ -144,6 +144,8 @@ private:
     void sectionButtonClicked (int section);
     void layOutContent (int width, int height);
     void applyZoom();
+    int toPhysical (int logical) const noexcept;
+    int toLogical (int physical) const noexcept;
     void showZoomMenu();
     EditorLayout getLayout() const { return EditorLayout (sectionVisible); }
     std::optional<juce::Rectangle<int>> getUsableArea() const;
@@ -151,9 +153,6 @@ private:
     /** The extra size of a window that wraps the editor (its title bar and frame), in the
         editor's own pixels; nothing when the editor is the window or has none. */
     juce::Point<int> getWindowDecorations() const;
-
-    /** The peer of the nearest ancestor (this editor included) that is on the desktop. */
-    juce::ComponentPeer* findNativePeer() const;
 
     /** The peer of this editor when it is itself the window, otherwise nullptr. */
     juce::ComponentPeer* findOwnWindowPeer() const;
@@ -163,7 +162,7 @@ private:
     UsableAreaSource usableArea;
     std::unique_ptr<ControlLookAndFeel> lookAndFeel;
     std::unique_ptr<EditorBoundsConstrainer> boundsConstrainer;
-    float zoom = 1.0f, hostScale = 1.0f;
+    float zoom = 1.0f;
     bool scrolling = false;
 
     // Everything but the tooltips lives on the content, which the viewport scrolls when the

@@ -1,5 +1,6 @@
 #include "standalone/StandaloneWindow.h"
 
+#include "editor/OrvaneControlAudioProcessorEditor.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 namespace
@@ -65,10 +66,27 @@ OrvaneControlAudioProcessor* StandaloneWindow::getOrvaneProcessor() const
     return dynamic_cast<OrvaneControlAudioProcessor*> (getAudioProcessor());
 }
 
+OrvaneControlAudioProcessorEditor* StandaloneWindow::getOrvaneEditor() const
+{
+    auto* processor = getAudioProcessor();
+    return processor != nullptr ? dynamic_cast<OrvaneControlAudioProcessorEditor*> (processor->getActiveEditor()) : nullptr;
+}
+
 void StandaloneWindow::buttonClicked (juce::Button*)
 {
     juce::PopupMenu menu;
     menu.addItem (audioSettings, TRANS ("Audio Settings..."));
+
+    if (auto* editor = getOrvaneEditor())
+    {
+        juce::PopupMenu zoomMenu;
+
+        for (const auto percent : { 75, 100, 125, 150, 175, 200 })
+            zoomMenu.addItem (zoomBase + percent, juce::String (percent) + " %", true, juce::roundToInt (editor->getZoom() * 100.0f) == percent);
+
+        menu.addSubMenu (TRANS ("Zoom"), zoomMenu);
+    }
+
     menu.addSeparator();
     menu.addItem (saveState, TRANS ("Save current state..."));
     menu.addItem (loadState, TRANS ("Load a saved state..."));
@@ -89,7 +107,12 @@ void StandaloneWindow::handleMenuItem (int item)
         case saveState: pluginHolder->askUserToSaveState(); break;
         case loadState: pluginHolder->askUserToLoadState(); break;
         case resetState: askToResetToDefaults(); break;
-        default: break;
+        default:
+            if (item > zoomBase)
+                if (auto* editor = getOrvaneEditor())
+                    editor->setZoom ((float) (item - zoomBase) / 100.0f);
+
+            break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 class OrvaneControlAudioProcessor;
+class OrvaneControlAudioProcessorEditor;
 
 /** The standalone application's main window: JUCE's standalone window with an Options menu of
     our own. Its audio settings show only what drives the timing of sending (the output device,
@@ -26,7 +27,8 @@ public:
         audioSettings = 1,
         saveState,
         loadState,
-        resetState
+        resetState,
+        zoomBase = 1000   // + the percentage
     };
 
     void showAudioSettings();
@@ -36,6 +38,7 @@ private:
     void buttonClicked (juce::Button*) override;
     void handleMenuItem (int item);
     OrvaneControlAudioProcessor* getOrvaneProcessor() const;
+    OrvaneControlAudioProcessorEditor* getOrvaneEditor() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneWindow)
 };

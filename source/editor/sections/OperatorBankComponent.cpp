@@ -71,14 +71,22 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     envelopeCaption.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (envelopeCaption);
 
-    // Rate scaling (0..3) in the last place of the column: "RS 0" .. "RS 3".
+    // Rate scaling (0..3) in the last place of the column, after its caption "RS".
     const auto& scalingSpec = findParameterSpecOrFirst (prefix + "rate_scaling");
 
     for (int choice = 0; choice < scalingSpec.choices.size(); ++choice)
-        rateScalingBox.addItem ("RS " + scalingSpec.choices[choice], choice + 1);
+        rateScalingBox.addItem (scalingSpec.choices[choice], choice + 1);
+
+    rateScalingCaption.setText ("RS", juce::dontSendNotification);
+    rateScalingCaption.setJustificationType (juce::Justification::centredLeft);
+    rateScalingCaption.setColour (juce::Label::textColourId, Palette::textDim);
+    rateScalingCaption.setFont (getSmallCaptionFont());
+    rateScalingCaption.setBorderSize ({});
+    rateScalingCaption.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (rateScalingCaption);
 
     rateScalingBox.setJustificationType (juce::Justification::centred);
-    rateScalingBox.onChange = [this, name = scalingSpec.name] { rateScalingBox.setTooltip (name + ": " + rateScalingBox.getText().fromFirstOccurrenceOf (" ", false, false)); };
+    rateScalingBox.onChange = [this, name = scalingSpec.name] { rateScalingBox.setTooltip (name + ": " + rateScalingBox.getText()); };
     addAndMakeVisible (rateScalingBox);
     rateScalingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, scalingSpec.id, rateScalingBox);
     refreshEnvelopeButtons();
@@ -140,7 +148,9 @@ void OperatorBankComponent::resized()
         rightColumn.removeFromTop (1);
     }
 
-    rateScalingBox.setBounds (rightColumn.removeFromBottom (16));
+    auto scalingRow = rightColumn.removeFromBottom (16);
+    rateScalingCaption.setBounds (scalingRow.removeFromLeft (14).withTrimmedLeft (2));
+    rateScalingBox.setBounds (scalingRow);
 
     if (faders.empty())
         return;

@@ -39,6 +39,7 @@ private:
     std::vector<std::unique_ptr<OperatorFaderControl>> faders;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> envelopeAttachment;
     juce::Label envelopeCaption;
+    juce::Label rateScalingCaption;
     juce::ComboBox rateScalingBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rateScalingAttachment;
 
