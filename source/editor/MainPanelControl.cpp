@@ -3,6 +3,8 @@
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 
+#include <cmath>
+
 MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                     const juce::String& labelText, Style controlStyle)
     : spec (&findParameterSpecOrFirst (parameterId)),
@@ -94,13 +96,31 @@ double MainPanelControl::parseValue (const ParameterSpec& entry, const juce::Str
         if (entry.choices[i].equalsIgnoreCase (trimmed))
             return (double) i;
 
-    const auto isNumber = trimmed.isNotEmpty() && trimmed.containsOnly ("+-0123456789.")
-                          && trimmed.containsAnyOf ("0123456789");
+    const auto isNumber = [] (const juce::String& candidate) {
+        return candidate.isNotEmpty() && candidate.containsOnly ("+-0123456789.") && candidate.containsAnyOf ("0123456789");
+    };
 
-    if (! isNumber || entry.kind == ParameterKind::Choice)
+    if (! isNumber (trimmed))
         return currentValue;
 
-    return juce::jlimit ((double) entry.minValue, (double) entry.maxValue, trimmed.getDoubleValue());
+    const auto typed = trimmed.getDoubleValue();
+
+    if (entry.kind != ParameterKind::Choice)
+        return juce::jlimit ((double) entry.minValue, (double) entry.maxValue, typed);
+
+    // a list of numbers (ALGO 1..8): the nearest of them
+    auto nearest = -1;
+
+    for (int i = 0; i < entry.choices.size(); ++i)
+    {
+        if (! isNumber (entry.choices[i]))
+            return currentValue;
+
+        if (nearest < 0 || std::abs (entry.choices[i].getDoubleValue() - typed) < std::abs (entry.choices[nearest].getDoubleValue() - typed))
+            nearest = i;
+    }
+
+    return nearest >= 0 ? (double) nearest : currentValue;
 }
 
 juce::String MainPanelControl::formatValue (const ParameterSpec& entry, double value)

@@ -254,6 +254,10 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
         replace();
     }
 
+    // Values still waiting from before the replacement are stale: sent after the dump, they
+    // would undo part of it on the instrument.
+    sender.dropPendingValues();
+
     if (! isConnected())
         return;
 
