@@ -280,6 +280,8 @@ TEST (Catalogue, FromDeviceValueForEveryEncoding)
         { "tune", 64, -16.0f },
         { "tune", 128, 0.0f },
         { "tune", 255, 32.0f },
+        { "tune", 145, 4.5f },
+        { "tune", 129, 0.5f },
         { "arp_rate_sync", 21, 0.0f },
         { "arp_rate_sync", 22, 1.0f },
         { "arp_rate_sync", 100, 4.0f },
@@ -307,6 +309,12 @@ TEST (Catalogue, FromDeviceValueForEveryEncoding)
 
     for (size_t i = 0; i < syncDivisionValues.size(); ++i)
         EXPECT_FLOAT_EQ (sync.fromDeviceValue (syncDivisionValues[i]), (float) i);
+
+    // what arrives from the instrument goes back out unchanged
+    const auto& tune = entry ("tune");
+
+    for (int v = 0; v <= 255; ++v)
+        EXPECT_EQ (tune.toDeviceValue (tune.fromDeviceValue (v)), v);
 }
 
 TEST (Catalogue, UnknownEncodingsAndNonNumbers)

@@ -1,5 +1,7 @@
 #include "parameters/InstrumentDump.h"
 
+#include <limits>
+
 namespace
 {
     using namespace InstrumentProtocol;
@@ -50,6 +52,39 @@ std::optional<InstrumentDump> InstrumentDump::parse (const juce::uint8* message,
     }
 
     return dump;
+}
+
+std::vector<InstrumentDump> InstrumentDump::findAll (const juce::uint8* data, size_t size)
+{
+    std::vector<InstrumentDump> dumps;
+
+    for (size_t start = 0; start < size;)
+    {
+        if (data[start] != 0xf0)
+        {
+            ++start;
+            continue;
+        }
+
+        auto end = start + 1;
+
+        while (end < size && data[end] != 0xf7 && data[end] != 0xf0)
+            ++end;
+
+        if (end >= size || data[end] == 0xf0)
+        {
+            start = end;   // cut short: the next message (or nothing) begins here
+            continue;
+        }
+
+        if (end - start + 1 <= (size_t) std::numeric_limits<int>::max())
+            if (auto dump = parse (data + start, (int) (end - start + 1)))
+                dumps.push_back (std::move (*dump));
+
+        start = end + 1;
+    }
+
+    return dumps;
 }
 
 std::vector<juce::uint8> InstrumentDump::toBytes() const

@@ -43,6 +43,11 @@ struct InstrumentDump
         not one of the instrument's dumps or is too short for its own step count. */
     static std::optional<InstrumentDump> parse (const juce::uint8* message, int size);
 
+    /** Every usable dump in a stream of bytes (a .syx file), in order: SysEx messages that are
+        not the instrument's dumps, messages cut short (no 0xF7 before the next 0xF0 or the end)
+        and bytes outside messages are passed over. */
+    static std::vector<InstrumentDump> findAll (const juce::uint8* data, size_t size);
+
     /** The bytes of the dump: patch dumps with command 0x5B, step dumps with 0x5D. Step values
         are clamped to -127..128, entry numbers and values to 0..16383, numSteps to 0..16. */
     std::vector<juce::uint8> toBytes() const;

@@ -424,8 +424,10 @@ float ParameterSpec::fromDeviceValue (int v) const noexcept
 
         case DeviceEncoding::Bipolar:
         {
-            const auto offset = (float) ((juce::int64) v - 128);
-            return v <= 128 ? offset * 32.0f / 128.0f : offset * 32.0f / 127.0f;
+            // The exact inverse of toDeviceValue: below the centre a quarter per step from 128,
+            // above it a quarter per step from 127, so what arrives goes back out unchanged.
+            const auto clamped = juce::jlimit<juce::int64> (0, 255, v);
+            return clamped <= 128 ? (float) (clamped - 128) / 4.0f : (float) (clamped - 127) / 4.0f;
         }
 
         case DeviceEncoding::SyncDivision:

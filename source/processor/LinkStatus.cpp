@@ -8,6 +8,9 @@ const juce::String LinkStatus::connectedText { "MIDI in and out open" };
 
 juce::String LinkStatus::getText (const Devices& devices, juce::Time now) const
 {
+    if (noteText.isNotEmpty() && (now - noteTime).inMilliseconds() < noteDurationMs)
+        return noteText;
+
     if ((devices.inputChosen && ! devices.inputOpen) || (devices.outputChosen && ! devices.outputOpen))
         return notConnectedText;
 

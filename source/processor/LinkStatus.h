@@ -2,17 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
-/** What the editor's status line says about the link to the instrument: whether devices are
-    chosen and present, and whether the instrument has answered.
+/** What the editor's status line says: whether devices are chosen and present, whether the
+    instrument has answered, and for a few seconds a note for the user (a sound loaded or
+    saved, a file that holds no sound).
 
-    Message thread only: the processor tells it of requests, pushes and dumps as it learns of
-    them there, and the editor asks for the text on its timer.
+    Message thread only: the processor tells it of requests, pushes, dumps and notes as it
+    learns of them there, and the editor asks for the text on its timer.
 */
 class LinkStatus
 {
 public:
     /** After this long without a dump, a request counts as unanswered. */
     static constexpr juce::int64 answerTimeoutMs = 2000;
+
+    /** How long a note stays in place of the link's state. */
+    static constexpr juce::int64 noteDurationMs = 6000;
 
     /** What the devices are, as the processor sees them now. */
     struct Devices
@@ -38,6 +42,12 @@ public:
         lastEvent = Event::sent;
     }
 
+    void note (const juce::String& text, juce::Time now)
+    {
+        noteText = text;
+        noteTime = now;
+    }
+
     /** The text for the status line. */
     juce::String getText (const Devices& devices, juce::Time now) const;
 
@@ -55,7 +65,8 @@ private:
         sent
     };
 
-    juce::Time requestTime, receivedTime, sentTime;
+    juce::Time requestTime, receivedTime, sentTime, noteTime;
+    juce::String noteText;
     bool waiting = false;
     Event lastEvent = Event::none;
 };

@@ -31,6 +31,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries.getParameter (i) != nullptr)
             parameters.addParameterListener (catalogue[i].id, this);
+
+    soundKeeper.forget();
 }
 
 OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
@@ -277,6 +279,36 @@ void OrvaneControlAudioProcessor::resetToDefaults()
                 parameter->setValueNotifyingHost (parameter->getDefaultValue());
     },
                   false);
+
+    soundKeeper.forget();
+}
+
+void OrvaneControlAudioProcessor::applySound (const InstrumentDump& dump, const juce::String& stepName)
+{
+    {
+        const EditHistory::ScopedStep step (editHistory, stepName);
+
+        // Applied as a dump from the instrument is, so that entries that share a number land
+        // where the dump's modes say; the dump counted on the way is this one, not one received.
+        replaceSound ([this, &dump] {
+            receiver.handleDump (dump);
+            receiver.applyPendingValues();
+            receiver.takeNumDumpsReceived();
+        },
+                      true);
+    }
+
+    keepSoundForComparison();
+}
+
+std::vector<juce::uint8> OrvaneControlAudioProcessor::getCurrentSoundBytes() const
+{
+    return entries.createPatchDump().toBytes();
+}
+
+void OrvaneControlAudioProcessor::showNote (const juce::String& text)
+{
+    linkStatus.note (text, juce::Time::getCurrentTime());
 }
 
 juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
@@ -429,6 +461,7 @@ void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
     refresh (directMidiInputIdentifier, devices.getInputId());
     refresh (directMidiOutputIdentifier, devices.getOutputId());
+    soundKeeper.writeTo (parameters.state);
 
     if (auto xml = parameters.copyState().createXml())
         copyXmlToBinary (*xml, destData);
@@ -468,6 +501,7 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
             child.setProperty ("value", value, nullptr);
     }
 
+    soundKeeper.readFrom (parameters.state);
     applyPacing();
     setDirectMidiInput (parameters.state[directMidiInputIdentifier].toString());
     setDirectMidiOutput (parameters.state[directMidiOutputIdentifier].toString());

@@ -9,6 +9,7 @@
 #include "processor/LinkStatus.h"
 #include "processor/MidiReceiver.h"
 #include "processor/MidiSender.h"
+#include "processor/SoundKeeper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -156,6 +157,20 @@ public:
     /** How many queued messages (pushed dumps) were dropped because nothing took them. */
     int getNumQueuedMessagesDropped() const noexcept { return sender.getNumMessagesDropped(); }
 
+    /** Applies a whole sound the way a received dump is applied, as one step that can be undone
+        (named by the step name), and sends it to a connected instrument as one dump. */
+    void applySound (const InstrumentDump& dump, const juce::String& stepName);
+
+    /** The current sound as the patch dump PUSH ALL sends. */
+    std::vector<juce::uint8> getCurrentSoundBytes() const;
+
+    /** Sound files, the library and the current sound's name (message thread). */
+    SoundKeeper& getSoundKeeper() noexcept { return soundKeeper; }
+    const SoundKeeper& getSoundKeeper() const noexcept { return soundKeeper; }
+
+    /** Shows a note for the user on the status line for a few seconds (message thread). */
+    void showNote (const juce::String& text);
+
     /** Where the device lists come from; the editor's device boxes use it too. */
     MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 
@@ -201,6 +216,7 @@ private:
     FallbackSender fallbackSender;
     EditHistory editHistory;
     LinkStatus linkStatus;
+    SoundKeeper soundKeeper { *this };
     std::vector<float> comparedSound;   // normalised values, empty until a sound was received or loaded
     bool showingReference = false;
     juce::ChangeBroadcaster deviceStateChanged;

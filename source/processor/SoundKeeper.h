@@ -1,0 +1,79 @@
+#pragma once
+
+#include "parameters/InstrumentDump.h"
+#include "processor/SoundLibrary.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+class OrvaneControlAudioProcessor;
+
+/** Sounds as files: loading and saving .syx files, the user's library, and the name of the
+    sound on screen with whether it was edited since it was loaded or saved.
+
+    The instrument's dump has no name: a sound is called after the file it came from or went
+    to. It counts as edited while its patch dump differs from the one of that moment, so an
+    edit taken back is no edit. The name, the edited mark and the library's folder are kept in
+    the state as properties of the tree's root; a state restored as edited stays so until the
+    sound is next loaded or saved.
+
+    Message thread only. Every operation says on the status line what it did, or why not.
+*/
+class SoundKeeper
+{
+public:
+    static const juce::Identifier nameProperty;            // "soundName"
+    static const juce::Identifier editedProperty;          // "soundEdited"
+    static const juce::Identifier libraryFolderProperty;   // "soundLibraryFolder"
+
+    explicit SoundKeeper (OrvaneControlAudioProcessor& processor);
+
+    /** Applies a sound (see OrvaneControlAudioProcessor::applySound) and names it. */
+    void load (const InstrumentDump& dump, const juce::String& name);
+
+    /** Loads a .syx file: its one sound, or the first of a bank once the bank is in the
+        library. A file with no sound changes nothing. */
+    juce::Result loadFile (const juce::File& file);
+
+    /** Loads one sound of the library. */
+    juce::Result loadFromLibrary (const SoundLibrary::Entry& entry);
+
+    /** Saves the current sound as a .syx file (the bytes PUSH ALL sends), named after it. */
+    juce::Result saveFile (const juce::File& file);
+
+    /** Saves the current sound in the library under a name, replacing a sound of that name
+        only when asked to. */
+    juce::Result storeInLibrary (const juce::String& name, bool replaceExisting);
+
+    /** A sound with no name, as the sound is now (after a reset). */
+    void forget();
+
+    const juce::String& getName() const noexcept { return name; }
+
+    /** The name for display: "Untitled" for none, with "*" while edited. */
+    juce::String getDisplayName() const;
+    bool isEdited() const;
+
+    /** The user's library, in the folder the state names (by default SoundLibrary's). */
+    SoundLibrary& getLibrary();
+    juce::File getLibraryFolder() const;
+    void setLibraryFolder (const juce::File& folder);
+
+    /** Writes the name and edited mark into the state about to be saved. */
+    void writeTo (juce::ValueTree& state) const;
+
+    /** Takes the name and edited mark of a restored state. */
+    void readFrom (const juce::ValueTree& state);
+
+private:
+    void kept (const juce::String& newName, std::vector<juce::uint8> bytes);
+    juce::Result failed (const juce::String& problem);
+
+    OrvaneControlAudioProcessor& processor;
+    SoundLibrary library;
+    juce::String name;
+    std::vector<juce::uint8> keptBytes;   // the sound when loaded or saved; empty: edited whatever it is
+
+    JUCE_DECLARE_NON_COPYABLE (SoundKeeper)
+};

@@ -1,0 +1,179 @@
+#include "processor/SoundLibrary.h"
+
+#include <algorithm>
+
+namespace
+{
+    // A file of one dump is at most this long (923 bytes and a little to spare); only longer
+    // ones are read to count their sounds.
+    constexpr juce::int64 singleDumpBytes = 1024;
+}
+
+juce::File SoundLibrary::getDefaultFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orvane Control").getChildFile ("Sounds");
+}
+
+void SoundLibrary::setFolder (const juce::File& newFolder)
+{
+    if (newFolder == folder)
+        return;
+
+    folder = newFolder;
+    known.clear();
+    entries.clear();
+}
+
+int SoundLibrary::countDumps (const juce::File& file) const
+{
+    if (file.getSize() <= singleDumpBytes)
+        return 1;
+
+    return juce::jmax (1, (int) SoundFile::read (file).dumps.size());
+}
+
+bool SoundLibrary::refresh()
+{
+    std::vector<Entry> found;
+    std::map<juce::String, KnownFile> nowKnown;
+
+    if (folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false);
+        files.removeIf ([] (const juce::File& f) { return ! f.hasFileExtension (SoundFile::fileExtension); });   // any case
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+            return a.getFileName().compareNatural (b.getFileName()) < 0;
+        });
+
+        for (const auto& file : files)
+        {
+            const auto path = file.getFullPathName();
+            KnownFile info { file.getSize(), file.getLastModificationTime(), 1 };
+
+            if (info.size > SoundFile::maxFileBytes || info.size == 0)
+                continue;
+
+            const auto previous = known.find (path);
+
+            if (previous != known.end() && previous->second.size == info.size && previous->second.modified == info.modified)
+                info.dumps = previous->second.dumps;
+            else
+                info.dumps = countDumps (file);
+
+            nowKnown.emplace (path, info);
+
+            const auto name = SoundFile::nameOf (file);
+
+            for (int i = 0; i < info.dumps; ++i)
+                found.push_back ({ file, i, info.dumps, info.dumps > 1 ? name + " " + juce::String (i + 1) : name });
+        }
+    }
+
+    const auto same = [] (const Entry& a, const Entry& b) { return a.file == b.file && a.indexInFile == b.indexInFile && a.name == b.name; };
+    const auto changed = found.size() != entries.size() || ! std::equal (found.begin(), found.end(), entries.begin(), same);
+
+    entries = std::move (found);
+    known = std::move (nowKnown);
+    return changed;
+}
+
+std::vector<size_t> SoundLibrary::find (const juce::String& text) const
+{
+    std::vector<size_t> matches;
+    const auto wanted = text.trim();
+    matches.reserve (entries.size());
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (wanted.isEmpty() || entries[i].name.containsIgnoreCase (wanted))
+            matches.push_back (i);
+
+    return matches;
+}
+
+juce::File SoundLibrary::fileFor (const juce::String& name) const
+{
+    return folder.getChildFile (SoundFile::fileNameFor (name));
+}
+
+juce::Result SoundLibrary::store (const juce::String& name, const std::vector<juce::uint8>& bytes, bool replaceExisting,
+                                  juce::File* written)
+{
+    const auto file = fileFor (name);
+
+    if (file.exists() && ! replaceExisting)
+        return juce::Result::fail ("A sound called " + SoundFile::nameOf (file) + " is already there");
+
+    const auto result = SoundFile::write (file, bytes);
+
+    if (result.wasOk() && written != nullptr)
+        *written = file;
+
+    return result;
+}
+
+juce::Result SoundLibrary::addCopyOf (const juce::File& file, juce::File* copy)
+{
+    if (! folder.createDirectory())
+        return juce::Result::fail ("The folder " + folder.getFullPathName() + " cannot be made");
+
+    auto target = folder.getChildFile (file.getFileName());
+
+    if (target == file || (target.existsAsFile() && target.hasIdenticalContentTo (file)))
+    {
+        if (copy != nullptr)
+            *copy = target;
+
+        return juce::Result::ok();
+    }
+
+    if (target.exists())
+        target = target.getNonexistentSibling (true);
+
+    if (! file.copyFileTo (target))
+        return juce::Result::fail (file.getFileName() + " cannot be copied to the library");
+
+    if (copy != nullptr)
+        *copy = target;
+
+    return juce::Result::ok();
+}
+
+juce::Result SoundLibrary::rename (const Entry& entry, const juce::String& newName)
+{
+    const auto target = entry.file.getSiblingFile (SoundFile::fileNameFor (newName));
+
+    if (target == entry.file)
+        return juce::Result::ok();
+
+    if (target.exists())
+        return juce::Result::fail ("A sound called " + SoundFile::nameOf (target) + " is already there");
+
+    return entry.file.moveFileTo (target) ? juce::Result::ok()
+                                          : juce::Result::fail (entry.file.getFileName() + " cannot be renamed");
+}
+
+juce::Result SoundLibrary::remove (const Entry& entry)
+{
+    if (! entry.file.existsAsFile())
+        return juce::Result::fail (entry.file.getFileName() + " is no longer there");
+
+    return entry.file.moveToTrash() || entry.file.deleteFile() ? juce::Result::ok()
+                                                               : juce::Result::fail (entry.file.getFileName() + " cannot be deleted");
+}
+
+SoundFile::Contents SoundLibrary::read (const Entry& entry) const
+{
+    auto contents = SoundFile::read (entry.file);
+
+    if (contents.isUsable())
+    {
+        if (! juce::isPositiveAndBelow (entry.indexInFile, (int) contents.dumps.size()))
+            return { {}, entry.name + " is no longer in " + entry.file.getFileName() };
+
+        auto dump = std::move (contents.dumps[(size_t) entry.indexInFile]);
+        contents.dumps.clear();
+        contents.dumps.push_back (std::move (dump));
+    }
+
+    return contents;
+}

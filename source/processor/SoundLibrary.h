@@ -1,0 +1,77 @@
+#pragma once
+
+#include "processor/SoundFile.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <vector>
+
+/** The user's collection of sounds: the .syx files of one folder, a bank's sounds each as an
+    entry of their own, found by name.
+
+    Message thread only. refresh() looks at the folder again (the editor calls it while the
+    library is on show, so that files put there from outside appear); only files that are new
+    or changed since the last look are read.
+*/
+class SoundLibrary
+{
+public:
+    struct Entry
+    {
+        juce::File file;
+        int indexInFile = 0;   // which dump of the file
+        int dumpsInFile = 1;
+        juce::String name;     // the file's name; a bank's sounds are numbered after it
+    };
+
+    /** ~/Documents/Orvane Control/Sounds */
+    static juce::File getDefaultFolder();
+
+    void setFolder (const juce::File& folder);
+    const juce::File& getFolder() const noexcept { return folder; }
+
+    /** Looks at the folder again; true when the list changed. */
+    bool refresh();
+
+    const std::vector<Entry>& getEntries() const noexcept { return entries; }
+
+    /** The indices of the entries whose name holds the text, ignoring case; every entry for an
+        empty text. */
+    std::vector<size_t> find (const juce::String& text) const;
+
+    /** The file a sound of this name is stored in. */
+    juce::File fileFor (const juce::String& name) const;
+
+    /** Saves a sound as a file of the folder under a name, replacing one of that name only when
+        asked to; says why not, or fills in the file written. */
+    juce::Result store (const juce::String& name, const std::vector<juce::uint8>& bytes, bool replaceExisting,
+                        juce::File* written = nullptr);
+
+    /** Copies a file from elsewhere into the folder (a bank that was opened), under its own name
+        or, when another file has that name, a numbered one; one with the same bytes is reused. */
+    juce::Result addCopyOf (const juce::File& file, juce::File* copy = nullptr);
+
+    /** Gives an entry's file a new name (a bank keeps its sounds together). */
+    juce::Result rename (const Entry& entry, const juce::String& newName);
+
+    /** Moves an entry's file to the system's trash where there is one, else deletes it. */
+    juce::Result remove (const Entry& entry);
+
+    /** The dump of an entry, or why it cannot be read. */
+    SoundFile::Contents read (const Entry& entry) const;
+
+private:
+    struct KnownFile
+    {
+        juce::int64 size = 0;
+        juce::Time modified;
+        int dumps = 1;
+    };
+
+    int countDumps (const juce::File& file) const;
+
+    juce::File folder;
+    std::vector<Entry> entries;
+    std::map<juce::String, KnownFile> known;   // by full path: what was read at the last look
+};
