@@ -109,9 +109,9 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
 
     EXPECT_EQ (e.getLogo().getBounds(), Rect (8, 8, 148, 36));
 
-    const int xs[] = { 158, 208, 290, 338, 386, 434, 478, 522, 580 };
-    const int widths[] = { 46, 78, 44, 44, 44, 40, 40, 54, 60 };
-    const char* texts[] = { "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG" };
+    const int xs[] = { 158, 208, 290, 338, 386, 434, 478, 522, 580, 644 };
+    const int widths[] = { 46, 78, 44, 44, 44, 40, 40, 54, 60, 66 };
+    const char* texts[] = { "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG", "LIBRARY" };
 
     for (int i = 0; i < Editor::numSections; ++i)
     {
@@ -124,6 +124,9 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
 
     EXPECT_EQ (e.getPushAllButton().getBounds(), Rect (w - 90, 10, 80, 32));
     EXPECT_EQ (e.getRequestDumpButton().getBounds(), Rect (w - 194, 10, 100, 32));
+    EXPECT_EQ (e.getCompareButton().getBounds(), Rect (w - 238, 10, 40, 32));
+    EXPECT_EQ (e.getSoundName().getBounds(), Rect (716, 8, w - 960, 18));
+    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (716, 26, w - 960, 18));
     EXPECT_EQ (e.getPushAllButton().getButtonText(), "PUSH ALL");
     EXPECT_EQ (e.getRequestDumpButton().getButtonText(), "REQUEST DUMP");
     EXPECT_FALSE (e.getPushAllButton().getClickingTogglesState());
@@ -215,7 +218,7 @@ TEST_P (EditorRestoreTest, VisibleSectionsComeFromTheState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { 0, 8 }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { 0, 5, 6 }, 97 }, RestoreCase { "V2AllBits", {}, 255, { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { 7, 8 }, 384 }, RestoreCase { "V2Empty", {}, 0, { 0, 8 }, {} }, RestoreCase { "V3Zero", 0, {}, { 0, 8 }, 0 }, RestoreCase { "V3OnlyHighBits", 0x600, {}, { 0, 8 }, 0x600 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { 1, 7 }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { 0, 2 }, 5 }),
+INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { 0, 8 }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { 0, 5, 6 }, 97 }, RestoreCase { "V2AllBits", {}, 255, { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { 7, 8 }, 384 }, RestoreCase { "V2Empty", {}, 0, { 0, 8 }, {} }, RestoreCase { "V3Zero", 0, {}, { 0, 8 }, 0 }, RestoreCase { "V3OnlyUnknownBits", 0xc00, {}, { 0, 8 }, 0xc00 }, RestoreCase { "V3Library", 0x201, {}, { 0, 9 }, 0x201 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { 1, 7 }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { 0, 2 }, 5 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, StateRestoredWhileOpenAppliesOnlyToTheNextEditor)

@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include <cstdlib>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,6 +33,20 @@ namespace
         ~ScratchFolder() { folder.deleteRecursively(); }
 
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvane-sounds", {});
+    };
+
+    /** Points the home folder elsewhere while it lives. */
+    struct ScopedHome
+    {
+        explicit ScopedHome (const juce::File& home) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+        {
+            home.createDirectory();
+            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScopedHome() { ::setenv ("HOME", previous.toRawUTF8(), 1); }
+
+        juce::String previous;
     };
 
     /** A file this process cannot read: one without permissions, or for the superuser (who
@@ -366,9 +382,17 @@ TEST_F (SoundFiles, TheLibraryFollowsItsFolderFindsRenamesDeletesAndStores)
     EXPECT_EQ (names(), juce::StringArray ({ "Deep Bass 1", "Deep Bass 2", "Warm Pad" }));
     EXPECT_TRUE (library.rename (library.getEntries()[2], "Deep Bass").failed());
 
-    // delete
-    EXPECT_TRUE (library.remove (library.getEntries()[2]).wasOk());
+    // delete: to the trash where there is one (in a home of the test's own), else only for good
+    const ScopedHome home (scratch.folder.getChildFile ("home"));
+    const auto trash = juce::File ("~/.local/share/Trash/files");
+    EXPECT_TRUE (library.moveToTrash (library.getEntries()[2]).failed());
+    EXPECT_TRUE (folder.getChildFile ("Warm Pad.SYX").existsAsFile());
+
+    ASSERT_TRUE (trash.createDirectory());
+    EXPECT_TRUE (library.moveToTrash (library.getEntries()[2]).wasOk());
     EXPECT_FALSE (folder.getChildFile ("Warm Pad.SYX").exists());
+    EXPECT_TRUE (trash.getChildFile ("Warm Pad.SYX").existsAsFile());
+    EXPECT_TRUE (library.deleteForGood (library.getEntries()[2]).failed());   // gone already
     library.refresh();
     EXPECT_EQ (names(), juce::StringArray ({ "Deep Bass 1", "Deep Bass 2" }));
 

@@ -17,7 +17,7 @@
 class EditorLayout
 {
 public:
-    static constexpr int numSections = 9;
+    static constexpr int numSections = 10;
     static constexpr int mainSection = 0;
 
     static constexpr int outerMargin = 8;
@@ -29,7 +29,7 @@ public:
     static constexpr int minimumWidth = 850;
     static constexpr int noLimit = std::numeric_limits<int>::max() / 2;
 
-    static constexpr std::array<int, numSections> sectionWidths { 456, 620, 214, 214, 214, 160, 600, 540, 500 };
+    static constexpr std::array<int, numSections> sectionWidths { 456, 620, 214, 214, 214, 160, 600, 540, 500, 460 };
 
     explicit EditorLayout (const std::array<bool, numSections>& visibleSections);
 

@@ -4,6 +4,7 @@
 #include "editor/ControlLookAndFeel.h"
 #include "editor/EditorBoundsConstrainer.h"
 #include "editor/EditorWindowWatcher.h"
+#include "editor/LibraryPanelComponent.h"
 #include "editor/LogoImage.h"
 #include "editor/MainPanelComponent.h"
 #include "editor/MidiDeviceSection.h"
@@ -17,24 +18,6 @@
 
 #include <algorithm>
 
-const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> OrvaneControlAudioProcessorEditor::sectionNames {
-    "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG"
-};
-
-const std::array<const char*, OrvaneControlAudioProcessorEditor::numSections> OrvaneControlAudioProcessorEditor::sectionDescriptions {
-    "Shows or hides MAIN: algorithm, feedback, tuning, fat, vibrato, glide, volume and the voice modes",
-    "Shows or hides OPERATORS: the four operators' levels, frequencies and envelopes",
-    "Shows or hides LFO 1: its rate or sync division, depth, shape and switches",
-    "Shows or hides LFO 2: its rate or sync division, depth, shape and switches",
-    "Shows or hides LFO 3: its rate or sync division, depth, shape and switches",
-    "Shows or hides ARP: the arpeggiator's mode, rate or sync division and range",
-    "Shows or hides SEQ: the sixteen steps of the sequence and its length",
-    "Shows or hides LINKS: which LFO moves which target",
-    "Shows or hides CONFIG: the MIDI devices, the channel, ON CONNECT, pacing and the instrument's switches"
-};
-
-const juce::Identifier OrvaneControlAudioProcessorEditor::visibleSectionsProperty { "editorVisibleSectionsV3" };
-const juce::Identifier OrvaneControlAudioProcessorEditor::legacyVisibleSectionsProperty { "editorVisibleSectionsV2" };
 const juce::Identifier OrvaneControlAudioProcessorEditor::zoomProperty { "editorZoom" };
 
 namespace
@@ -42,11 +25,6 @@ namespace
     constexpr int layoutBudgetWithoutDisplay = 3184;
     constexpr int widthCeilingWithoutDisplay = 3200;
     constexpr int smallestScreenWidth = 874;
-
-    // The eight-section layout had ARP and SEQ behind one bit: section bit of each old bit.
-    constexpr std::array<int, 8> legacySectionForBit { 0, 1, 2, 3, 4, 5, 7, 8 };
-    constexpr int legacyArpSeqBit = 5;
-    constexpr int seqSection = 6;
 
     constexpr std::array<int, 6> zoomSteps { 75, 100, 125, 150, 175, 200 };
 
@@ -128,7 +106,18 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     statusLine.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (statusLine);
 
-    restoreVisibleSections();
+    soundName.getSoundToDrag = [this] {
+        return SoundNameLabel::Sound { SoundFile::fileNameFor (processor.getSoundKeeper().getName()), processor.getCurrentSoundBytes() };
+    };
+    content.addAndMakeVisible (soundName);
+
+    compareButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+    compareButton.setButtonText ("A/B");
+    compareButton.setTooltip ("Switches between your edited sound and the one last received or loaded");
+    compareButton.onClick = [this] { processor.swapCompareSound(); };
+    content.addAndMakeVisible (compareButton);
+
+    sectionVisible = EditorSections::restore (processor.getParameters().state);
     buildSectionButtons();
     createPanels();
 
@@ -193,6 +182,7 @@ void OrvaneControlAudioProcessorEditor::createPanels()
     linkViewport->setViewedComponent (linkMatrix.get(), false);
 
     configPanel = std::make_unique<ConfigPanelComponent> (processor);
+    libraryPanel = std::make_unique<LibraryPanelComponent> (processor);
 }
 
 void OrvaneControlAudioProcessorEditor::buildSectionButtons()
@@ -223,6 +213,7 @@ juce::Component* OrvaneControlAudioProcessorEditor::getSectionPanel (int section
         case 6: return seqPanel.get();
         case 7: return linkViewport.get();
         case 8: return configPanel.get();
+        case 9: return libraryPanel.get();
         default: return nullptr;
     }
 }
@@ -267,6 +258,53 @@ void OrvaneControlAudioProcessorEditor::mouseDown (const juce::MouseEvent& event
     // The zoom, where every host shows it: the context menu of the editor's background.
     if (event.mods.isPopupMenu())
         showZoomMenu();
+}
+
+void OrvaneControlAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (fileDragOver)
+    {
+        g.setColour (Palette::orange);
+        g.drawRect (getLocalBounds(), 3);
+    }
+}
+
+//==============================================================================
+bool OrvaneControlAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return std::any_of (files.begin(), files.end(), [] (const juce::String& path) {
+        return juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (SoundFile::fileExtension);
+    });
+}
+
+void OrvaneControlAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    fileDragOver = true;
+    repaint();
+}
+
+void OrvaneControlAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDragOver = false;
+    repaint();
+}
+
+void OrvaneControlAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDragOver = false;
+    repaint();
+
+    for (const auto& path : files)
+    {
+        if (juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (SoundFile::fileExtension))
+        {
+            processor.getSoundKeeper().loadFile (juce::File (path));
+            break;
+        }
+    }
+
+    if (libraryPanel != nullptr)
+        libraryPanel->refresh();
 }
 
 //==============================================================================
@@ -394,14 +432,26 @@ void OrvaneControlAudioProcessorEditor::layOutContent (int width, int height)
     auto bar = area.removeFromTop (topBarHeight);
     area.removeFromTop (topBarGap);
 
-    logo.setBounds (bar.removeFromLeft (logoSlotWidth));
+    // The logo gives way first where the bar is narrow, so that the name keeps some room.
+    auto fixedWidth = pushAllSlotWidth + requestDumpSlotWidth + compareSlotWidth + minimumNameSlotWidth;
+
+    for (const auto slot : tabSlotWidths)
+        fixedWidth += slot;
+
+    const auto logoWidth = juce::jlimit (0, logoSlotWidth, bar.getWidth() - fixedWidth);
+    logo.setVisible (logoWidth >= 40);
+    logo.setBounds (bar.removeFromLeft (logoWidth));
 
     for (size_t i = 0; i < sectionButtons.size(); ++i)
         sectionButtons[i].setBounds (bar.removeFromLeft (tabSlotWidths[i]).reduced (2));
 
     pushAllButton.setBounds (bar.removeFromRight (pushAllSlotWidth).reduced (2));
     requestDumpButton.setBounds (bar.removeFromRight (requestDumpSlotWidth).reduced (2));
-    statusLine.setBounds (bar.reduced (4, 0));
+    compareButton.setBounds (bar.removeFromRight (compareSlotWidth).reduced (2));
+
+    auto nameAndStatus = bar.reduced (4, 0);
+    soundName.setBounds (nameAndStatus.removeFromTop (nameAndStatus.getHeight() / 2));
+    statusLine.setBounds (nameAndStatus);
 
     for (int i = 0; i < numSections; ++i)
         if (auto* panel = getSectionPanel (i))
@@ -457,6 +507,9 @@ void OrvaneControlAudioProcessorEditor::timerCallback()
     const auto amount = needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0;
 
     statusLine.setText (processor.getLinkStatusText(), juce::dontSendNotification);
+    soundName.setText (processor.getSoundKeeper().getDisplayName());
+    compareButton.setEnabled (processor.canCompareSounds());
+    compareButton.setToggleState (! processor.isShowingEditedSound(), juce::dontSendNotification);
 
     tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
     tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, amount);
@@ -479,7 +532,7 @@ void OrvaneControlAudioProcessorEditor::sectionButtonClicked (int section)
         sectionButtons[(size_t) mainSection].setToggleState (true, juce::dontSendNotification);
     }
 
-    storeVisibleSections();
+    EditorSections::store (processor.getParameters().state, sectionVisible);
     applyVisibleSections();
 }
 
@@ -504,55 +557,6 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
 
     if (sizeUnchanged)
         resized();
-}
-
-void OrvaneControlAudioProcessorEditor::storeVisibleSections()
-{
-    auto bits = 0;
-
-    for (int i = 0; i < numSections; ++i)
-        if (sectionVisible[(size_t) i])
-            bits |= 1 << i;
-
-    processor.getParameters().state.setProperty (visibleSectionsProperty, bits, nullptr);
-}
-
-void OrvaneControlAudioProcessorEditor::restoreVisibleSections()
-{
-    const auto& state = processor.getParameters().state;
-    const auto stored = state.getProperty (visibleSectionsProperty);
-    std::array<bool, numSections> restored {};
-
-    if (stored.isVoid())
-    {
-        const auto legacy = state.getProperty (legacyVisibleSectionsProperty);
-
-        if (legacy.isVoid())
-            return;
-
-        const auto bits = static_cast<int> (legacy);
-
-        for (size_t bit = 0; bit < legacySectionForBit.size(); ++bit)
-            restored[(size_t) legacySectionForBit[bit]] = (bits & (1 << bit)) != 0;
-
-        restored[(size_t) seqSection] = (bits & (1 << legacyArpSeqBit)) != 0;
-
-        if (std::any_of (restored.begin(), restored.end(), [] (bool f) { return f; }))
-        {
-            sectionVisible = restored;
-            storeVisibleSections();
-        }
-
-        return;
-    }
-
-    const auto bits = static_cast<int> (stored);
-
-    for (size_t i = 0; i < restored.size(); ++i)
-        restored[i] = (bits & (1 << i)) != 0;
-
-    if (std::any_of (restored.begin(), restored.end(), [] (bool f) { return f; }))
-        sectionVisible = restored;
 }
 
 //==============================================================================

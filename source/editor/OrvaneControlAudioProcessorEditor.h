@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/EditorSections.h"
+#include "editor/SoundNameLabel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,17 +21,19 @@ class ArpPanelComponent;
 class SeqPanelComponent;
 class ConfigPanelComponent;
 class LinkMatrixComponent;
+class LibraryPanelComponent;
 
-/** The plug-in's window content: a top bar with the logo, nine section tabs, the status line
-    and the REQUEST DUMP and PUSH ALL buttons, and below it the visible section panels in rows
-    of fixed height that wrap with the window width. The height follows from the width; where
-    the display is too low for every row at any width, the panels scroll.
+/** The plug-in's window content: a top bar with the logo, ten section tabs, the sound's name
+    over the status line, and the A/B, REQUEST DUMP and PUSH ALL buttons; below it the visible
+    section panels in rows of fixed height that wrap with the window width. The height follows
+    from the width; where the display is too low for every row at any width, the panels scroll.
 
     The set of visible sections and the zoom are kept in the parameter tree's state
     ("editorVisibleSectionsV3", "editorZoom"). While the processor has no open direct MIDI
-    input or output, the CONFIG tab pulses.
+    input or output, the CONFIG tab pulses. A .syx file dropped anywhere on the editor is
+    loaded.
 */
-class OrvaneControlAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+class OrvaneControlAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::FileDragAndDropTarget
 {
 public:
     class OperatorGridComponent;
@@ -47,6 +51,7 @@ public:
     static constexpr int mainSection = EditorLayout::mainSection;
     static constexpr int linksSection = 7;
     static constexpr int configSection = 8;
+    static constexpr int librarySection = 9;
 
     static constexpr int outerMargin = EditorLayout::outerMargin;
     static constexpr int topBarHeight = EditorLayout::topBarHeight;
@@ -57,18 +62,20 @@ public:
     static constexpr int minimumWidth = EditorLayout::minimumWidth;
 
     static constexpr std::array<int, numSections> sectionWidths = EditorLayout::sectionWidths;
-    static constexpr std::array<int, numSections> tabSlotWidths { 50, 82, 48, 48, 48, 44, 44, 58, 64 };
-    static constexpr int logoSlotWidth = 148;
+    static constexpr std::array<int, numSections> tabSlotWidths { 50, 82, 48, 48, 48, 44, 44, 58, 64, 70 };
+    static constexpr int logoSlotWidth = 148;   // less where the bar is narrow, down to none
+    static constexpr int compareSlotWidth = 44;
+    static constexpr int minimumNameSlotWidth = 120;
     static constexpr int pushAllSlotWidth = 84;
     static constexpr int requestDumpSlotWidth = 104;
 
     static constexpr float minimumZoom = 0.75f;
     static constexpr float maximumZoom = 2.0f;
 
-    static const std::array<const char*, numSections> sectionNames;
-    static const std::array<const char*, numSections> sectionDescriptions;   // the tabs' tooltips
-    static const juce::Identifier visibleSectionsProperty;
-    static const juce::Identifier legacyVisibleSectionsProperty;
+    static inline const std::array<const char*, numSections>& sectionNames = EditorSections::names;
+    static inline const std::array<const char*, numSections>& sectionDescriptions = EditorSections::descriptions;
+    static inline const juce::Identifier& visibleSectionsProperty = EditorSections::property;
+    static inline const juce::Identifier& legacyVisibleSectionsProperty = EditorSections::legacyProperty;
     static const juce::Identifier zoomProperty;
 
     /** The display measures come from JUCE's displays unless a source is given (tests, tools). */
@@ -83,6 +90,12 @@ public:
     void parentHierarchyChanged() override;
     void timerCallback() override;
     void mouseDown (const juce::MouseEvent& event) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
 
     /** Ctrl+Z undoes the last edit, Ctrl+Shift+Z and Ctrl+Y redo it; Ctrl+plus and Ctrl+minus
         zoom in and out. */
@@ -122,6 +135,9 @@ public:
     juce::TextButton& getRequestDumpButton() noexcept { return requestDumpButton; }
     juce::TextButton& getPushAllButton() noexcept { return pushAllButton; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
+    SoundNameLabel& getSoundName() noexcept { return soundName; }
+    juce::TextButton& getCompareButton() noexcept { return compareButton; }
+    LibraryPanelComponent* getLibraryPanel() noexcept { return libraryPanel.get(); }
     juce::ImageComponent& getLogo() noexcept { return logo; }
     juce::Viewport& getContentViewport() noexcept { return contentViewport; }
     ControlLookAndFeel& getControlLookAndFeel() noexcept { return *lookAndFeel; }
@@ -138,9 +154,7 @@ private:
 
     void buildSectionButtons();
     void createPanels();
-    void restoreVisibleSections();
     void applyVisibleSections();
-    void storeVisibleSections();
     void sectionButtonClicked (int section);
     void layOutContent (int width, int height);
     void applyZoom();
@@ -172,9 +186,12 @@ private:
     juce::ImageComponent logo;
     juce::TextButton requestDumpButton;
     juce::TextButton pushAllButton;
-    juce::Label statusLine;   // what the link to the instrument is doing, between the tabs and REQUEST DUMP
+    juce::Label statusLine;   // what the link to the instrument is doing, between the tabs and A/B
+    SoundNameLabel soundName;   // over the status line
+    juce::TextButton compareButton;
     std::array<juce::TextButton, numSections> sectionButtons;
-    std::array<bool, numSections> sectionVisible { true, false, false, false, false, false, false, false, true };
+    EditorSections::Visible sectionVisible = EditorSections::getDefault();
+    bool fileDragOver = false;
 
     // The section panels; a panel that has not been created is skipped by the layout.
     std::unique_ptr<MainPanelComponent> mainPanel;
@@ -185,6 +202,7 @@ private:
     std::unique_ptr<juce::Viewport> linkViewport;
     std::unique_ptr<OperatorGridComponent> operatorGrid;
     std::unique_ptr<LinkMatrixComponent> linkMatrix;   // shown by linkViewport, which does not own it
+    std::unique_ptr<LibraryPanelComponent> libraryPanel;
     std::unique_ptr<WindowWatcher> windowWatcher;
     juce::TooltipWindow tooltipWindow { this, 700 };
 

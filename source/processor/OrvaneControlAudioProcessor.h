@@ -140,6 +140,9 @@ public:
         show), as opposed to the edited one. */
     bool isShowingEditedSound() const noexcept { return ! showingReference; }
 
+    /** Whether there is a sound held aside to compare with (one was received or loaded). */
+    bool canCompareSounds() const noexcept { return comparedSound.size() == entries.size(); }
+
     /** Keeps the current sound as the one to compare with (after a dump arrived or a sound was
         loaded). */
     void keepSoundForComparison();

@@ -152,13 +152,22 @@ juce::Result SoundLibrary::rename (const Entry& entry, const juce::String& newNa
                                           : juce::Result::fail (entry.file.getFileName() + " cannot be renamed");
 }
 
-juce::Result SoundLibrary::remove (const Entry& entry)
+juce::Result SoundLibrary::moveToTrash (const Entry& entry)
 {
     if (! entry.file.existsAsFile())
         return juce::Result::fail (entry.file.getFileName() + " is no longer there");
 
-    return entry.file.moveToTrash() || entry.file.deleteFile() ? juce::Result::ok()
-                                                               : juce::Result::fail (entry.file.getFileName() + " cannot be deleted");
+    return entry.file.moveToTrash() ? juce::Result::ok()
+                                    : juce::Result::fail (entry.file.getFileName() + " cannot be moved to the trash");
+}
+
+juce::Result SoundLibrary::deleteForGood (const Entry& entry)
+{
+    if (! entry.file.existsAsFile())
+        return juce::Result::fail (entry.file.getFileName() + " is no longer there");
+
+    return entry.file.deleteFile() ? juce::Result::ok()
+                                   : juce::Result::fail (entry.file.getFileName() + " cannot be deleted");
 }
 
 SoundFile::Contents SoundLibrary::read (const Entry& entry) const

@@ -55,8 +55,12 @@ public:
     /** Gives an entry's file a new name (a bank keeps its sounds together). */
     juce::Result rename (const Entry& entry, const juce::String& newName);
 
-    /** Moves an entry's file to the system's trash where there is one, else deletes it. */
-    juce::Result remove (const Entry& entry);
+    /** Moves an entry's file (a bank with all its sounds) to the system's trash; fails where
+        there is none. */
+    juce::Result moveToTrash (const Entry& entry);
+
+    /** Deletes an entry's file for good. */
+    juce::Result deleteForGood (const Entry& entry);
 
     /** The dump of an entry, or why it cannot be read. */
     SoundFile::Contents read (const Entry& entry) const;
