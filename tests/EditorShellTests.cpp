@@ -402,7 +402,7 @@ TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
     };
 
     for (const auto& [ms, amount] : cases)
-        EXPECT_NEAR (OrvaneControlAudioProcessorEditor::pulseAmountAt (ms), amount, 1.0e-9) << ms;
+        EXPECT_NEAR (EditorTopBar::pulseAmountAt (ms), amount, 1.0e-9) << ms;
 
     // the tab takes the amount of a moment within its timer callback
     auto& e = createEditor();
@@ -413,7 +413,7 @@ TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
     auto nearest = 2.0;
 
     for (auto t = before; t <= after; ++t)
-        nearest = juce::jmin (nearest, std::abs (OrvaneControlAudioProcessorEditor::pulseAmountAt (t) - shown));
+        nearest = juce::jmin (nearest, std::abs (EditorTopBar::pulseAmountAt (t) - shown));
 
     EXPECT_LT (nearest, 1.0e-9);
 }

@@ -5,7 +5,6 @@
 #include "editor/EditorBoundsConstrainer.h"
 #include "editor/EditorWindowWatcher.h"
 #include "editor/LibraryPanelComponent.h"
-#include "editor/LogoImage.h"
 #include "editor/MainPanelComponent.h"
 #include "editor/MidiDeviceSection.h"
 #include "editor/Palette.h"
@@ -82,43 +81,8 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     content.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (contentViewport);
 
-    logo.setImage (LogoImage::createImage(), juce::RectanglePlacement (juce::RectanglePlacement::xLeft
-                                                                       | juce::RectanglePlacement::yMid
-                                                                       | juce::RectanglePlacement::onlyReduceInSize));
-    content.addAndMakeVisible (logo);
-
-    requestDumpButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-    requestDumpButton.setButtonText ("REQUEST DUMP");
-    requestDumpButton.setTooltip ("Asks the instrument for its whole sound, which then replaces the one on screen");
-    requestDumpButton.onClick = [this] { processor.requestPatchDump(); };
-    content.addAndMakeVisible (requestDumpButton);
-
-    pushAllButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-    pushAllButton.setButtonText ("PUSH ALL");
-    pushAllButton.setTooltip ("Sends the whole sound on screen to the instrument");
-    pushAllButton.onClick = [this] { processor.pushPatchDump(); };
-    content.addAndMakeVisible (pushAllButton);
-
-    statusLine.setJustificationType (juce::Justification::centred);
-    statusLine.setColour (juce::Label::textColourId, Palette::textDim);
-    statusLine.setFont (getStatusFont());
-    statusLine.setMinimumHorizontalScale (0.7f);
-    statusLine.setInterceptsMouseClicks (false, false);
-    content.addAndMakeVisible (statusLine);
-
-    soundName.getSoundToDrag = [this] {
-        return SoundNameLabel::Sound { SoundFile::fileNameFor (processor.getSoundKeeper().getName()), processor.getCurrentSoundBytes() };
-    };
-    content.addAndMakeVisible (soundName);
-
-    compareButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-    compareButton.setButtonText ("A/B");
-    compareButton.setTooltip ("Switches between your edited sound and the one last received or loaded");
-    compareButton.onClick = [this] { processor.swapCompareSound(); };
-    content.addAndMakeVisible (compareButton);
-
     sectionVisible = EditorSections::restore (processor.getParameters().state);
-    buildSectionButtons();
+    topBar.showSections (sectionVisible);
     createPanels();
 
     for (int section = 0; section < numSections; ++section)
@@ -183,21 +147,6 @@ void OrvaneControlAudioProcessorEditor::createPanels()
 
     configPanel = std::make_unique<ConfigPanelComponent> (processor);
     libraryPanel = std::make_unique<LibraryPanelComponent> (processor);
-}
-
-void OrvaneControlAudioProcessorEditor::buildSectionButtons()
-{
-    for (int i = 0; i < numSections; ++i)
-    {
-        auto& button = sectionButtons[(size_t) i];
-        button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-        button.setButtonText (sectionNames[(size_t) i]);
-        button.setTooltip (sectionDescriptions[(size_t) i]);
-        button.setClickingTogglesState (true);
-        button.setToggleState (sectionVisible[(size_t) i], juce::dontSendNotification);
-        button.onClick = [this, i] { sectionButtonClicked (i); };
-        content.addAndMakeVisible (button);
-    }
 }
 
 juce::Component* OrvaneControlAudioProcessorEditor::getSectionPanel (int section) noexcept
@@ -432,26 +381,7 @@ void OrvaneControlAudioProcessorEditor::layOutContent (int width, int height)
     auto bar = area.removeFromTop (topBarHeight);
     area.removeFromTop (topBarGap);
 
-    // The logo gives way first where the bar is narrow, so that the name keeps some room.
-    auto fixedWidth = pushAllSlotWidth + requestDumpSlotWidth + compareSlotWidth + minimumNameSlotWidth;
-
-    for (const auto slot : tabSlotWidths)
-        fixedWidth += slot;
-
-    const auto logoWidth = juce::jlimit (0, logoSlotWidth, bar.getWidth() - fixedWidth);
-    logo.setVisible (logoWidth >= 40);
-    logo.setBounds (bar.removeFromLeft (logoWidth));
-
-    for (size_t i = 0; i < sectionButtons.size(); ++i)
-        sectionButtons[i].setBounds (bar.removeFromLeft (tabSlotWidths[i]).reduced (2));
-
-    pushAllButton.setBounds (bar.removeFromRight (pushAllSlotWidth).reduced (2));
-    requestDumpButton.setBounds (bar.removeFromRight (requestDumpSlotWidth).reduced (2));
-    compareButton.setBounds (bar.removeFromRight (compareSlotWidth).reduced (2));
-
-    auto nameAndStatus = bar.reduced (4, 0);
-    soundName.setBounds (nameAndStatus.removeFromTop (nameAndStatus.getHeight() / 2));
-    statusLine.setBounds (nameAndStatus);
+    topBar.layOut (bar);
 
     for (int i = 0; i < numSections; ++i)
         if (auto* panel = getSectionPanel (i))
@@ -500,37 +430,15 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
 
 void OrvaneControlAudioProcessorEditor::timerCallback()
 {
-    const auto needsAttention = processor.getDirectMidiInputId().isEmpty()
-                                || processor.getDirectMidiOutputId().isEmpty();
-
-    auto& tab = sectionButtons[(size_t) configSection];
-    const auto amount = needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0;
-
-    statusLine.setText (processor.getLinkStatusText(), juce::dontSendNotification);
-    soundName.setText (processor.getSoundKeeper().getDisplayName());
-    compareButton.setEnabled (processor.canCompareSounds());
-    compareButton.setToggleState (! processor.isShowingEditedSound(), juce::dontSendNotification);
-
-    tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
-    tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, amount);
-    tab.repaint();
-}
-
-double OrvaneControlAudioProcessorEditor::pulseAmountAt (juce::uint32 milliseconds) noexcept
-{
-    const auto t = milliseconds % 1100;
-    return (t < 550 ? t : 1100 - t) / 550.0;
+    topBar.update();
 }
 
 void OrvaneControlAudioProcessorEditor::sectionButtonClicked (int section)
 {
-    sectionVisible[(size_t) section] = sectionButtons[(size_t) section].getToggleState();
+    sectionVisible[(size_t) section] = getSectionButton (section).getToggleState();
 
     if (std::none_of (sectionVisible.begin(), sectionVisible.end(), [] (bool visible) { return visible; }))
-    {
         sectionVisible[(size_t) mainSection] = true;
-        sectionButtons[(size_t) mainSection].setToggleState (true, juce::dontSendNotification);
-    }
 
     EditorSections::store (processor.getParameters().state, sectionVisible);
     applyVisibleSections();
@@ -538,8 +446,7 @@ void OrvaneControlAudioProcessorEditor::sectionButtonClicked (int section)
 
 void OrvaneControlAudioProcessorEditor::applyVisibleSections()
 {
-    for (size_t i = 0; i < sectionButtons.size(); ++i)
-        sectionButtons[i].setToggleState (sectionVisible[i], juce::dontSendNotification);
+    topBar.showSections (sectionVisible);
 
     const auto logicalWidth = computePreferredWidth();
     const auto width = toPhysical (logicalWidth);

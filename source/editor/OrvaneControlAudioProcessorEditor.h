@@ -2,7 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorSections.h"
-#include "editor/SoundNameLabel.h"
+#include "editor/EditorTopBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,18 +62,10 @@ public:
     static constexpr int minimumWidth = EditorLayout::minimumWidth;
 
     static constexpr std::array<int, numSections> sectionWidths = EditorLayout::sectionWidths;
-    static constexpr std::array<int, numSections> tabSlotWidths { 50, 82, 48, 48, 48, 44, 44, 58, 64, 70 };
-    static constexpr int logoSlotWidth = 148;   // less where the bar is narrow, down to none
-    static constexpr int compareSlotWidth = 44;
-    static constexpr int minimumNameSlotWidth = 120;
-    static constexpr int pushAllSlotWidth = 84;
-    static constexpr int requestDumpSlotWidth = 104;
 
     static constexpr float minimumZoom = 0.75f;
     static constexpr float maximumZoom = 2.0f;
 
-    static inline const std::array<const char*, numSections>& sectionNames = EditorSections::names;
-    static inline const std::array<const char*, numSections>& sectionDescriptions = EditorSections::descriptions;
     static inline const juce::Identifier& visibleSectionsProperty = EditorSections::property;
     static inline const juce::Identifier& legacyVisibleSectionsProperty = EditorSections::legacyProperty;
     static const juce::Identifier zoomProperty;
@@ -101,8 +93,6 @@ public:
         zoom in and out. */
     bool keyPressed (const juce::KeyPress& key) override;
 
-    /** The CONFIG tab's pulse: a triangle from 0 up to 1 and back over 1.1 seconds. */
-    static double pulseAmountAt (juce::uint32 milliseconds) noexcept;
 
     //==============================================================================
     /** The visible sections placed into rows no wider than the available width. */
@@ -131,14 +121,14 @@ public:
     void setZoom (float newZoom);
 
     bool isSectionVisible (int section) const noexcept { return sectionVisible[(size_t) section]; }
-    juce::TextButton& getSectionButton (int section) noexcept { return sectionButtons[(size_t) section]; }
-    juce::TextButton& getRequestDumpButton() noexcept { return requestDumpButton; }
-    juce::TextButton& getPushAllButton() noexcept { return pushAllButton; }
-    juce::Label& getStatusLine() noexcept { return statusLine; }
-    SoundNameLabel& getSoundName() noexcept { return soundName; }
-    juce::TextButton& getCompareButton() noexcept { return compareButton; }
+    juce::TextButton& getSectionButton (int section) noexcept { return topBar.getSectionButton (section); }
+    juce::TextButton& getRequestDumpButton() noexcept { return topBar.getRequestDumpButton(); }
+    juce::TextButton& getPushAllButton() noexcept { return topBar.getPushAllButton(); }
+    juce::Label& getStatusLine() noexcept { return topBar.getStatusLine(); }
+    SoundNameLabel& getSoundName() noexcept { return topBar.getSoundName(); }
+    juce::TextButton& getCompareButton() noexcept { return topBar.getCompareButton(); }
     LibraryPanelComponent* getLibraryPanel() noexcept { return libraryPanel.get(); }
-    juce::ImageComponent& getLogo() noexcept { return logo; }
+    juce::ImageComponent& getLogo() noexcept { return topBar.getLogo(); }
     juce::Viewport& getContentViewport() noexcept { return contentViewport; }
     ControlLookAndFeel& getControlLookAndFeel() noexcept { return *lookAndFeel; }
     MainPanelComponent* getMainPanel() noexcept { return mainPanel.get(); }
@@ -152,7 +142,6 @@ private:
     friend class WindowWatcher;
     friend class EditorBoundsConstrainer;
 
-    void buildSectionButtons();
     void createPanels();
     void applyVisibleSections();
     void sectionButtonClicked (int section);
@@ -183,13 +172,7 @@ private:
     // display is too low for every row.
     juce::Viewport contentViewport;
     juce::Component content;
-    juce::ImageComponent logo;
-    juce::TextButton requestDumpButton;
-    juce::TextButton pushAllButton;
-    juce::Label statusLine;   // what the link to the instrument is doing, between the tabs and A/B
-    SoundNameLabel soundName;   // over the status line
-    juce::TextButton compareButton;
-    std::array<juce::TextButton, numSections> sectionButtons;
+    EditorTopBar topBar { processor, content, [this] (int section) { sectionButtonClicked (section); } };
     EditorSections::Visible sectionVisible = EditorSections::getDefault();
     bool fileDragOver = false;
 
