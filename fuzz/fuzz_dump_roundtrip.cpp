@@ -32,8 +32,7 @@ namespace
     }
 
     /** The receiver must hold exactly what its parameter makes of the device value that was
-        sent: the encoding's own rounding (and the fine tune's asymmetric scale) is allowed,
-        nothing else. */
+        sent: the encoding's own rounding is allowed, nothing else. */
     void expectSame (OrvaneControlAudioProcessor& sender, OrvaneControlAudioProcessor& receiver, const ParameterSpec& spec)
     {
         auto* parameter = receiver.getParameters().getParameter (spec.id);

@@ -348,6 +348,7 @@ TEST_F (SoundFiles, TheLibraryFollowsItsFolderFindsRenamesDeletesAndStores)
     ASSERT_TRUE (SoundFile::write (folder.getChildFile ("Warm Pad.SYX"), sound).wasOk());
     ASSERT_TRUE (SoundFile::write (folder.getChildFile ("bass.syx"), other).wasOk());
     ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("not a sound"));
+    ASSERT_TRUE (folder.getChildFile ("junk.syx").replaceWithText ("not a sound either"));
     EXPECT_TRUE (library.refresh());
 
     const auto names = [&library] {
@@ -361,7 +362,6 @@ TEST_F (SoundFiles, TheLibraryFollowsItsFolderFindsRenamesDeletesAndStores)
     EXPECT_FALSE (library.refresh());
 
     ASSERT_TRUE (SoundFile::write (folder.getChildFile ("bass.syx"), bank).wasOk());
-    folder.getChildFile ("bass.syx").setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
     EXPECT_TRUE (library.refresh());
     EXPECT_EQ (names(), juce::StringArray ({ "bass 1", "bass 2", "Warm Pad" }));
 

@@ -1,13 +1,7 @@
 #include "processor/SoundLibrary.h"
 
 #include <algorithm>
-
-namespace
-{
-    // A file of one dump is at most this long (923 bytes and a little to spare); only longer
-    // ones are read to count their sounds.
-    constexpr juce::int64 singleDumpBytes = 1024;
-}
+#include <filesystem>
 
 juce::File SoundLibrary::getDefaultFolder()
 {
@@ -24,12 +18,39 @@ void SoundLibrary::setFolder (const juce::File& newFolder)
     entries.clear();
 }
 
-int SoundLibrary::countDumps (const juce::File& file) const
+int SoundLibrary::countDumps (const juce::File& file)
 {
-    if (file.getSize() <= singleDumpBytes)
-        return 1;
+    return (int) SoundFile::read (file).dumps.size();
+}
 
-    return juce::jmax (1, (int) SoundFile::read (file).dumps.size());
+std::vector<SoundLibrary::FoundFile> SoundLibrary::listFolder() const
+{
+    namespace fs = std::filesystem;
+    std::vector<FoundFile> files;
+    std::error_code error;
+
+    for (fs::directory_iterator it (folder.getFullPathName().toStdString(), error), end; ! error && it != end; it.increment (error))
+    {
+        const auto& path = it->path();
+        const auto file = juce::File (juce::String (juce::CharPointer_UTF8 (path.c_str())));
+        std::error_code statError;
+
+        // Plain files only (a pipe would block the reader), of any case of the extension.
+        if (! file.hasFileExtension (SoundFile::fileExtension) || ! it->is_regular_file (statError))
+            continue;
+
+        const auto size = (juce::int64) it->file_size (statError);
+        const auto modified = it->last_write_time (statError);
+
+        if (! statError && size > 0 && size <= SoundFile::maxFileBytes)
+            files.push_back ({ file, { size, modified.time_since_epoch().count(), 0 } });
+    }
+
+    std::sort (files.begin(), files.end(), [] (const FoundFile& a, const FoundFile& b) {
+        return a.file.getFileName().compareNatural (b.file.getFileName()) < 0;
+    });
+
+    return files;
 }
 
 bool SoundLibrary::refresh()
@@ -37,36 +58,22 @@ bool SoundLibrary::refresh()
     std::vector<Entry> found;
     std::map<juce::String, KnownFile> nowKnown;
 
-    if (folder.isDirectory())
+    for (auto& [file, info] : listFolder())
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false);
-        files.removeIf ([] (const juce::File& f) { return ! f.hasFileExtension (SoundFile::fileExtension); });   // any case
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-            return a.getFileName().compareNatural (b.getFileName()) < 0;
-        });
+        const auto path = file.getFullPathName();
+        const auto previous = known.find (path);
 
-        for (const auto& file : files)
-        {
-            const auto path = file.getFullPathName();
-            KnownFile info { file.getSize(), file.getLastModificationTime(), 1 };
+        if (previous != known.end() && previous->second.size == info.size && previous->second.modified == info.modified)
+            info.dumps = previous->second.dumps;
+        else
+            info.dumps = countDumps (file);
 
-            if (info.size > SoundFile::maxFileBytes || info.size == 0)
-                continue;
+        nowKnown.emplace (path, info);
 
-            const auto previous = known.find (path);
+        const auto name = SoundFile::nameOf (file);
 
-            if (previous != known.end() && previous->second.size == info.size && previous->second.modified == info.modified)
-                info.dumps = previous->second.dumps;
-            else
-                info.dumps = countDumps (file);
-
-            nowKnown.emplace (path, info);
-
-            const auto name = SoundFile::nameOf (file);
-
-            for (int i = 0; i < info.dumps; ++i)
-                found.push_back ({ file, i, info.dumps, info.dumps > 1 ? name + " " + juce::String (i + 1) : name });
-        }
+        for (int i = 0; i < info.dumps; ++i)
+            found.push_back ({ file, i, info.dumps, info.dumps > 1 ? name + " " + juce::String (i + 1) : name });
     }
 
     const auto same = [] (const Entry& a, const Entry& b) { return a.file == b.file && a.indexInFile == b.indexInFile && a.name == b.name; };

@@ -12,7 +12,7 @@
 
     Message thread only. refresh() looks at the folder again (the editor calls it while the
     library is on show, so that files put there from outside appear); only files that are new
-    or changed since the last look are read.
+    or changed since the last look are read. Files that hold no sound are not listed.
 */
 class SoundLibrary
 {
@@ -69,11 +69,19 @@ private:
     struct KnownFile
     {
         juce::int64 size = 0;
-        juce::Time modified;
-        int dumps = 1;
+        juce::int64 modified = 0;   // in the file system's own ticks
+        int dumps = 0;              // a file with none is not listed
     };
 
-    int countDumps (const juce::File& file) const;
+    struct FoundFile
+    {
+        juce::File file;
+        KnownFile info;
+    };
+
+    /** The folder's .syx files that may be sounds, in name order. */
+    std::vector<FoundFile> listFolder() const;
+    static int countDumps (const juce::File& file);
 
     juce::File folder;
     std::vector<Entry> entries;
