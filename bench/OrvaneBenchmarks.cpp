@@ -7,7 +7,9 @@
 // The figures of the running application (start-up, memory, idle CPU) are measured by
 // scripts/bench outside this program and handed in.
 
+#include "editor/LibraryPanelComponent.h"
 #include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "processor/SoundFile.h"
 #include "support/ProcessorRig.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -34,6 +37,7 @@ namespace
     constexpr double nsPerSecond = 1.0e9;
     constexpr double frameNs = nsPerSecond / 60.0;
     constexpr double cableNs = dumpBytes * 10.0 / 31250.0 * nsPerSecond;   // 10 bits per byte at 31,250 baud
+    constexpr int librarySounds = 5000;
 
     using Clock = std::chrono::steady_clock;
 
@@ -385,6 +389,107 @@ namespace
     }
 
     //==============================================================================
+    // The library
+
+    /** A folder of 5,000 sound files named as a collection would be, made once for the run. */
+    class LibraryFolder
+    {
+    public:
+        LibraryFolder()
+        {
+            const char* words[] = { "Bass", "Pad", "Lead", "Bell", "Organ", "Brass", "Pluck", "Keys", "Drone", "Sweep" };
+            const char* moods[] = { "Warm", "Deep", "Glass", "Dark", "Bright", "Soft", "Metal", "Wide" };
+            folder.createDirectory();
+
+            for (int i = 0; i < librarySounds; ++i)
+            {
+                const auto& dump = dumps[(size_t) i % dumps.size()];
+                const auto name = juce::String (moods[i % 8]) + " " + words[(i / 8) % 10] + " " + juce::String (i).paddedLeft ('0', 4);
+                folder.getChildFile (SoundFile::fileNameFor (name)).replaceWithData (dump.getRawData(), (size_t) dump.getRawDataSize());
+            }
+        }
+
+        ~LibraryFolder() { folder.deleteRecursively(); }
+
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvane-bench-library", {});
+    };
+
+    std::unique_ptr<LibraryFolder> libraryFolder;
+    double libraryIndexBytes = 0.0;
+    size_t libraryEntries = 0;
+
+    void libraryIndexed (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            const auto before = mallinfo2().uordblks;
+            const auto start = Clock::now();
+            SoundLibrary library;
+            library.setFolder (libraryFolder->folder);
+            library.refresh();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            libraryIndexBytes = (double) (mallinfo2().uordblks - before);
+            libraryEntries = library.getEntries().size();
+        }
+    }
+
+    /** What the LIBRARY section's look every second costs when nothing changed. */
+    void libraryLookedAgain (benchmark::State& state)
+    {
+        SoundLibrary library;
+        library.setFolder (libraryFolder->folder);
+        library.refresh();
+
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize (library.refreshIfFolderChanged());
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+        }
+    }
+
+    void libraryFiltered (benchmark::State& state)
+    {
+        Rig rig;
+        rig.processor->getSoundKeeper().setLibraryFolder (libraryFolder->folder);
+        LibraryPanelComponent panel (*rig.processor);
+        panel.setSize (460, 212);
+        const juce::String letters[] = { "p", "b" };
+        size_t which = 0;
+
+        for (auto _ : state)
+        {
+            panel.getSearchBox().setText (letters[which ^= 1], false);
+            const auto start = Clock::now();
+            panel.showMatches();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+        }
+    }
+
+    void soundFileLoaded (benchmark::State& state)
+    {
+        Rig rig;
+        rig.openEditor();
+        auto& keeper = rig.processor->getSoundKeeper();
+        const juce::File files[] = { libraryFolder->folder.getChildFile ("Warm Bass 0000.syx"),
+                                     libraryFolder->folder.getChildFile ("Deep Bass 0001.syx") };
+        size_t which = 0;
+
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+            const auto loaded = keeper.loadFile (files[which ^= 1]);
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            if (loaded.failed())
+                state.SkipWithError (loaded.getErrorMessage().toRawUTF8());
+
+            rig.runBlock();   // the dump leaves, so that the queue never fills
+        }
+    }
+
+    //==============================================================================
     /** Collects every run and keeps the median of the repetitions of each benchmark. */
     class CollectingReporter final : public benchmark::BenchmarkReporter
     {
@@ -534,9 +639,16 @@ int main (int argc, char** argv)
     repeated (benchmark::RegisterBenchmark ("editor_built", editorBuilt))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("editor_painted", editorPainted));
 
+    libraryFolder = std::make_unique<LibraryFolder>();
+    repeated (benchmark::RegisterBenchmark ("library_indexed", libraryIndexed))->UseManualTime()->Iterations (5);
+    repeated (benchmark::RegisterBenchmark ("library_looked_again", libraryLookedAgain))->UseManualTime()->Iterations (20);
+    repeated (benchmark::RegisterBenchmark ("library_filtered", libraryFiltered))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("sound_loaded", soundFileLoaded))->UseManualTime();
+
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
+    libraryFolder.reset();
 
     //==============================================================================
     std::vector<Row> rows;
@@ -600,6 +712,24 @@ int main (int argc, char** argv)
     againstFrame ("5b editor painted whole at " + std::to_string (paintedWidth) + "x" + std::to_string (paintedHeight)
                       + ", software",
                   "editor_painted", 0.5, "<= 1/2 frame");
+
+    if (const auto t = time ("library_indexed"))
+        rows.push_back ({ "8a library of " + std::to_string (libraryEntries) + " sound files listed and indexed", formatTime (*t),
+                          "", "", "<= 200 ms", verdictFor (*t <= 200.0e6) });
+    else
+        rows.push_back (na ("8a library of 5000 sound files listed and indexed", "<= 200 ms"));
+
+    rows.push_back ({ "8b memory of that index (heap in use)", formatNumber ("%.2f MB", libraryIndexBytes / (1024.0 * 1024.0)),
+                      "", "", "<= 10 MB", libraryEntries > 0 ? verdictFor (libraryIndexBytes <= 10.0 * 1024 * 1024) : "not measured" });
+    againstFrame ("8c library filtered by a typed letter, list updated", "library_filtered", 1.0, "<= 1 frame");
+    againstFrame ("8d .syx file loaded: read, applied (editor open), dump queued", "sound_loaded", 1.0, "<= 1 frame");
+    if (const auto t = time ("library_looked_again"))
+        rows.push_back ({ "8e the section's look at that folder every second, nothing changed", formatTime (*t),
+                          "one second", formatNumber ("%.2f %% of a core", *t / nsPerSecond * 100.0), "< 1 % of a core",
+                          verdictFor (*t / nsPerSecond < 0.01) });
+    else
+        rows.push_back (na ("8e the section's look at that folder every second, nothing changed", "< 1 % of a core"));
+
 
     if (const auto share = options.applicationIdleShare)
         rows.push_back ({ "6  idle open application (editor, timers, audio), CPU over 10 s",

@@ -101,7 +101,7 @@ namespace
         }
 
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("orvane-library", {})
+                                .getChildFile ("orvane-library-" + juce::Uuid().toString())
                                 .getChildFile ("Sounds");
         juce::StringArray questions;
     };
@@ -234,6 +234,7 @@ TEST_F (LibraryPanel, StoreRenameAndDeleteThroughTheButtons)
     EXPECT_FALSE (folder.getChildFile ("Bell.syx").exists());
 
     // DELETE the selected sound; with no trash in this home it asks before deleting for good
+    const ScopedHome home (folder.getSiblingFile ("home"));
     panel().getList().selectRow (1);
     clickButton (panel().getDeleteButton());
     EXPECT_EQ (shownNames(), juce::StringArray ({ "Big Bell" }));

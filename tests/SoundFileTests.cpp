@@ -3,9 +3,8 @@
 #include "processor/SoundFile.h"
 #include "processor/SoundLibrary.h"
 
+#include <filesystem>
 #include <random>
-
-#include <cstdlib>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,21 +31,7 @@ namespace
         ScratchFolder() { folder.createDirectory(); }
         ~ScratchFolder() { folder.deleteRecursively(); }
 
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvane-sounds", {});
-    };
-
-    /** Points the home folder elsewhere while it lives. */
-    struct ScopedHome
-    {
-        explicit ScopedHome (const juce::File& home) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
-        {
-            home.createDirectory();
-            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedHome() { ::setenv ("HOME", previous.toRawUTF8(), 1); }
-
-        juce::String previous;
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-sounds-" + juce::Uuid().toString());
     };
 
     /** A file this process cannot read: one without permissions, or for the superuser (who
@@ -363,6 +348,25 @@ TEST_F (SoundFiles, TheLibraryFollowsItsFolderFindsRenamesDeletesAndStores)
 
     ASSERT_TRUE (SoundFile::write (folder.getChildFile ("bass.syx"), bank).wasOk());
     EXPECT_TRUE (library.refresh());
+    EXPECT_EQ (names(), juce::StringArray ({ "bass 1", "bass 2", "Warm Pad" }));
+
+    // the timer's cheap look sees files come and go, and leaves a folder that did not change
+    namespace fs = std::filesystem;
+    const auto folderPath = folder.getFullPathName().toStdString();
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours (1);
+    fs::last_write_time (folderPath, anHourAgo);
+    library.refresh();
+    ASSERT_TRUE (SoundFile::write (folder.getChildFile ("bass.syx"), sound).wasOk());   // a bank no more
+    fs::last_write_time (folderPath, anHourAgo);
+    EXPECT_FALSE (library.refreshIfFolderChanged());
+    EXPECT_EQ (library.getEntries().size(), 3u);
+
+    ASSERT_TRUE (SoundFile::write (folder.getChildFile ("organ.syx"), other).wasOk());
+    EXPECT_TRUE (library.refreshIfFolderChanged());
+    EXPECT_EQ (names(), juce::StringArray ({ "bass", "organ", "Warm Pad" }));
+    ASSERT_TRUE (folder.getChildFile ("organ.syx").deleteFile());
+    ASSERT_TRUE (SoundFile::write (folder.getChildFile ("bass.syx"), bank).wasOk());
+    EXPECT_TRUE (library.refreshIfFolderChanged());
     EXPECT_EQ (names(), juce::StringArray ({ "bass 1", "bass 2", "Warm Pad" }));
 
     // search by any part of the name, ignoring case

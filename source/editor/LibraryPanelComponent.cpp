@@ -137,7 +137,7 @@ void LibraryPanelComponent::visibilityChanged()
 
 void LibraryPanelComponent::timerCallback()
 {
-    if (isVisible() && getLibrary().refresh())
+    if (isVisible() && getLibrary().refreshIfFolderChanged())
         showMatches();
 }
 

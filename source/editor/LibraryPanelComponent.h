@@ -36,6 +36,9 @@ public:
     /** Looks at the folder again and shows what matches the search. */
     void refresh();
 
+    /** Shows the sounds whose name holds the search box's text (as the box calls it on typing). */
+    void showMatches();
+
     /** The library entries on show, in order. */
     const std::vector<size_t>& getShownEntries() const noexcept { return shown; }
 
@@ -60,7 +63,6 @@ private:
     SoundLibrary& getLibrary() const;   // follows the folder the state names
     const SoundLibrary::Entry* getEntryAt (int row) const;
     const SoundLibrary::Entry* getSelectedEntry() const;
-    void showMatches();
     void loadRow (int row);
     void storeCurrent();
     void renameSelected();

@@ -1,6 +1,7 @@
 #include "processor/SoundLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 juce::File SoundLibrary::getDefaultFolder()
@@ -14,6 +15,7 @@ void SoundLibrary::setFolder (const juce::File& newFolder)
         return;
 
     folder = newFolder;
+    folderChangedAt.reset();
     known.clear();
     entries.clear();
 }
@@ -53,8 +55,34 @@ std::vector<SoundLibrary::FoundFile> SoundLibrary::listFolder() const
     return files;
 }
 
+namespace
+{
+    std::optional<std::filesystem::file_time_type> changeTimeOf (const juce::File& folder)
+    {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time (folder.getFullPathName().toStdString(), error);
+        return error ? std::nullopt : std::optional (time);
+    }
+}
+
+bool SoundLibrary::refreshIfFolderChanged()
+{
+    if (folderChangedAt.has_value() && changeTimeOf (folder) == folderChangedAt)
+        return false;
+
+    return refresh();
+}
+
 bool SoundLibrary::refresh()
 {
+    // Taken before listing, so that a change while listing is seen at the next look; a time
+    // still within the file system's coarse clock of now might be shared by a change yet to
+    // come, so such a folder is looked at again next time.
+    folderChangedAt = changeTimeOf (folder);
+
+    if (folderChangedAt.has_value() && std::filesystem::file_time_type::clock::now() - *folderChangedAt < std::chrono::seconds (1))
+        folderChangedAt.reset();
+
     std::vector<Entry> found;
     std::map<juce::String, KnownFile> nowKnown;
 

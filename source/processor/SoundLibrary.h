@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 /** The user's collection of sounds: the .syx files of one folder, a bank's sounds each as an
@@ -13,6 +15,7 @@
     Message thread only. refresh() looks at the folder again (the editor calls it while the
     library is on show, so that files put there from outside appear); only files that are new
     or changed since the last look are read. Files that hold no sound are not listed.
+    refreshIfFolderChanged() is the cheap look for a timer.
 */
 class SoundLibrary
 {
@@ -33,6 +36,11 @@ public:
 
     /** Looks at the folder again; true when the list changed. */
     bool refresh();
+
+    /** Looks again only when files were added to the folder, removed or renamed since the
+        last look (a few microseconds otherwise); a file rewritten in place is seen at the
+        next full look. */
+    bool refreshIfFolderChanged();
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
 
@@ -84,6 +92,7 @@ private:
     static int countDumps (const juce::File& file);
 
     juce::File folder;
+    std::optional<std::filesystem::file_time_type> folderChangedAt;   // at the last look
     std::vector<Entry> entries;
     std::map<juce::String, KnownFile> known;   // by full path: what was read at the last look
 };
