@@ -1,5 +1,8 @@
 #include "TestHelpers.h"
 
+#include <set>
+#include <thread>
+
 namespace
 {
     using State = ProcessorFixture;
@@ -184,4 +187,69 @@ TEST_F (State, TextInAnyScriptIsKept)
     OrvaneControlAudioProcessor restored (std::move (access));
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (restored.getParameters().state[OrvaneControlAudioProcessor::directMidiOutputIdentifier].toString(), device);
+}
+
+//==============================================================================
+// Hosts call in from threads of their own: an LV2 host restores from its main thread while
+// JUCE runs the plug-in's message thread, and may delete the plug-in there too.
+
+namespace
+{
+    /** Runs the function on a thread of its own, as a host's thread, while this (the message)
+        thread keeps dispatching; fails the test if the thread has not finished in time. */
+    void onHostThread (const std::function<void()>& function)
+    {
+        std::atomic<bool> finished { false };
+        std::thread host ([&] {
+            function();
+            finished = true;
+        });
+
+        EXPECT_TRUE (dispatchUntil ([&] { return finished.load(); }));
+        host.join();
+    }
+}
+
+TEST_F (State, ARestoreFromAHostThreadRunsOnTheMessageThreadWhileTheHostWaits)
+{
+    openInstrument();
+    set ("algorithm", 4.0f);
+    set ("glide", 9.0f);
+    const auto saved = saveState (*processor);
+    processor->resetToDefaults();
+
+    struct ThreadOfChange : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override { threads.insert (juce::Thread::getCurrentThreadId()); }
+        std::set<juce::Thread::ThreadID> threads;
+    } listener;
+
+    processor->getParameters().addParameterListener ("algorithm", &listener);
+    auto restoredWhenHostReturned = -1.0f;
+
+    onHostThread ([&] {
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        restoredWhenHostReturned = get ("algorithm");
+    });
+
+    processor->getParameters().removeParameterListener ("algorithm", &listener);
+    EXPECT_EQ (restoredWhenHostReturned, 4.0f);
+    EXPECT_EQ (get ("glide"), 9.0f);
+    EXPECT_EQ (listener.threads, std::set<juce::Thread::ThreadID> { juce::Thread::getCurrentThreadId() });
+
+    // saving from a host thread gives what saving here gives
+    juce::MemoryBlock savedThere;
+    onHostThread ([&] { processor->getStateInformation (savedThere); });
+    EXPECT_EQ (savedThere, saveState (*processor));
+}
+
+TEST_F (State, APlugInDeletedOnAHostThreadTakesItsMessageThreadPartsDownThere)
+{
+    openInstrument();
+    set ("algorithm", 4.0f);
+    processor->triggerAsyncUpdate();   // an update still pending
+
+    onHostThread ([&] { processor.reset(); });
+    EXPECT_EQ (processor, nullptr);
+    EXPECT_TRUE (flushMessageQueue());   // nothing left that calls into it
 }

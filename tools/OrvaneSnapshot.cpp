@@ -28,7 +28,7 @@ namespace
     {
         std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
                      "                       [--screen-width U | --no-display] [--connected] [--output file.png]\n"
-                     "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG\n"
+                     "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG, 9 LIBRARY\n"
                      "  --width: editor width (default: the width the editor chooses itself)\n"
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
                      "  --connected: open the virtual instrument as direct input and output first\n";

@@ -58,7 +58,6 @@ void JuceMidiDeviceAccess::listenerAdded()
 
     lastInputs = getAvailableInputs();
     lastOutputs = getAvailableOutputs();
-    connection = std::make_unique<juce::MidiDeviceListConnection> (juce::MidiDeviceListConnection::make ([this] { checkForChanges(); }));
     startTimer (1000);
 }
 

@@ -4,10 +4,11 @@
 
 /** MIDI devices as the operating system reports them, through JUCE.
 
-    Changes of the device lists are reported to the listeners: JUCE reports some of them itself
-    (MidiDeviceListConnection), but on Linux only while a port of ours is open, so the lists are
-    also looked at once a second while anyone listens. Nothing is looked at, and no device is
-    touched, before the first listener is added.
+    Changes of the device lists are reported to the listeners: the lists are looked at once a
+    second while anyone listens (JUCE's own device-change broadcast reaches Linux only while a
+    port of ours is open, and must be made and removed on the message thread, which a host
+    that deletes the plug-in on a thread of its own does not give). Nothing is looked at, and
+    no device is touched, before the first listener is added.
 */
 class JuceMidiDeviceAccess final : public MidiDeviceAccess, private juce::Timer
 {
@@ -27,6 +28,5 @@ private:
     void timerCallback() override;
     void checkForChanges();
 
-    std::unique_ptr<juce::MidiDeviceListConnection> connection;
     juce::Array<juce::MidiDeviceInfo> lastInputs, lastOutputs;
 };

@@ -1,6 +1,7 @@
 #include "processor/OrvaneControlAudioProcessor.h"
 
 #include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "platform/MessageThreadCall.h"
 #include "processor/ParameterTreeLayout.h"
 #include "processor/SavedStateChecks.h"
 
@@ -37,6 +38,11 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
 
 OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
 {
+    if (MessageThreadCall::isOffMessageThread())
+        messageThreadHeld = std::make_unique<juce::MessageManagerLock>();
+
+    *alive = false;   // a restore posted by a host thread and not yet run does nothing now
+
     // Nothing sends once the fallback thread has ended, and the input's callback has returned
     // for the last time once the devices are closed.
     if (watchingDeviceLists)
@@ -454,21 +460,40 @@ juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return
 
 void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto refresh = [this] (const juce::Identifier& property, const juce::String& openId) {
-        if (openId.isNotEmpty() || parameters.state[property].toString().isEmpty())
-            parameters.state.setProperty (property, openId, nullptr);
+    // Hosts ask from threads of their own: the live tree is only read, the copy is completed.
+    auto state = parameters.copyState();
+
+    const auto refresh = [&state] (const juce::Identifier& property, const juce::String& openId) {
+        if (openId.isNotEmpty() || state[property].toString().isEmpty())
+            state.setProperty (property, openId, nullptr);
     };
 
     refresh (directMidiInputIdentifier, devices.getInputId());
     refresh (directMidiOutputIdentifier, devices.getOutputId());
-    soundKeeper.writeTo (parameters.state);
+    soundKeeper.writeTo (state);
 
-    if (auto xml = parameters.copyState().createXml())
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void OrvaneControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // A host may restore from a thread of its own: the restore runs on the message thread,
+    // from a copy of the data, and the host waits for it.
+    MessageThreadCall::runAndWait ([this, block = juce::MemoryBlock (data, (size_t) sizeInBytes), isAlive = alive] {
+        if (*isAlive)
+            restoreState (block);
+    });
+}
+
+void OrvaneControlAudioProcessor::restoreState (const juce::MemoryBlock& block)
+{
+    const auto* data = block.getData();
+    const auto sizeInBytes = (int) block.getSize();
+
     if (! SavedStateChecks::hasValidXmlText (data, sizeInBytes))
         return;
 

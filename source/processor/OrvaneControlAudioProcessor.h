@@ -207,7 +207,15 @@ private:
         connected is brought in line by the connect rule. */
     void replaceSound (const std::function<void()>& replace, bool pushToConnectedInstrument);
 
+    void restoreState (const juce::MemoryBlock& data);
+
     //==============================================================================
+    // Held while a host deletes the plug-in on a thread of its own, until the last member is
+    // gone: the parts that live on the message thread (timers, pending updates, device
+    // watching) are taken down while it is paused. Declared first, so released last.
+    std::unique_ptr<juce::MessageManagerLock> messageThreadHeld;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
     std::unique_ptr<MidiDeviceAccess> midiDeviceAccess;
     const ParameterCatalogue& catalogue;
     juce::AudioProcessorValueTreeState parameters;

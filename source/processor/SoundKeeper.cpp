@@ -13,6 +13,7 @@ SoundKeeper::SoundKeeper (OrvaneControlAudioProcessor& processorToServe)
 
 void SoundKeeper::kept (const juce::String& newName, std::vector<juce::uint8> bytes)
 {
+    const juce::ScopedLock sl (nameLock);
     name = newName;
     keptBytes = std::move (bytes);
 }
@@ -104,7 +105,9 @@ void SoundKeeper::forget()
 
 bool SoundKeeper::isEdited() const
 {
-    return keptBytes != processor.getCurrentSoundBytes();
+    const auto current = processor.getCurrentSoundBytes();
+    const juce::ScopedLock sl (nameLock);
+    return keptBytes != current;
 }
 
 juce::String SoundKeeper::getDisplayName() const
@@ -131,16 +134,14 @@ void SoundKeeper::setLibraryFolder (const juce::File& folder)
 
 void SoundKeeper::writeTo (juce::ValueTree& state) const
 {
+    const auto edited = isEdited();
+    const juce::ScopedLock sl (nameLock);
     state.setProperty (nameProperty, name, nullptr);
-    state.setProperty (editedProperty, isEdited(), nullptr);
+    state.setProperty (editedProperty, edited, nullptr);
 }
 
 void SoundKeeper::readFrom (const juce::ValueTree& state)
 {
-    name = state[nameProperty].toString();
-
-    if (static_cast<bool> (state[editedProperty]))
-        keptBytes.clear();
-    else
-        keptBytes = processor.getCurrentSoundBytes();
+    kept (state[nameProperty].toString(),
+          static_cast<bool> (state[editedProperty]) ? std::vector<juce::uint8>() : processor.getCurrentSoundBytes());
 }

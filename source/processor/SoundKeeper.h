@@ -18,7 +18,8 @@ class OrvaneControlAudioProcessor;
     the state as properties of the tree's root; a state restored as edited stays so until the
     sound is next loaded or saved.
 
-    Message thread only. Every operation says on the status line what it did, or why not.
+    Message thread only, but for writeTo, which a host may call from a thread of its own.
+    Every operation says on the status line what it did, or why not.
 */
 class SoundKeeper
 {
@@ -72,6 +73,7 @@ private:
 
     OrvaneControlAudioProcessor& processor;
     SoundLibrary library;
+    juce::CriticalSection nameLock;   // around the name and the kept bytes, which writeTo reads
     juce::String name;
     std::vector<juce::uint8> keptBytes;   // the sound when loaded or saved; empty: edited whatever it is
 
