@@ -185,9 +185,10 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
         return std::make_pair (totalAllocations, totalDeallocations);
     };
 
-    // every entry pending, dump requests and pushed dumps
+    // every entry pending (but HOST OUT, which has a test of its own), dump requests and pushed dumps
     for (const auto& spec : getParameterCatalogue())
-        set (spec.id, spec.maxValue);
+        if (spec.id != "local_send_host_midi")
+            set (spec.id, spec.maxValue);
 
     processor->requestPatchDump();
     processor->requestPatchDump();
@@ -212,4 +213,48 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
     }
 
     EXPECT_EQ (instrument->getNumDumpsReceived(), dumpsBefore + 2 + 5 * dumpsPerRound);
+}
+
+TEST_F (RealtimeSafety, HostOutReadsAndWritesTheHostsMidiWithoutAllocating)
+{
+    ASSERT_TRUE (hooksInstalled);
+
+    processor->setSendingWithoutAudioEnabled (false);
+    openInstrument();
+    instrument->setRecording (false);
+    set ("local_send_host_midi", 1.0f);
+    runBlocks (2);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (2048);   // what JUCE's VST3 wrapper hands over; its LV2 wrapper gives more
+
+    const auto reply = processor->getCurrentSoundBytes();   // a patch dump, as the instrument sends one
+    const auto fromHost = [&] (int round) {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        for (const auto& m : InstrumentProtocol::makeNrpnMessages (1, 109, 32 * (round % 8)))
+            midi.addEvent (m, 1);
+        if (round % 4 == 0)
+            midi.addEvent (reply.data(), (int) reply.size(), 2);
+    };
+
+    long totalAllocations = 0, totalDeallocations = 0;
+
+    for (int round = 0; round < 40; ++round)
+    {
+        set ("feedback", (float) (round % 30));
+        set ("glide", (float) (round % 15));
+
+        if (round % 10 == 0)
+            processor->pushPatchDump();
+
+        fromHost (round);
+        AllocationCounter counter;
+        processor->processBlock (buffer, midi);
+        totalAllocations += allocations;
+        totalDeallocations += deallocations;
+    }
+
+    EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));
 }

@@ -5,6 +5,7 @@ const juce::String LinkStatus::notConnectedText { "instrument not connected" };
 const juce::String LinkStatus::waitingText { juce::CharPointer_UTF8 ("waiting for the instrument\xe2\x80\xa6") };
 const juce::String LinkStatus::noAnswerText { "no answer to the dump request" };
 const juce::String LinkStatus::connectedText { "MIDI in and out open" };
+const juce::String LinkStatus::throughHostText { "MIDI through the host (HOST OUT)" };
 
 juce::String LinkStatus::getText (const Devices& devices, juce::Time now) const
 {
@@ -14,7 +15,7 @@ juce::String LinkStatus::getText (const Devices& devices, juce::Time now) const
     if ((devices.inputChosen && ! devices.inputOpen) || (devices.outputChosen && ! devices.outputOpen))
         return notConnectedText;
 
-    if (! devices.inputOpen || ! devices.outputOpen)
+    if (! devices.throughHost && (! devices.inputOpen || ! devices.outputOpen))
         return noDevicesText;
 
     if (waiting)
@@ -27,5 +28,5 @@ juce::String LinkStatus::getText (const Devices& devices, juce::Time now) const
         case Event::none: break;
     }
 
-    return connectedText;
+    return devices.throughHost && ! (devices.inputOpen && devices.outputOpen) ? throughHostText : connectedText;
 }

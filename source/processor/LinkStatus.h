@@ -23,6 +23,7 @@ public:
     {
         bool inputChosen = false, outputChosen = false;   // remembered (asked for)
         bool inputOpen = false, outputOpen = false;
+        bool throughHost = false;   // HOST OUT: the host's MIDI reaches the instrument
     };
 
     void dumpRequested (juce::Time now)
@@ -56,6 +57,7 @@ public:
     static const juce::String waitingText;
     static const juce::String noAnswerText;
     static const juce::String connectedText;
+    static const juce::String throughHostText;
 
 private:
     enum class Event

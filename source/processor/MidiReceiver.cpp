@@ -37,6 +37,96 @@ MidiReceiver::Outcome MidiReceiver::handleMessage (const juce::MidiMessage& mess
     return Outcome::consumed;
 }
 
+namespace
+{
+    // The kinds of record in the host inbox, each followed by its length (4 bytes) and bytes.
+    enum class HostRecord : juce::uint8
+    {
+        nrpn,   // number and value, two bytes each
+        dump    // the message
+    };
+}
+
+MidiReceiver::Outcome MidiReceiver::handleHostMessage (const juce::uint8* data, int size) noexcept
+{
+    using InstrumentProtocol::SysexKind;
+
+    if (size <= 0)
+        return Outcome::consumed;
+
+    // NRPNs are put together here, but go through the inbox like dumps: what the host's input
+    // brought is applied in the order it came.
+    if ((data[0] & 0xf0) == 0xb0 && size >= 3)
+    {
+        const DeviceLock::ScopedLockType sl (assemblyLock);
+        const auto result = hostAssembler.handleController (data[0] & 0x0f, data[1], data[2]);
+
+        if (result.completed)
+        {
+            const juce::uint8 nrpn[] { (juce::uint8) (result.completed->number >> 8), (juce::uint8) result.completed->number,
+                                       (juce::uint8) (result.completed->value >> 8), (juce::uint8) result.completed->value };
+            putInHostInbox ((juce::uint8) HostRecord::nrpn, nrpn, (int) sizeof (nrpn));
+        }
+
+        return result.consumed ? Outcome::consumed : Outcome::passThrough;
+    }
+
+    const auto sysexKind = InstrumentProtocol::classifySysex (data, size);
+
+    if (sysexKind == SysexKind::notInstrument)
+        return Outcome::passThrough;
+
+    if (sysexKind == SysexKind::patchDump || sysexKind == SysexKind::stepDump)
+        putInHostInbox ((juce::uint8) HostRecord::dump, data, size);
+
+    return Outcome::consumed;
+}
+
+void MidiReceiver::putInHostInbox (juce::uint8 kind, const juce::uint8* data, int size) noexcept
+{
+    const auto length = (juce::uint32) size;
+
+    if (hostInbox.getFreeSpace() < 1 + (int) sizeof (length) + size)
+    {
+        ++numHostMessagesDropped;
+        return;
+    }
+
+    const auto write = [this] (const juce::uint8* bytes, int count) {
+        hostInbox.write (count).forEach ([this, bytes, next = 0] (int index) mutable { hostInboxData[(size_t) index] = bytes[next++]; });
+    };
+
+    write (&kind, 1);
+    write (reinterpret_cast<const juce::uint8*> (&length), (int) sizeof (length));
+    write (data, size);
+}
+
+void MidiReceiver::takeHostInput()
+{
+    std::vector<juce::uint8> bytes;
+
+    const auto read = [this] (juce::uint8* into, int count) {
+        auto next = 0;
+        hostInbox.read (count).forEach ([this, into, &next] (int index) { into[next++] = hostInboxData[(size_t) index]; });
+    };
+
+    while (hostInbox.getNumReady() >= 5)
+    {
+        juce::uint8 kind = 0;
+        juce::uint32 length = 0;
+        read (&kind, 1);
+        read (reinterpret_cast<juce::uint8*> (&length), (int) sizeof (length));
+        bytes.resize (length);
+        read (bytes.data(), (int) length);
+
+        if (kind == (juce::uint8) HostRecord::nrpn && length == 4)
+            handleNrpn ({ bytes[0] << 8 | bytes[1], bytes[2] << 8 | bytes[3] });
+        else if (kind == (juce::uint8) HostRecord::dump)
+            if (const auto dump = InstrumentDump::parse (bytes.data(), (int) bytes.size()))
+                handleDump (*dump);
+    }
+}
+
 bool MidiReceiver::handleController (const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
@@ -53,6 +143,7 @@ void MidiReceiver::resetAssembly()
 {
     const DeviceLock::ScopedLockType sl (assemblyLock);
     assembler.reset();
+    hostAssembler.reset();
 }
 
 size_t MidiReceiver::findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept

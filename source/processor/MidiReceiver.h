@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 /** Everything that comes from the instrument: NRPNs put together from controllers on each
     channel, patch and step dumps, and the values they carry, parked in one pending-in slot per
@@ -18,6 +19,10 @@
     - handleMessage: the direct input's callback thread (one at a time); the NRPN assembly runs
       under the lock given at construction (the device lock), so that a device change or
       prepareToPlay never meets half an NRPN;
+    - handleHostMessage: the audio thread (the host's MIDI input, read while HOST OUT is on):
+      NRPNs are put together there with an assembly of their own, allocating nothing; they and
+      the dumps go in order into an inbox that the message thread looks at (takeHostInput),
+      since reading a dump allocates, and so may posting a message from the audio thread;
     - resetAssembly: any thread;
     - applyPendingValues: the message thread; it marks itself as applying so that the changes
       it makes are not echoed back (isApplyingOnThisThread).
@@ -34,6 +39,18 @@ public:
     MidiReceiver (const EntryIndex& entries, DeviceLock& assemblyLock, juce::AsyncUpdater& applyTrigger);
 
     Outcome handleMessage (const juce::MidiMessage& message);
+
+    /** One message of the host's MIDI input (audio thread): the instrument's NRPNs and dumps are
+        consumed, anything else passes on. What finds the inbox full is dropped. */
+    Outcome handleHostMessage (const juce::uint8* data, int size) noexcept;
+
+    /** Takes in what the host's input brought, in its order (message thread). */
+    void takeHostInput();
+
+    bool hasHostInput() const noexcept { return hostInbox.getNumReady() > 0; }
+
+    /** How many NRPNs and dumps of the host's input found the inbox full. */
+    int getNumHostMessagesDropped() const noexcept { return numHostMessagesDropped.load(); }
 
     /** Applies one received NRPN: finds the entry it sets and parks the value. */
     void handleNrpn (InstrumentProtocol::Nrpn nrpn);
@@ -54,6 +71,7 @@ public:
 
 private:
     bool handleController (const juce::MidiMessage& message);
+    void putInHostInbox (juce::uint8 kind, const juce::uint8* data, int size) noexcept;
     size_t findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept;
     bool isEntryActiveCountingReceived (size_t index) const noexcept;
     void storeValue (size_t index, float value);
@@ -62,7 +80,15 @@ private:
     DeviceLock& assemblyLock;
     juce::AsyncUpdater& applyTrigger;
 
-    NrpnAssembler assembler;   // guarded by assemblyLock
+    NrpnAssembler assembler;       // guarded by assemblyLock
+    NrpnAssembler hostAssembler;   // the host's input; guarded by assemblyLock too
+
+    // NRPNs and dumps from the host's input, each as its kind, its length (4 bytes) and its
+    // bytes: written by the audio thread, read by the message thread.
+    static constexpr int hostInboxBytes = 16 * 1024;
+    juce::AbstractFifo hostInbox { hostInboxBytes };
+    std::vector<juce::uint8> hostInboxData = std::vector<juce::uint8> ((size_t) hostInboxBytes);
+    std::atomic<int> numHostMessagesDropped { 0 };
 
     std::array<std::atomic<float>, EntryIndex::maxEntries> pendingValues;
     std::array<std::atomic<bool>, EntryIndex::maxEntries> pendingFlags;

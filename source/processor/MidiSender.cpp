@@ -120,6 +120,11 @@ bool MidiSender::hasBudget() const noexcept
     return ! paced || byteBudget > 0.0;
 }
 
+bool MidiSender::mayGo (const Destination& destination, int numBytes, int numMessages) const noexcept
+{
+    return hasBudget() && destination.canTake (numBytes, numMessages);
+}
+
 void MidiSender::send (Destination& destination, const juce::MidiMessage* messages, size_t numMessages)
 {
     destination.send (messages, numMessages);
@@ -144,7 +149,7 @@ void MidiSender::sendNrpn (Destination& destination, int number, int value)
 
 void MidiSender::sendDumpRequests (Destination& destination)
 {
-    while (hasBudget() && pendingDumpRequests.load() > 0)
+    while (mayGo (destination, InstrumentProtocol::bytesPerNrpn, 4) && pendingDumpRequests.load() > 0)
     {
         if (--pendingDumpRequests < 0)
             break;
@@ -158,8 +163,17 @@ void MidiSender::sendQueuedMessages (Destination& destination)
     // The messages stay in their slots: reading them allocates and frees nothing. A dump that
     // is larger than what is left of the budget still goes whole, and the budget goes below
     // zero until later steps have earned it back.
-    while (hasBudget() && queueFifo.getNumReady() > 0)
+    while (queueFifo.getNumReady() > 0)
+    {
+        int start = 0, size = 0, unusedStart = 0, unusedSize = 0;
+        queueFifo.prepareToRead (1, start, size, unusedStart, unusedSize);
+        const auto& next = queueSlots[(size_t) start];
+
+        if (! mayGo (destination, next.getRawDataSize(), 1))
+            break;
+
         queueFifo.read (1).forEach ([this, &destination] (int index) { send (destination, &queueSlots[(size_t) index], 1); });
+    }
 }
 
 void MidiSender::sendPendingValues (Destination& destination)
@@ -177,7 +191,7 @@ void MidiSender::sendPendingValues (Destination& destination)
 
     for (size_t scanned = 0; scanned < count && sent < maxNrpnsPerStep; ++scanned)
     {
-        if (! hasBudget())
+        if (! mayGo (destination, InstrumentProtocol::bytesPerNrpn, 4))
         {
             heldBack = true;
             break;

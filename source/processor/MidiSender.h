@@ -31,6 +31,10 @@ public:
     public:
         virtual ~Destination() = default;
         virtual void send (const juce::MidiMessage* messages, size_t numMessages) = 0;
+
+        /** Whether this many messages of this many bytes in all fit now; what does not fit
+            waits for a later step, as under the byte cap. */
+        virtual bool canTake (int /*numBytes*/, int /*numMessages*/) const noexcept { return true; }
     };
 
     static constexpr int maxNrpnsPerStep = 4;
@@ -89,6 +93,7 @@ private:
     void send (Destination& destination, const juce::MidiMessage* messages, size_t numMessages);
     void updateBudget (double elapsedSeconds) noexcept;
     bool hasBudget() const noexcept;
+    bool mayGo (const Destination& destination, int numBytes, int numMessages) const noexcept;
     void capture (size_t index, float value) noexcept;
     void captureOpenedDependents (size_t gate, float previousValue, float newValue) noexcept;
 

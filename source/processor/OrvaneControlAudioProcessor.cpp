@@ -24,10 +24,13 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       devices (*midiDeviceAccess),
       sender (entries),
       receiver (entries, devices.getLock(), *this),
+      hostRoute (devices, receiver),
       fallbackSender (sender, devices),
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); }),
-      arpLengthIndex (entries.findIndex ("arp_length"))
+      arpLengthIndex (entries.findIndex ("arp_length")),
+      hostOutIndex (entries.findIndex ("local_send_host_midi")),
+      hostOutValue (parameters.getRawParameterValue ("local_send_host_midi"))
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries.getParameter (i) != nullptr)
@@ -48,6 +51,7 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
     if (watchingDeviceLists)
         midiDeviceAccess->removeListener (this);
 
+    stopTimer();
     fallbackSender.setActive (false);
     devices.closeAll();
 
@@ -97,8 +101,26 @@ void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 
     buffer.clear();
     fallbackSender.blockRan();
-    sender.trySendStep (devices, buffer.getNumSamples() / currentSampleRate.load());
-    midiMessages.clear();
+    const auto elapsedSeconds = buffer.getNumSamples() / currentSampleRate.load();
+
+    if (! isHostRouteOn())
+    {
+        // The host's MIDI is neither read nor written: its output stays empty.
+        sender.trySendStep (devices, elapsedSeconds);
+        midiMessages.clear();
+        return;
+    }
+
+    // What passes on through the host counts towards the link's byte cap like what is sent.
+    sender.countBytesSentElsewhere (hostRoute.takeInput (midiMessages));
+    hostRoute.beginBlock (midiMessages);
+    sender.trySendStep (hostRoute, elapsedSeconds);
+    hostRoute.endBlock();
+}
+
+bool OrvaneControlAudioProcessor::isHostRouteOn() const noexcept
+{
+    return wrapperType != wrapperType_Standalone && hostOutValue != nullptr && hostOutValue->load() >= 0.5f;
 }
 
 //==============================================================================
@@ -111,6 +133,9 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
 
     const auto index = entries.findIndex (parameterID);
     sender.captureChange (index, newValue, send);
+
+    if (index == hostOutIndex)
+        hostRouteChanged();
 
     // The sequence length has no NRPN of its own: the instrument learns it from a dump. Built
     // on the message thread only (a host may automate from its audio thread).
@@ -135,7 +160,7 @@ void OrvaneControlAudioProcessor::pushPatchDump()
 {
     // With no output a dump has nowhere to go (the next block would drop it), and would only
     // take a place in the queue.
-    if (! devices.isOutputOpen())
+    if (! canReachInstrument())
         return;
 
     if (sender.queueMessage (entries.createPatchDump().toMessage()) && juce::MessageManager::existsAndIsCurrentThread())
@@ -156,8 +181,19 @@ void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, c
     }
 }
 
+void OrvaneControlAudioProcessor::timerCallback()
+{
+    followHostRoute();
+
+    if (receiver.hasHostInput())
+        handleAsyncUpdate();
+}
+
 void OrvaneControlAudioProcessor::handleAsyncUpdate()
 {
+    followHostRoute();
+    receiver.takeHostInput();
+
     if (lengthDumpWanted.exchange (false))
         pushPatchDump();
 
@@ -229,7 +265,40 @@ void OrvaneControlAudioProcessor::setConnectAction (ConnectAction action)
 
 bool OrvaneControlAudioProcessor::isConnected() const
 {
-    return devices.isInputOpen() && devices.isOutputOpen();
+    return isHostRouteOn() || (devices.isInputOpen() && devices.isOutputOpen());
+}
+
+bool OrvaneControlAudioProcessor::canReachInstrument() const noexcept
+{
+    return isHostRouteOn() || devices.isOutputOpen();
+}
+
+void OrvaneControlAudioProcessor::hostRouteChanged()
+{
+    // Turned on, the host's route is a new connection, brought in line by the connect rule
+    // (unless a restore is under way, which decides once the whole state is in). A host may
+    // automate the switch from its audio thread: the rule then waits for the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        followHostRoute();
+    else
+        triggerAsyncUpdate();   // which follows it there
+}
+
+void OrvaneControlAudioProcessor::followHostRoute()
+{
+    const auto isOn = isHostRouteOn();
+
+    if (hostRouteWasOn.exchange (isOn) == isOn)
+        return;
+
+    if (! isOn)
+    {
+        stopTimer();
+        return;
+    }
+
+    startTimer (hostInputIntervalMs);
+    connectRuleAfterDeviceChange (devices.isInputOpen() && devices.isOutputOpen());
 }
 
 void OrvaneControlAudioProcessor::applyConnectRule()
@@ -322,6 +391,7 @@ juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
     LinkStatus::Devices state;
     state.inputChosen = parameters.state[directMidiInputIdentifier].toString().isNotEmpty();
     state.outputChosen = parameters.state[directMidiOutputIdentifier].toString().isNotEmpty();
+    state.throughHost = isHostRouteOn();
     state.inputOpen = devices.getInputId().isNotEmpty();
     state.outputOpen = devices.getOutputId().isNotEmpty();
     return linkStatus.getText (state, juce::Time::getCurrentTime());

@@ -6,6 +6,7 @@
 #include "processor/EditHistory.h"
 #include "processor/EntryIndex.h"
 #include "processor/FallbackSender.h"
+#include "processor/HostMidiRoute.h"
 #include "processor/LinkStatus.h"
 #include "processor/MidiReceiver.h"
 #include "processor/MidiSender.h"
@@ -29,7 +30,7 @@
     lookups and gates (EntryIndex), the outgoing side (MidiSender), the incoming side
     (MidiReceiver) and the direct devices (DirectMidiDevices).
 */
-class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener
+class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener, private juce::Timer
 {
 public:
     static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
@@ -174,6 +175,10 @@ public:
     /** Shows a note for the user on the status line for a few seconds (message thread). */
     void showNote (const juce::String& text);
 
+    /** HOST OUT: whether the instrument is also reached through the host's MIDI buffers (the
+        switch is on, and this is a plug-in in a host, not the standalone application). */
+    bool isHostRouteOn() const noexcept;
+
     /** Where the device lists come from; the editor's device boxes use it too. */
     MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 
@@ -182,8 +187,12 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     bool isConnected() const;
+    bool canReachInstrument() const noexcept;   // an output of either kind
+    void hostRouteChanged();
+    void followHostRoute();   // message thread: looks at the host's input while the route is on
     void applyConnectRule();
     void applyPacing();
     void midiDevicesChanged() override;
@@ -224,6 +233,7 @@ private:
     DirectMidiDevices devices;
     MidiSender sender;
     MidiReceiver receiver;
+    HostMidiRoute hostRoute;
     FallbackSender fallbackSender;
     EditHistory editHistory;
     LinkStatus linkStatus;
@@ -233,6 +243,13 @@ private:
     juce::ChangeBroadcaster deviceStateChanged;
     bool watchingDeviceLists = false;
     const size_t arpLengthIndex;
+    const size_t hostOutIndex;
+    std::atomic<float>* hostOutValue = nullptr;
+    std::atomic<bool> hostRouteWasOn { false };
+
+    // While HOST OUT is on, the message thread looks this often at what the host's input
+    // brought (the audio thread posts nothing).
+    static constexpr int hostInputIntervalMs = 20;
     std::atomic<bool> lengthDumpWanted { false };
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
