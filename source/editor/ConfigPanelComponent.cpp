@@ -55,6 +55,8 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
         addAndMakeVisible (*toggles.back());
     }
 
+    describeHostOut (toggles[1]->getButton());
+
     pacingToggle.onClick = [this] {
         processor.setPacing (pacingToggle.getToggleState() ? OrvaneControlAudioProcessor::Pacing::din
                                                            : OrvaneControlAudioProcessor::Pacing::off);
@@ -67,6 +69,19 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     addAndMakeVisible (pacingToggle);
     refreshPacing();
     state.addListener (this);
+}
+
+void ConfigPanelComponent::describeHostOut (DescribedToggleButton& button)
+{
+    // The standalone application has no host whose MIDI could carry the link.
+    const auto inHost = processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+    button.setEnabled (inHost);
+    button.describe = [&button, inHost] {
+        return inHost ? juce::String ("In a DAW: also sends everything to the plug-in's MIDI output and reads the instrument's "
+                                      "replies from its MIDI input, for a track that owns the instrument's port: ")
+                            + (button.getToggleState() ? "On" : "Off")
+                      : juce::String ("HOST OUT works only inside a DAW; here the MIDI devices above reach the instrument");
+    };
 }
 
 ConfigPanelComponent::~ConfigPanelComponent()

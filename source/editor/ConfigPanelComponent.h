@@ -34,6 +34,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { refreshPacing(); }
     void valueTreeRedirected (juce::ValueTree&) override { refreshPacing(); }
     void refreshPacing();
+    void describeHostOut (DescribedToggleButton& button);
 
     OrvaneControlAudioProcessor& processor;
     juce::ValueTree state;

@@ -17,7 +17,7 @@ public:
 
     void resized() override;
 
-    juce::ToggleButton& getButton() noexcept { return button; }
+    DescribedToggleButton& getButton() noexcept { return button; }
 
 private:
     DescribedToggleButton button;
