@@ -1,142 +1,16 @@
-// The audio callback must neither allocate nor free. This binary counts what the calling
-// thread does through the C allocator itself (malloc, calloc, realloc, free and the aligned
-// forms), which also sees operator new and delete and JUCE's HeapBlock. Under a sanitizer,
-// whose runtime owns the allocator, the sanitizer's allocation hooks count instead.
+// The audio callback must neither allocate nor free, counted through the allocator itself.
 
 #include "TestHelpers.h"
 
-#include <cstdlib>
-#include <new>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ORVANE_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ORVANE_SANITIZER_ALLOCATOR 1
-#endif
-#endif
-
-#if ORVANE_SANITIZER_ALLOCATOR
-// From the sanitizers' allocator interface (GCC installs no header for it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
-                                                          void (*freeHook) (const volatile void*));
-#endif
-
-namespace
-{
-    thread_local bool counting = false;
-    thread_local long allocations = 0;
-    thread_local long deallocations = 0;
-
-    void countAllocation (const void* p)
-    {
-        if (counting && p != nullptr)
-            ++allocations;
-    }
-
-    void countDeallocation (const void* p)
-    {
-        if (counting && p != nullptr)
-            ++deallocations;
-    }
-
-    struct AllocationCounter
-    {
-        AllocationCounter()
-        {
-            allocations = deallocations = 0;
-            counting = true;
-        }
-        ~AllocationCounter() { counting = false; }
-    };
-}
-
-#if ORVANE_SANITIZER_ALLOCATOR
-
-namespace
-{
-    const bool hooksInstalled = [] {
-        return __sanitizer_install_malloc_and_free_hooks ([] (const volatile void* p, size_t) { countAllocation ((const void*) p); },
-                                                          [] (const volatile void* p) { countDeallocation ((const void*) p); })
-               != 0;
-    }();
-}
-
-#else
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-
-    void* malloc (size_t size)
-    {
-        auto* p = __libc_malloc (size);
-        countAllocation (p);
-        return p;
-    }
-
-    void* calloc (size_t count, size_t size)
-    {
-        auto* p = __libc_calloc (count, size);
-        countAllocation (p);
-        return p;
-    }
-
-    void* realloc (void* previous, size_t size)
-    {
-        // a reallocation frees one block and allocates another
-        countDeallocation (previous);
-        auto* p = __libc_realloc (previous, size);
-        countAllocation (p);
-        return p;
-    }
-
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        auto* p = __libc_memalign (alignment, size);
-        countAllocation (p);
-        return p;
-    }
-
-    void* memalign (size_t alignment, size_t size)
-    {
-        auto* p = __libc_memalign (alignment, size);
-        countAllocation (p);
-        return p;
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        *result = __libc_memalign (alignment, size);
-        countAllocation (*result);
-        return *result != nullptr ? 0 : 12;   // ENOMEM
-    }
-
-    void free (void* p)
-    {
-        countDeallocation (p);
-        __libc_free (p);
-    }
-}
-
-namespace
-{
-    const bool hooksInstalled = true;
-}
-
-#endif
+#include "support/AllocationHooks.h"
 
 using RealtimeSafety = ProcessorFixture;
 
 TEST_F (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
 {
-    ASSERT_TRUE (hooksInstalled);
+    ASSERT_TRUE (AllocationHooks::areInstalled());
 
-    AllocationCounter counter;
+    AllocationHooks::Counter counter;
     auto* fromMalloc = std::malloc (24);
     std::free (fromMalloc);
     auto fromNew = std::make_unique<std::array<char, 100>>();
@@ -150,13 +24,13 @@ TEST_F (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
         const juce::MidiMessage large (sysex, (int) sizeof (sysex));   // bigger than its inline storage
     }
 
-    EXPECT_GE (allocations, 5);
-    EXPECT_GE (deallocations, 5);
+    EXPECT_GE (counter.getAllocations(), 5);
+    EXPECT_GE (counter.getDeallocations(), 5);
 }
 
 TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 {
-    ASSERT_TRUE (hooksInstalled);
+    ASSERT_TRUE (AllocationHooks::areInstalled());
 
     processor->setSendingWithoutAudioEnabled (false);   // every send here happens in a counted block
     openInstrument();
@@ -176,10 +50,10 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
         for (int block = 0; block < numBlocks; ++block)
         {
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);   // the host's MIDI, discarded
-            AllocationCounter counter;
+            AllocationHooks::Counter counter;
             processor->processBlock (buffer, midi);
-            totalAllocations += allocations;
-            totalDeallocations += deallocations;
+            totalAllocations += counter.getAllocations();
+            totalDeallocations += counter.getDeallocations();
         }
 
         return std::make_pair (totalAllocations, totalDeallocations);
@@ -217,7 +91,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
 
 TEST_F (RealtimeSafety, HostOutReadsAndWritesTheHostsMidiWithoutAllocating)
 {
-    ASSERT_TRUE (hooksInstalled);
+    ASSERT_TRUE (AllocationHooks::areInstalled());
 
     processor->setSendingWithoutAudioEnabled (false);
     openInstrument();
@@ -250,10 +124,10 @@ TEST_F (RealtimeSafety, HostOutReadsAndWritesTheHostsMidiWithoutAllocating)
             processor->pushPatchDump();
 
         fromHost (round);
-        AllocationCounter counter;
+        AllocationHooks::Counter counter;
         processor->processBlock (buffer, midi);
-        totalAllocations += allocations;
-        totalDeallocations += deallocations;
+        totalAllocations += counter.getAllocations();
+        totalDeallocations += counter.getDeallocations();
     }
 
     EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));

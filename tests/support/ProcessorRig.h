@@ -3,6 +3,8 @@
 // A processor wired to a virtual instrument, and the ways the tests, the benchmarks and the
 // fuzzers drive the three threads that enter it. Nothing here depends on a test framework.
 
+#include "MessageLoop.h"
+
 #include "platform/VirtualInstrumentDeviceAccess.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
@@ -213,37 +215,6 @@ public:
     VirtualInstrument* instrument = nullptr;
     std::unique_ptr<OrvaneControlAudioProcessor> processor;
 };
-
-/** Lets the message loop run until the condition holds; false when it did not within the time. */
-inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return condition();
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-
-    return true;
-}
-
-/** Lets every message posted so far (and what those post in turn, a few rounds deep) run. */
-inline bool flushMessageQueue (int rounds = 3)
-{
-    for (int round = 0; round < rounds; ++round)
-    {
-        auto reached = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([reached] { *reached = true; });
-
-        if (! dispatchUntil ([reached] { return reached->load(); }))
-            return false;
-    }
-
-    return true;
-}
 
 /** Ends the process with a message if it is still alive after the time, so that a deadlock
     fails the test run instead of hanging it. */

@@ -1,0 +1,104 @@
+#include "PluginUnderTest.h"
+
+namespace pluginhost
+{
+    std::vector<Bundle> getBundles()
+    {
+        return { { "VST3", ORVANE_VST3_BUNDLE }, { "LV2", ORVANE_LV2_BUNDLE } };
+    }
+
+    Loader::Loader()
+    {
+        // The manager takes ownership of the formats.
+        formats.addFormat (new juce::VST3PluginFormat());
+        formats.addFormat (new juce::LV2PluginFormat());
+    }
+
+    juce::PluginDescription Loader::describe (const Bundle& bundle, juce::String& error)
+    {
+        if (const auto known = described.find (bundle.path); known != described.end())
+            return known->second;
+
+        for (auto* format : formats.getFormats())
+        {
+            if (format->getName() != bundle.formatName)
+                continue;
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            format->findAllTypesForFile (found, bundle.path);
+
+            if (found.size() == 1)
+                return described[bundle.path] = *found.getFirst();
+
+            error = juce::String (found.size()) + " plug-ins found in " + bundle.path;
+            return {};
+        }
+
+        error = juce::String ("no format ") + bundle.formatName;
+        return {};
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> Loader::create (const Bundle& bundle, double sampleRate, int blockSize,
+                                                               juce::String& error)
+    {
+        const auto description = describe (bundle, error);
+
+        if (description.fileOrIdentifier.isEmpty())
+            return {};
+
+        auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
+
+        if (instance != nullptr)
+        {
+            instance->enableAllBuses();
+            instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+        }
+
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (1024) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    std::vector<std::pair<int, int>> decodeNrpns (const juce::MidiBuffer& midi)
+    {
+        std::vector<std::pair<int, int>> result;
+        int msb = 0, lsb = 0, valueMsb = 0;
+
+        for (const auto metadata : midi)
+        {
+            const auto m = metadata.getMessage();
+
+            if (! m.isController())
+                continue;
+
+            switch (m.getControllerNumber())
+            {
+                case 99: msb = m.getControllerValue(); break;
+                case 98: lsb = m.getControllerValue(); break;
+                case 6: valueMsb = m.getControllerValue(); break;
+                case 38: result.emplace_back (msb * 128 + lsb, valueMsb * 128 + m.getControllerValue()); break;
+                default: break;
+            }
+        }
+
+        return result;
+    }
+
+    int countThreads()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+
+    int countOpenFiles()
+    {
+        return juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    }
+}
