@@ -69,7 +69,11 @@ orvane_stop_jack()
 # (without them its window ignores close requests), and a window of its own needs WM_STATE.
 orvane_create_window_manager_atoms()
 {
-    xprop -root -format _ORVANE_ATOMS 32a -set _ORVANE_ATOMS "WM_PROTOCOLS,WM_DELETE_WINDOW,WM_STATE" || true
+    local atom
+    # the window manager atoms JUCE reads when it connects; one per call (xprop takes a list as one name)
+    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+        xprop -root -format _ORVANE_ATOM 32a -set _ORVANE_ATOM "$atom" || true
+    done
 }
 
 # The id of the first top-level window with this title, or nothing.

@@ -225,6 +225,7 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
             if (const auto nrpn = result.completed)
             {
                 ++numNrpnsReceived;
+                lastNrpn = *nrpn;
 
                 if (nrpn->number == dumpRequestNrpn && nrpn->value == dumpRequestValue)
                 {
@@ -460,8 +461,8 @@ void VirtualInstrument::reportActivity()
         return;
 
     reportedCounts = counts;
-    std::fprintf (stderr, "Orvane (virtual): received %d NRPNs (%d dump requests) and %d patch dumps\n",
-                  numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived);
+    std::fprintf (stderr, "Orvane (virtual): received %d NRPNs (%d dump requests) and %d patch dumps; last NRPN %d = %d\n",
+                  numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived, lastNrpn.number, lastNrpn.value);
 }
 
 //==============================================================================

@@ -155,6 +155,7 @@ private:
     bool answeringDumpRequests = true;
     std::vector<juce::MidiMessage> receivedMessages;
     int numNrpnsReceived = 0, numDumpsReceived = 0, numDumpRequestsReceived = 0;
+    InstrumentProtocol::Nrpn lastNrpn;   // for the activity report
     bool reporting = false;
     std::tuple<int, int, int> reportedCounts;
 
