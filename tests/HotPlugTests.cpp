@@ -158,3 +158,32 @@ TEST_F (HotPlug, ADifferentDeviceAppearingChangesNothing)
     EXPECT_EQ (deviceSection().getOutputBox().getNumItems(), 3);   // OFF, the keyboard, the absent instrument
     EXPECT_EQ (state()[OrvaneControlAudioProcessor::directMidiInputIdentifier].toString(), VirtualInstrument::inputIdentifier);
 }
+
+// What a new device list means for one direction, decided apart from any device.
+TEST (HotPlugDecision, ANewListClosesAVanishedDeviceAndReopensARememberedOne)
+{
+    using ListChange = DirectMidiDevices::ListChange;
+    const juce::Array<juce::MidiDeviceInfo> list { { "Orvane", "orvane-1" }, { "Other", "other-1" } };
+
+    struct Case
+    {
+        const char* openId;
+        const char* rememberedId;
+        ListChange expected;
+    };
+
+    const Case cases[] = {
+        { "orvane-1", "orvane-1", ListChange::none },       // open and still listed
+        { "gone-1", "gone-1", ListChange::vanished },       // open and no longer listed
+        { "", "orvane-1", ListChange::returned },           // remembered, closed, listed again
+        { "", "gone-1", ListChange::none },                 // remembered but still absent
+        { "", "", ListChange::none },                       // nothing chosen
+        { "other-1", "orvane-1", ListChange::none },        // something else open stays open
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DirectMidiDevices::compareWithList (list, c.openId, c.rememberedId), c.expected)
+            << "open '" << c.openId << "', remembered '" << c.rememberedId << "'";
+
+    EXPECT_EQ (DirectMidiDevices::compareWithList ({}, "orvane-1", "orvane-1"), ListChange::vanished);
+}

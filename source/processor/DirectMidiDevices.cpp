@@ -1,5 +1,7 @@
 #include "processor/DirectMidiDevices.h"
 
+#include <algorithm>
+
 DirectMidiDevices::DirectMidiDevices (MidiDeviceAccess& accessToUse)
     : access (accessToUse)
 {
@@ -127,4 +129,17 @@ void DirectMidiDevices::send (const juce::MidiMessage* messages, size_t numMessa
     if (output != nullptr)
         for (size_t i = 0; i < numMessages; ++i)
             output->sendMessageNow (messages[i]);
+}
+
+DirectMidiDevices::ListChange DirectMidiDevices::compareWithList (const juce::Array<juce::MidiDeviceInfo>& list,
+                                                                  const juce::String& openId, const juce::String& rememberedId)
+{
+    const auto isListed = [&list] (const juce::String& identifier) {
+        return std::any_of (list.begin(), list.end(), [&] (const juce::MidiDeviceInfo& d) { return d.identifier == identifier; });
+    };
+
+    if (openId.isNotEmpty())
+        return isListed (openId) ? ListChange::none : ListChange::vanished;
+
+    return rememberedId.isNotEmpty() && isListed (rememberedId) ? ListChange::returned : ListChange::none;
 }

@@ -29,6 +29,17 @@ public:
         notOpened   // no device with that identifier could be opened; the direction is closed
     };
 
+    /** What a new list of devices means for one direction. */
+    enum class ListChange
+    {
+        none,
+        vanished,   // the open device is no longer listed: close it
+        returned    // nothing is open and the remembered device is listed again: open it
+    };
+
+    static ListChange compareWithList (const juce::Array<juce::MidiDeviceInfo>& list, const juce::String& openId,
+                                       const juce::String& rememberedId);
+
     explicit DirectMidiDevices (MidiDeviceAccess& access);
     ~DirectMidiDevices() override;
 

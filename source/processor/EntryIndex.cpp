@@ -171,3 +171,40 @@ InstrumentDump EntryIndex::createPatchDump() const
 
     return dump;
 }
+
+std::vector<float> EntryIndex::getNormalisedValues() const
+{
+    std::vector<float> values;
+    values.reserve (count);
+
+    for (size_t i = 0; i < count; ++i)
+        values.push_back (parameterObjects[i] != nullptr ? parameterObjects[i]->getValue() : 0.0f);
+
+    return values;
+}
+
+void EntryIndex::setNormalisedValues (const std::vector<float>& values) const
+{
+    for (size_t i = 0; i < count && i < values.size(); ++i)
+        if (auto* parameter = parameterObjects[i])
+            parameter->setValueNotifyingHost (values[i]);
+}
+
+void EntryIndex::setDefaultValues() const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (auto* parameter = parameterObjects[i])
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+}
+
+void EntryIndex::writeValuesInto (juce::ValueTree& state) const
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto child = state.getChildWithProperty ("id", catalogue[i].id);
+        const auto value = getValue (i);
+
+        if (child.isValid() && parameterObjects[i] != nullptr && ! juce::exactlyEqual ((float) child.getProperty ("value"), value))
+            child.setProperty ("value", value, nullptr);
+    }
+}

@@ -80,6 +80,19 @@ public:
     /** The tree's current sound as the patch dump PUSH ALL sends. */
     InstrumentDump createPatchDump() const;
 
+    /** Every entry's normalised value (0 where an entry has no parameter), in entry order. */
+    std::vector<float> getNormalisedValues() const;
+
+    /** Sets every entry from normalised values in entry order, notifying the host; message thread. */
+    void setNormalisedValues (const std::vector<float>& values) const;
+
+    /** Sets every entry to its default, notifying the host; message thread. */
+    void setDefaultValues() const;
+
+    /** Writes each entry's value into its child of a freshly restored tree where the stored
+        text differs (out of range, not a number), so that the next save is the state in force. */
+    void writeValuesInto (juce::ValueTree& state) const;
+
 private:
     const ParameterCatalogue& catalogue;
     const size_t count;

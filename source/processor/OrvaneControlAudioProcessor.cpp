@@ -7,12 +7,8 @@
 
 const juce::Identifier OrvaneControlAudioProcessor::directMidiInputIdentifier { "directMidiInputIdentifier" };
 const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputIdentifier { "directMidiOutputIdentifier" };
-const juce::Identifier OrvaneControlAudioProcessor::onConnectIdentifier { "onConnect" };
-const juce::Identifier OrvaneControlAudioProcessor::pacingIdentifier { "midiPacing" };
 const juce::Identifier OrvaneControlAudioProcessor::directMidiInputNameIdentifier { "directMidiInputName" };
 const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputNameIdentifier { "directMidiOutputName" };
-const juce::StringArray OrvaneControlAudioProcessor::connectActionNames { "RECEIVE", "SEND", "NOTHING" };
-const juce::StringArray OrvaneControlAudioProcessor::pacingNames { "OFF", "DIN" };
 
 //==============================================================================
 OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices)
@@ -20,6 +16,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       midiDeviceAccess (std::move (midiDevices)),
       catalogue (getParameterCatalogue()),
       parameters (*this, nullptr, "Parameters", createParameterTreeLayout (catalogue)),
+      linkSettings (parameters.state, wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined),
       entries (catalogue, parameters),
       devices (*midiDeviceAccess),
       sender (entries),
@@ -215,54 +212,20 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
 
 void OrvaneControlAudioProcessor::keepSoundForComparison()
 {
-    comparedSound.clear();
-
-    for (size_t i = 0; i < entries.size(); ++i)
-        comparedSound.push_back (entries.getParameter (i) != nullptr ? entries.getParameter (i)->getValue() : 0.0f);
-
-    showingReference = false;
+    comparison.holdReference (entries.getNormalisedValues());
 }
 
 void OrvaneControlAudioProcessor::swapCompareSound()
 {
-    if (comparedSound.size() != entries.size())
+    if (! comparison.canCompare (entries.size()))
         return;
 
-    std::vector<float> shown;
-
-    for (size_t i = 0; i < entries.size(); ++i)
-        shown.push_back (entries.getParameter (i) != nullptr ? entries.getParameter (i)->getValue() : 0.0f);
-
+    const auto other = comparison.exchange (entries.getNormalisedValues());
     const EditHistory::ScopedStep step (editHistory, "A/B compare");
-
-    replaceSound ([this] {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (auto* parameter = entries.getParameter (i))
-                parameter->setValueNotifyingHost (comparedSound[i]);
-    },
-                  true);
-
-    comparedSound = std::move (shown);
-    showingReference = ! showingReference;
+    replaceSound ([this, &other] { entries.setNormalisedValues (other); }, true);
 }
 
 //==============================================================================
-OrvaneControlAudioProcessor::ConnectAction OrvaneControlAudioProcessor::getConnectAction() const
-{
-    const auto stored = connectActionNames.indexOf (parameters.state[onConnectIdentifier].toString());
-
-    if (stored >= 0)
-        return (ConnectAction) stored;
-
-    const auto inHost = wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
-    return inHost ? ConnectAction::send : ConnectAction::receive;
-}
-
-void OrvaneControlAudioProcessor::setConnectAction (ConnectAction action)
-{
-    parameters.state.setProperty (onConnectIdentifier, connectActionNames[(int) action], nullptr);
-}
-
 bool OrvaneControlAudioProcessor::isConnected() const
 {
     return isHostRouteOn() || (devices.isInputOpen() && devices.isOutputOpen());
@@ -348,12 +311,7 @@ void OrvaneControlAudioProcessor::resetToDefaults()
 {
     const EditHistory::ScopedStep step (editHistory, "Reset to default state");
 
-    replaceSound ([this] {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (auto* parameter = entries.getParameter (i))
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    },
-                  false);
+    replaceSound ([this] { entries.setDefaultValues(); }, false);
 
     soundKeeper.forget();
 }
@@ -461,57 +419,42 @@ void OrvaneControlAudioProcessor::watchDeviceLists (const juce::String& identifi
 
 void OrvaneControlAudioProcessor::midiDevicesChanged()
 {
-    const auto inputs = midiDeviceAccess->getAvailableInputs();
-    const auto outputs = midiDeviceAccess->getAvailableOutputs();
-
-    const auto isListed = [] (const juce::Array<juce::MidiDeviceInfo>& list, const juce::String& identifier) {
-        return std::any_of (list.begin(), list.end(), [&] (const juce::MidiDeviceInfo& d) { return d.identifier == identifier; });
-    };
-
     // A device that vanished while open is closed, and its choice remembered; a remembered
     // device that is back is opened again, and the connect rule brings the instrument in line.
-    const auto reconcile = [&] (const juce::Array<juce::MidiDeviceInfo>& list, const juce::Identifier& property,
-                                const juce::String& openId, const std::function<void (const juce::String&)>& open,
-                                const std::function<void()>& close) {
-        const auto remembered = parameters.state[property].toString();
+    using ListChange = DirectMidiDevices::ListChange;
+    const auto rememberedInput = parameters.state[directMidiInputIdentifier].toString();
+    const auto rememberedOutput = parameters.state[directMidiOutputIdentifier].toString();
 
-        if (openId.isNotEmpty() && ! isListed (list, openId))
-            close();
-        else if (openId.isEmpty() && remembered.isNotEmpty() && isListed (list, remembered))
-            open (remembered);
-    };
+    switch (DirectMidiDevices::compareWithList (midiDeviceAccess->getAvailableInputs(), devices.getInputId(), rememberedInput))
+    {
+        case ListChange::vanished: devices.setInput ({}, *this, {}); break;
+        case ListChange::returned: setDirectMidiInput (rememberedInput); break;
+        case ListChange::none: break;
+    }
 
-    reconcile (
-        inputs, directMidiInputIdentifier, devices.getInputId(),
-        [this] (const juce::String& id) { setDirectMidiInput (id); },
-        [this] { devices.setInput ({}, *this, {}); });
-
-    reconcile (
-        outputs, directMidiOutputIdentifier, devices.getOutputId(),
-        [this] (const juce::String& id) { setDirectMidiOutput (id); },
-        [this] {
+    switch (DirectMidiDevices::compareWithList (midiDeviceAccess->getAvailableOutputs(), devices.getOutputId(), rememberedOutput))
+    {
+        case ListChange::vanished:
             devices.setOutput ({});
             fallbackSender.setActive (false);
-        });
+            break;
+        case ListChange::returned: setDirectMidiOutput (rememberedOutput); break;
+        case ListChange::none: break;
+    }
 
     deviceStateChanged.sendChangeMessage();
 }
 
 //==============================================================================
-OrvaneControlAudioProcessor::Pacing OrvaneControlAudioProcessor::getPacing() const
-{
-    return parameters.state[pacingIdentifier].toString() == pacingNames[(int) Pacing::din] ? Pacing::din : Pacing::off;
-}
-
 void OrvaneControlAudioProcessor::setPacing (Pacing pacing)
 {
-    parameters.state.setProperty (pacingIdentifier, pacingNames[(int) pacing], nullptr);
+    linkSettings.setPacing (pacing);
     applyPacing();
 }
 
 void OrvaneControlAudioProcessor::applyPacing()
 {
-    sender.setByteRateLimit (getPacing() == Pacing::din ? dinBytesPerSecond : 0.0f);
+    sender.setByteRateLimit (linkSettings.getByteRateLimit());
 }
 
 void OrvaneControlAudioProcessor::connectRuleAfterDeviceChange (bool wasConnected)
@@ -561,21 +504,10 @@ void OrvaneControlAudioProcessor::setStateInformation (const void* data, int siz
 
 void OrvaneControlAudioProcessor::restoreState (const juce::MemoryBlock& block)
 {
-    const auto* data = block.getData();
-    const auto sizeInBytes = (int) block.getSize();
+    const auto xml = SavedStateChecks::readCheckedXml (block.getData(), (int) block.getSize(), parameters.state.getType());
 
-    if (! SavedStateChecks::hasValidXmlText (data, sizeInBytes))
+    if (xml == nullptr)
         return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    SavedStateChecks::removeRepeatedAttributes (*xml);
-
-    for (auto* child : xml->getChildIterator())
-        SavedStateChecks::removeRepeatedAttributes (*child);
 
     replaceSound ([this, &xml] { restoreTree (*xml); }, true);
 }
@@ -584,17 +516,7 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
 {
     parameters.replaceState (juce::ValueTree::fromXml (xml));
 
-    // A stored value the parameter could not take as it was (out of range, not a number) is
-    // written back as the parameter holds it, so that the next save is the state in force.
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        auto child = parameters.state.getChildWithProperty ("id", catalogue[i].id);
-        const auto value = entries.getValue (i);
-
-        if (child.isValid() && entries.getParameter (i) != nullptr
-            && ! juce::exactlyEqual ((float) child.getProperty ("value"), value))
-            child.setProperty ("value", value, nullptr);
-    }
+    entries.writeValuesInto (parameters.state);
 
     soundKeeper.readFrom (parameters.state);
     applyPacing();

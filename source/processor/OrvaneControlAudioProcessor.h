@@ -7,9 +7,11 @@
 #include "processor/EntryIndex.h"
 #include "processor/FallbackSender.h"
 #include "processor/HostMidiRoute.h"
+#include "processor/LinkSettings.h"
 #include "processor/LinkStatus.h"
 #include "processor/MidiReceiver.h"
 #include "processor/MidiSender.h"
+#include "processor/SoundComparison.h"
 #include "processor/SoundKeeper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,7 +30,9 @@
 
     The work is done by the helpers it owns, each with its own thread rules: the entry
     lookups and gates (EntryIndex), the outgoing side (MidiSender), the incoming side
-    (MidiReceiver) and the direct devices (DirectMidiDevices).
+    (MidiReceiver), the direct devices (DirectMidiDevices), the host's MIDI (HostMidiRoute),
+    the settings of the link (LinkSettings), undo (EditHistory), sound files (SoundKeeper)
+    and A/B compare (SoundComparison).
 */
 class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener, private juce::Timer
 {
@@ -36,33 +40,18 @@ public:
     static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
     static const juce::Identifier directMidiInputIdentifier;
     static const juce::Identifier directMidiOutputIdentifier;
-    static const juce::Identifier onConnectIdentifier;
-
-    /** What happens when both direct devices become open: the instrument's sound replaces the
-        editor's (receive), the editor's replaces the instrument's (send), or neither. */
-    enum class ConnectAction
-    {
-        receive,
-        send,
-        nothing
-    };
-
-    static const juce::StringArray connectActionNames;   // "RECEIVE", "SEND", "NOTHING"
+    using ConnectAction = LinkSettings::ConnectAction;
+    static inline const juce::Identifier& onConnectIdentifier = LinkSettings::onConnectIdentifier;
+    static inline const juce::StringArray& connectActionNames = LinkSettings::connectActionNames;
 
     /** The names of the chosen devices, kept to show a remembered device that is absent. */
     static const juce::Identifier directMidiInputNameIdentifier;
     static const juce::Identifier directMidiOutputNameIdentifier;
 
-    /** A cap on the bytes sent per second, for a 5-pin DIN link (3,125 bytes/s, less a margin). */
-    enum class Pacing
-    {
-        off,
-        din
-    };
-
-    static constexpr float dinBytesPerSecond = 3000.0f;
-    static const juce::Identifier pacingIdentifier;
-    static const juce::StringArray pacingNames;   // "OFF", "DIN"
+    using Pacing = LinkSettings::Pacing;
+    static constexpr float dinBytesPerSecond = LinkSettings::dinBytesPerSecond;
+    static inline const juce::Identifier& pacingIdentifier = LinkSettings::pacingIdentifier;
+    static inline const juce::StringArray& pacingNames = LinkSettings::pacingNames;
 
     explicit OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices = createDefaultMidiDeviceAccess());
     ~OrvaneControlAudioProcessor() override;
@@ -115,11 +104,11 @@ public:
 
     /** The connect rule: stored in the state; RECEIVE by default in the standalone application,
         SEND inside a host, which must put a recalled project's sound on the instrument. */
-    ConnectAction getConnectAction() const;
-    void setConnectAction (ConnectAction action);
+    ConnectAction getConnectAction() const { return linkSettings.getConnectAction(); }
+    void setConnectAction (ConnectAction action) { linkSettings.setConnectAction (action); }
 
     /** The pacing of outgoing bytes: stored in the state, off by default. */
-    Pacing getPacing() const;
+    Pacing getPacing() const { return linkSettings.getPacing(); }
     void setPacing (Pacing pacing);
 
     /** Tells (asynchronously, on the message thread) when a device was opened, closed, vanished
@@ -139,10 +128,10 @@ public:
 
     /** Whether the sound held aside is the one last received or loaded (so the edited one is on
         show), as opposed to the edited one. */
-    bool isShowingEditedSound() const noexcept { return ! showingReference; }
+    bool isShowingEditedSound() const noexcept { return comparison.isShowingEditedSound(); }
 
     /** Whether there is a sound held aside to compare with (one was received or loaded). */
-    bool canCompareSounds() const noexcept { return comparedSound.size() == entries.size(); }
+    bool canCompareSounds() const noexcept { return comparison.canCompare (entries.size()); }
 
     /** Keeps the current sound as the one to compare with (after a dump arrived or a sound was
         loaded). */
@@ -229,6 +218,7 @@ private:
     const ParameterCatalogue& catalogue;
     juce::AudioProcessorValueTreeState parameters;
 
+    LinkSettings linkSettings;
     EntryIndex entries;
     DirectMidiDevices devices;
     MidiSender sender;
@@ -238,8 +228,7 @@ private:
     EditHistory editHistory;
     LinkStatus linkStatus;
     SoundKeeper soundKeeper { *this };
-    std::vector<float> comparedSound;   // normalised values, empty until a sound was received or loaded
-    bool showingReference = false;
+    SoundComparison comparison;
     juce::ChangeBroadcaster deviceStateChanged;
     bool watchingDeviceLists = false;
     const size_t arpLengthIndex;

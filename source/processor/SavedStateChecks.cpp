@@ -1,5 +1,7 @@
 #include "processor/SavedStateChecks.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace SavedStateChecks
 {
     bool isWellFormedUtf8 (const juce::uint8* text, int numBytes) noexcept
@@ -69,5 +71,23 @@ namespace SavedStateChecks
 
         for (int i = 0; i < names.size(); ++i)
             element.setAttribute (names[i], values[i]);
+    }
+
+    std::unique_ptr<juce::XmlElement> readCheckedXml (const void* data, int sizeInBytes, const juce::Identifier& rootTag)
+    {
+        if (! hasValidXmlText (data, sizeInBytes))
+            return {};
+
+        auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+        if (xml == nullptr || ! xml->hasTagName (rootTag.toString()))
+            return {};
+
+        removeRepeatedAttributes (*xml);
+
+        for (auto* child : xml->getChildIterator())
+            removeRepeatedAttributes (*child);
+
+        return xml;
     }
 }

@@ -20,4 +20,8 @@ namespace SavedStateChecks
     /** Keeps the first of attributes that appear twice in one element: the value tree would
         hold both under one name and save a different one than it reads. */
     void removeRepeatedAttributes (juce::XmlElement& element);
+
+    /** The XML of a binary state blob when it passes the checks above and its root has the
+        expected tag (repeated attributes of the root and its children removed); otherwise null. */
+    std::unique_ptr<juce::XmlElement> readCheckedXml (const void* data, int sizeInBytes, const juce::Identifier& rootTag);
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+/** A/B compare: the sound held aside to swap with the one on screen. At first it is the sound
+    last received from the instrument or loaded; each swap holds the one that was on screen in
+    its place. Plain values (normalised, in entry order); message thread.
+*/
+class SoundComparison
+{
+public:
+    /** Holds this sound aside as the reference (a sound was received or loaded). */
+    void holdReference (std::vector<float> values);
+
+    /** Whether a sound of this many entries is held aside to compare with. */
+    bool canCompare (size_t numEntries) const noexcept { return held.size() == numEntries && numEntries > 0; }
+
+    /** Holds the sound now on screen and returns the one to show instead. */
+    std::vector<float> exchange (std::vector<float> shown);
+
+    /** Whether the held sound is the reference, so the edited one is on show. */
+    bool isShowingEditedSound() const noexcept { return ! showingReference; }
+
+private:
+    std::vector<float> held;   // empty until a sound was received or loaded
+    bool showingReference = false;
+};
