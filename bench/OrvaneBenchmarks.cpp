@@ -2,10 +2,14 @@
 // measured (or fixed by physics) in the same run, and printed as one table at the end.
 //
 //   orvane_bench [--startup-ms T --startup-rss-kb K --startup-floor-ms T --startup-floor-rss-kb K
-//                 --application-idle-share S] [google benchmark flags]
+//                 --application-idle-share S]
+//                [--vst3-instantiate-ms T --vst3-editor-open-ms T --vst3-sixteen-idle-share S
+//                 --lv2-instantiate-ms T --lv2-editor-open-ms T --lv2-sixteen-idle-share S]
+//                [google benchmark flags]
 //
 // The figures of the running application (start-up, memory, idle CPU) are measured by
-// scripts/bench outside this program and handed in.
+// scripts/bench outside this program and handed in, and so are those of the plug-ins in a
+// host (measured by orvane_plugin_host --measure, which loads the built bundles).
 
 #include "editor/LibraryPanelComponent.h"
 #include "editor/OrvaneControlAudioProcessorEditor.h"
@@ -490,6 +494,72 @@ namespace
     }
 
     //==============================================================================
+    /** DIN pacing over simulated seconds of blocks: a burst of every ungated entry changed twice
+        with a pushed dump between, then blocks of one size until everything has arrived. */
+    struct PacingFigure
+    {
+        int blockSize = 0;
+        size_t busiestSecondBytes = 0;
+        int secondsToDeliver = -1;   // -1: not everything arrived within the run
+    };
+
+    PacingFigure measurePacing (int blockSize, bool paced)
+    {
+        Rig rig;
+        rig.processor->setSendingWithoutAudioEnabled (false);   // simulated time only
+        rig.processor->setPacing (paced ? OrvaneControlAudioProcessor::Pacing::din : OrvaneControlAudioProcessor::Pacing::off);
+
+        const auto& catalogue = getParameterCatalogue();
+        std::vector<size_t> edited;
+
+        for (size_t i = 0; i < catalogue.size(); ++i)
+            if (catalogue[i].nrpn >= 0 && catalogue[i].conditionId.isEmpty() && catalogue[i].encoding != DeviceEncoding::Step)
+                edited.push_back (i);
+
+        for (auto i : edited)
+            rig.set (catalogue[i].id, catalogue[i].minValue);
+
+        rig.processor->pushPatchDump();
+
+        for (auto i : edited)
+            rig.set (catalogue[i].id, catalogue[i].maxValue);
+
+        const auto bytesReceived = [&rig] {
+            size_t total = 0;
+
+            for (const auto& m : rig.instrument->getReceivedMessages())
+                total += (size_t) m.getRawDataSize();
+
+            return total;
+        };
+
+        const auto allArrived = [&] {
+            return rig.instrument->getNumDumpsReceived() == 1
+                   && std::all_of (edited.begin(), edited.end(), [&] (size_t i) {
+                          return rig.instrument->getEntryValue (i) == catalogue[i].toDeviceValue (catalogue[i].maxValue);
+                      });
+        };
+
+        PacingFigure figure;
+        figure.blockSize = blockSize;
+        size_t previous = 0;
+
+        for (int second = 1; second <= 10 && figure.secondsToDeliver < 0; ++second)
+        {
+            rig.runBlocks (48000 / blockSize, blockSize);
+            rig.instrument->waitUntilReceived();
+            const auto now = bytesReceived();
+            figure.busiestSecondBytes = std::max (figure.busiestSecondBytes, now - previous);
+            previous = now;
+
+            if (allArrived())
+                figure.secondsToDeliver = second;
+        }
+
+        return figure;
+    }
+
+    //==============================================================================
     /** Collects every run and keeps the median of the repetitions of each benchmark. */
     class CollectingReporter final : public benchmark::BenchmarkReporter
     {
@@ -552,6 +622,11 @@ namespace
 
     const char* verdictFor (bool met) { return met ? "met" : "MISSED"; }
 
+    Row notMeasured (const std::string& figure, const std::string& target)
+    {
+        return { figure, "n/a", "", "", target, "not measured" };
+    }
+
     void printTable (const std::vector<Row>& rows)
     {
         std::printf ("\n%-62s %12s  %-34s %12s  %-16s %s\n", "figure", "value", "floor", "ratio", "target", "");
@@ -567,6 +642,13 @@ namespace
     struct Options
     {
         std::optional<double> startupMs, startupRssKb, startupFloorMs, startupFloorRssKb, applicationIdleShare;
+        std::map<std::string, double> hostFigures;   // "vst3-instantiate-ms" etc., as printed by the host
+
+        std::optional<double> hostFigure (const std::string& format, const std::string& name) const
+        {
+            const auto found = hostFigures.find (format + "-" + name);
+            return found != hostFigures.end() && found->second >= 0.0 ? std::optional<double> (found->second) : std::nullopt;
+        }
     };
 
     Options parseOptions (int argc, char** argv)
@@ -603,9 +685,46 @@ namespace
                 options.applicationIdleShare = value;
                 ++i;
             }
+            else if (arg.rfind ("--vst3-", 0) == 0 || arg.rfind ("--lv2-", 0) == 0)
+            {
+                options.hostFigures[arg.substr (2)] = value;
+                ++i;
+            }
         }
 
         return options;
+    }
+}
+
+namespace
+{
+    /** The plug-ins in a host, one row per format and figure. */
+    void addHostRows (std::vector<Row>& rows, const Options& options)
+    {
+        for (const std::string format : { "vst3", "lv2" })
+        {
+            const auto label = format == "vst3" ? std::string ("VST3") : std::string ("LV2");
+
+            if (const auto ms = options.hostFigure (format, "instantiate-ms"))
+                rows.push_back ({ "9a " + label + " instantiated, laid out and prepared, in a host", formatTime (*ms * 1.0e6),
+                                  "", "", "<= 50 ms", verdictFor (*ms <= 50.0) });
+            else
+                rows.push_back (notMeasured ("9a " + label + " instantiated in a host (measured by scripts/bench)", "<= 50 ms"));
+
+            if (const auto ms = options.hostFigure (format, "editor-open-ms"))
+                rows.push_back ({ "9b " + label + " editor opened in a host window, shown", formatTime (*ms * 1.0e6),
+                                  "60 Hz frame " + formatTime (frameNs), formatNumber ("%.2f frames", *ms * 1.0e6 / frameNs),
+                                  "<= 3 frames", verdictFor (*ms * 1.0e6 <= 3.0 * frameNs) });
+            else
+                rows.push_back (notMeasured ("9b " + label + " editor opened in a host (measured by scripts/bench)", "<= 3 frames"));
+
+            if (const auto share = options.hostFigure (format, "sixteen-idle-share"))
+                rows.push_back ({ "9c 16 " + label + " instances, 64-sample blocks at 48 kHz, idle, CPU",
+                                  formatNumber ("%.2f %%", *share * 100.0), "one core 100 %", formatNumber ("%.4f core", *share),
+                                  "<= 1 % of a core", verdictFor (*share <= 0.01) });
+            else
+                rows.push_back (notMeasured ("9c 16 " + label + " instances idle, CPU (measured by scripts/bench)", "<= 1 % of a core"));
+        }
     }
 }
 
@@ -653,7 +772,7 @@ int main (int argc, char** argv)
     //==============================================================================
     std::vector<Row> rows;
     const auto time = [&] (const char* name) { return reporter.median (name); };
-    const auto na = [] (const std::string& figure, const std::string& target) { return Row { figure, "n/a", "", "", target, "not measured" }; };
+    const auto na = notMeasured;
 
     const auto againstFloor = [&] (const std::string& figure, const char* name, const char* floorName,
                                    const std::string& floorText, std::optional<double> limit, const std::string& target) {
@@ -731,6 +850,29 @@ int main (int argc, char** argv)
         rows.push_back (na ("8e the section's look at that folder every second, nothing changed", "< 1 % of a core"));
 
 
+    for (const auto paced : { true, false })
+    {
+        for (const auto blockSize : { 32, 128, 512, 2048 })
+        {
+            if (! paced && blockSize != 512)
+                continue;
+
+            const auto figure = measurePacing (blockSize, paced);
+            const auto cap = (size_t) OrvaneControlAudioProcessor::dinBytesPerSecond;
+            const auto delivered = figure.secondsToDeliver > 0 ? formatNumber ("all in %.0f s", figure.secondsToDeliver)
+                                                               : std::string ("not all in 10 s");
+            const auto figureName = std::string (paced ? "10 DIN pacing" : "10 pacing OFF") + ", " + std::to_string (blockSize)
+                                    + "-sample blocks: burst + dump, busiest second";
+
+            if (paced)
+                rows.push_back ({ figureName, formatNumber ("%.0f B", (double) figure.busiestSecondBytes),
+                                  "cap " + std::to_string (cap) + " B/s", delivered, "<= cap + 923 B",
+                                  verdictFor (figure.busiestSecondBytes <= cap + dumpBytes && figure.secondsToDeliver > 0) });
+            else
+                rows.push_back ({ figureName, formatNumber ("%.0f B", (double) figure.busiestSecondBytes), "", delivered, "-", "" });
+        }
+    }
+
     if (const auto share = options.applicationIdleShare)
         rows.push_back ({ "6  idle open application (editor, timers, audio), CPU over 10 s",
                           formatNumber ("%.2f %%", *share * 100.0), "one core 100 %", formatNumber ("%.4f core", *share),
@@ -766,6 +908,7 @@ int main (int argc, char** argv)
         rows.push_back (na ("7b standalone resident memory, own (no JACK shm)", "< 80 MB"));
     }
 
+    addHostRows (rows, options);
     printTable (rows);
     return 0;
 }

@@ -163,7 +163,7 @@ TEST_F (HotPlug, ADifferentDeviceAppearingChangesNothing)
 TEST (HotPlugDecision, ANewListClosesAVanishedDeviceAndReopensARememberedOne)
 {
     using ListChange = DirectMidiDevices::ListChange;
-    const juce::Array<juce::MidiDeviceInfo> list { { "Orvane", "orvane-1" }, { "Other", "other-1" } };
+    const juce::Array<juce::MidiDeviceInfo> list { juce::MidiDeviceInfo ("Orvane", "orvane-1"), juce::MidiDeviceInfo ("Other", "other-1") };
 
     struct Case
     {

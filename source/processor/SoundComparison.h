@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 /** A/B compare: the sound held aside to swap with the one on screen. At first it is the sound
@@ -13,7 +14,7 @@ public:
     void holdReference (std::vector<float> values);
 
     /** Whether a sound of this many entries is held aside to compare with. */
-    bool canCompare (size_t numEntries) const noexcept { return held.size() == numEntries && numEntries > 0; }
+    bool canCompare (std::size_t numEntries) const noexcept { return held.size() == numEntries && numEntries > 0; }
 
     /** Holds the sound now on screen and returns the one to show instead. */
     std::vector<float> exchange (std::vector<float> shown);

@@ -1,6 +1,7 @@
 #include "PluginHostMeasures.h"
 
 #include "PluginUnderTest.h"
+#include "support/MessageLoop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,7 +57,8 @@ namespace pluginhost
             return median (times);
         }
 
-        /** The editor made and shown in a window of its own, until it is on screen. */
+        /** The editor made and shown in a window of its own, until it is on screen and what it
+            posted while opening (its first paint among it) has run. */
         double editorOpenMs (Loader& loader, const Bundle& bundle)
         {
             juce::String error;
@@ -74,8 +76,8 @@ namespace pluginhost
                 editor->addToDesktop (0);   // a plain window: a bare X server has no window manager to decorate it
                 editor->setVisible (true);
 
-                while (! editor->isShowing() && millisecondsSince (start) < 5000.0)
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                if (! dispatchUntil ([&] { return editor->isShowing(); }, 5000) || ! flushMessageQueue (1))
+                    return -1.0;
 
                 times.push_back (millisecondsSince (start));
                 instance->editorBeingDeleted (editor.get());
