@@ -247,3 +247,25 @@ TEST_F (DeviceSectionFixture, RefreshReadsTheProcessorWithoutChangingIt)
     EXPECT_EQ (processor->getDirectMidiInputId(), VirtualInstrument::inputIdentifier);
     EXPECT_EQ (devices->inputOpens, 1);
 }
+
+// The standalone application has no host whose MIDI could carry the link: HOST OUT is shown
+// disabled there and says why; in a host it is a working switch.
+TEST (ConfigPanelHostOut, DisabledWithAReasonInTheStandaloneWorkingInAHost)
+{
+    for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3,
+                             juce::AudioProcessor::wrapperType_LV2 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        OrvaneControlAudioProcessor processor (std::make_unique<VirtualInstrumentDeviceAccess>());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        ConfigPanelComponent panel (processor);
+        auto& hostOut = panel.getToggle (1).getButton();
+        ASSERT_EQ (hostOut.getButtonText(), "HOST OUT");
+
+        const auto standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        EXPECT_EQ (hostOut.isEnabled(), ! standalone) << type;
+        EXPECT_EQ (hostOut.getTooltip().contains ("works only inside a DAW"), standalone) << hostOut.getTooltip();
+        EXPECT_TRUE (panel.getToggle (3).getButton().isEnabled()) << "PICKUP";
+    }
+}

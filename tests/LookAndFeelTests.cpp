@@ -261,6 +261,7 @@ struct ToggleCase
     bool highlighted;
     juce::Point<int> inBox;
     juce::Point<int> outsideBox;
+    bool disabled = false;   // drawn at the disabled alpha over the background
 };
 
 class ToggleDrawingTest : public ::testing::TestWithParam<ToggleCase>
@@ -274,6 +275,7 @@ TEST_P (ToggleDrawingTest, BoxIsElevenPixelsInItsColumn)
     LookAndFeelScope scope { &toggle };
     toggle.setSize (c.width, 20);
     toggle.setToggleState (c.on, juce::dontSendNotification);
+    toggle.setEnabled (! c.disabled);
 
     juce::Image image (juce::Image::RGB, c.width, 20, true);
     {
@@ -287,13 +289,16 @@ TEST_P (ToggleDrawingTest, BoxIsElevenPixelsInItsColumn)
     if (c.highlighted)
         boxColour = boxColour.brighter (0.15f);
 
+    if (c.disabled)
+        boxColour = black.overlaidWith (boxColour.withMultipliedAlpha (ControlLookAndFeel::disabledAlpha));
+
     EXPECT_TRUE (coloursMatch (image.getPixelAt (c.inBox.x, c.inBox.y), boxColour, 1));
     EXPECT_TRUE (coloursMatch (image.getPixelAt (c.outsideBox.x, c.outsideBox.y), black, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P (Toggles, ToggleDrawingTest, ::testing::Values (
                                                           // width 100: box at (4.5, 4.5) .. (15.5, 15.5); width 14: the column is 10 wide, box at (1.5, 4.5)
-                                                          ToggleCase { "WideOff", 100, false, false, { 10, 10 }, { 10, 2 } }, ToggleCase { "WideOnHover", 100, true, true, { 13, 7 }, { 17, 10 } }, ToggleCase { "NarrowOn", 14, true, false, { 3, 6 }, { 0, 10 } }, ToggleCase { "NarrowOff", 14, false, false, { 11, 14 }, { 7, 2 } }),
+                                                          ToggleCase { "WideOff", 100, false, false, { 10, 10 }, { 10, 2 } }, ToggleCase { "WideOnHover", 100, true, true, { 13, 7 }, { 17, 10 } }, ToggleCase { "NarrowOn", 14, true, false, { 3, 6 }, { 0, 10 } }, ToggleCase { "NarrowOff", 14, false, false, { 11, 14 }, { 7, 2 } }, ToggleCase { "DisabledOn", 100, true, false, { 10, 10 }, { 10, 2 }, true }, ToggleCase { "DisabledOff", 100, false, false, { 10, 10 }, { 10, 2 }, true }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ControlLookAndFeel, PanelBackgroundIsARoundedOutlinedFill)

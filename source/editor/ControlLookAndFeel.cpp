@@ -189,12 +189,13 @@ void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
         boxColour = boxColour.brighter (0.15f);
 
-    g.setColour (boxColour);
+    const auto alpha = button.isEnabled() ? 1.0f : disabledAlpha;
+    g.setColour (boxColour.withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (box, 1.5f);
-    g.setColour (Palette::outline);
+    g.setColour (Palette::outline.withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (box, 1.5f, 1.0f);
 
-    g.setColour (Palette::text);
+    g.setColour (Palette::text.withMultipliedAlpha (alpha));
     g.setFont (getCaptionFont());
     drawFittedTextCached (g, button.getButtonText(), juce::Rectangle<int> (20, 0, juce::jmax (w - 20, 0), h),
                           juce::Justification::centredLeft, 1);
@@ -260,7 +261,7 @@ void ControlLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     const auto lineWidth = juce::jmax (0.32f * radius, 5.0f);
     const auto arcRadius = radius - lineWidth / 2.0f - 1.0f;
     const auto enabled = slider.isEnabled();
-    const auto enabledFactor = enabled ? 1.0f : 0.45f;
+    const auto enabledFactor = enabled ? 1.0f : disabledAlpha;
     const juce::PathStrokeType stroke (lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     juce::Path track;

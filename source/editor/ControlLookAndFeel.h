@@ -22,6 +22,9 @@ public:
     static const juce::Identifier pulseButtonProperty;
     static const juce::Identifier pulseAmountProperty;
 
+    /** How opaque a disabled control is drawn. */
+    static constexpr float disabledAlpha = 0.45f;
+
     ControlLookAndFeel();
     ~ControlLookAndFeel() override = default;
 
