@@ -283,6 +283,69 @@ namespace
         }
     }
 
+    /** An output that only counts what it is given: processBlock's own cost, apart from any
+        device's. */
+    class CountingDeviceAccess final : public MidiDeviceAccess
+    {
+    public:
+        static inline const juce::String outputId { "counting-output" };
+
+        juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override { return {}; }
+        juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override { return { juce::MidiDeviceInfo ("Counter", outputId) }; }
+        std::unique_ptr<MidiInputDevice> openInput (const juce::String&, juce::MidiInputCallback&) override { return {}; }
+
+        std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& identifier) override
+        {
+            return identifier == outputId ? std::make_unique<Output> (bytes) : nullptr;
+        }
+
+        std::atomic<size_t> bytes { 0 };
+
+    private:
+        struct Output final : public MidiOutputDevice
+        {
+            explicit Output (std::atomic<size_t>& counter) : count (counter) {}
+            void sendMessageNow (const juce::MidiMessage& message) override { count += (size_t) message.getRawDataSize(); }
+            std::atomic<size_t>& count;
+        };
+    };
+
+    void processBlockFourPendingCountingOutput (benchmark::State& state)
+    {
+        auto access = std::make_unique<CountingDeviceAccess>();
+        auto& counter = access->bytes;
+        OrvaneControlAudioProcessor processor (std::move (access));
+        processor.setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
+        processor.setSendingWithoutAudioEnabled (false);
+        processor.prepareToPlay (48000.0, 512);
+        processor.setDirectMidiOutput (CountingDeviceAccess::outputId);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        std::vector<juce::RangedAudioParameter*> edited;
+
+        for (const auto* id : { "op0_level", "op1_level", "op2_level", "op3_level" })
+            edited.push_back (processor.getParameters().getParameter (id));
+
+        auto point = 0.3f;
+
+        for (auto _ : state)
+        {
+            point = point < 0.5f ? 0.7f : 0.3f;
+
+            for (auto* p : edited)
+                p->setValueNotifyingHost (point);
+
+            const auto before = counter.load();
+            const auto start = Clock::now();
+            processor.processBlock (buffer, midi);
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            if (counter.load() - before != 4 * 3 * 4)   // four NRPNs of four 3-byte controllers
+                state.SkipWithError ("the block did not send the four NRPNs");
+        }
+    }
+
     int entriesPendingAfterBurst = 0;
 
     void processBlockAllPending (benchmark::State& state)
@@ -749,6 +812,7 @@ int main (int argc, char** argv)
     repeated (benchmark::RegisterBenchmark ("clear_per_call", clearFloorPerCall))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("process_nothing", processBlockNothingPending));
     repeated (benchmark::RegisterBenchmark ("process_four", processBlockFourPending))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("process_four_counting", processBlockFourPendingCountingOutput))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("process_all", processBlockAllPending))->UseManualTime()->Iterations (300);
     repeated (benchmark::RegisterBenchmark ("sixteen_sends", sixteenSendsFloor))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("atomic_store", atomicStoreFloor));
@@ -809,6 +873,8 @@ int main (int argc, char** argv)
                   3.0, "<= 3x floor");
     againstFloor ("1b' the same against its sixteen controller sends alone", "process_four", "sixteen_sends",
                   "16 x sendMessageNow", std::nullopt, "-");
+    againstFloor ("1b'' the same to an output that only counts bytes (no device's cost)", "process_four_counting",
+                  "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
     againstFloor ("1c processBlock 512x2, every entry changed (" + std::to_string (entriesPendingAfterBurst) + " pending)",
                   "process_all", "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
     againstFloor ("2  parameterChanged, one setValueNotifyingHost", "parameter_changed", "atomic_store",

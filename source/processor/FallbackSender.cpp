@@ -14,7 +14,9 @@ FallbackSender::~FallbackSender()
 
 void FallbackSender::blockRan() noexcept
 {
-    lastBlockMs.store (juce::Time::getMillisecondCounter());
+    // Only the audio callback counts (one relaxed store, no clock read): the thread notices
+    // the change and times the silence itself.
+    blocksRun.store (blocksRun.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void FallbackSender::setActive (bool shouldBeActive)
@@ -26,10 +28,7 @@ void FallbackSender::setActive (bool shouldBeActive)
         return;
 
     if (shouldRun)
-    {
-        blockRan();   // the grace period starts now
-        startThread();
-    }
+        startThread();   // the grace period starts with the thread
     else
     {
         stopThread (-1);
@@ -44,11 +43,20 @@ void FallbackSender::setEnabled (bool shouldBeEnabled)
 
 void FallbackSender::run()
 {
+    auto blocksSeen = blocksRun.load (std::memory_order_relaxed);
+    auto lastBlockMs = juce::Time::getMillisecondCounter();
+
     while (! threadShouldExit())
     {
-        const auto silentFor = juce::Time::getMillisecondCounter() - lastBlockMs.load();
+        const auto nowMs = juce::Time::getMillisecondCounter();
 
-        if (silentFor < (juce::uint32) silenceBeforeTakingOverMs)
+        if (const auto blocks = blocksRun.load (std::memory_order_relaxed); blocks != blocksSeen)
+        {
+            blocksSeen = blocks;
+            lastBlockMs = nowMs;
+        }
+
+        if (nowMs - lastBlockMs < (juce::uint32) silenceBeforeTakingOverMs)
         {
             sending = false;
             lastStepMs = 0.0;

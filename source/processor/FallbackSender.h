@@ -9,14 +9,15 @@
 /** Sends to the instrument when the audio callback does not: with no audio device, a device
     that cannot start, or a host that has stopped processing.
 
-    While audio blocks run, the audio callback does all sending and notes each block here. When
-    no block has been noted for a short while, counted from the last block, from the moment the
-    audio was prepared or from the moment this became active (so the standalone with no audio
-    device at all is covered), this class's own thread runs the same send step at a block-like
-    rate, and leaves it to the blocks again as soon as they come back. The sender lets only one thread into its step at a time, so the two never send the
-    same value twice or interleave.
+    While audio blocks run, the audio callback does all sending and counts each block here. When
+    the count has not moved for a short while, timed by this class's own thread from when it
+    last saw the count move or from the moment it started (so the standalone with no audio
+    device at all is covered), the thread runs the same send step at a block-like rate, and
+    leaves it to the blocks again as soon as they come back. The sender lets only one thread
+    into its step at a time, so the two never send the same value twice or interleave.
 
-    Threads: blockRan from the audio callback (one atomic store); setActive and the destructor
+    Threads: blockRan from the audio callback and prepareToPlay (one relaxed store; a count lost
+    to a race still moves the count); setActive and the destructor
     from the message thread. The thread runs only while active (a direct output is open), ends
     with the object, and never outlives its owner.
 */
@@ -30,7 +31,7 @@ public:
     FallbackSender (MidiSender& sender, MidiSender::Destination& destination);
     ~FallbackSender() override;
 
-    /** Notes that the audio callback has just run a send step (or is about to start). */
+    /** Notes that the audio callback has just run a send step (audio thread only). */
     void blockRan() noexcept;
 
     /** Starts or stops the thread; it runs only while active and enabled. */
@@ -47,7 +48,7 @@ private:
 
     MidiSender& sender;
     MidiSender::Destination& destination;
-    std::atomic<juce::uint32> lastBlockMs { 0 };
+    std::atomic<juce::uint32> blocksRun { 0 };   // written by the audio callback only
     std::atomic<bool> sending { false };
     double lastStepMs = 0.0;   // the thread's own
     bool active = false, enabled = true;
