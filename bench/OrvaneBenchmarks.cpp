@@ -571,6 +571,7 @@ namespace
         Rig rig;
         rig.processor->setSendingWithoutAudioEnabled (false);   // simulated time only
         rig.processor->setPacing (paced ? OrvaneControlAudioProcessor::Pacing::din : OrvaneControlAudioProcessor::Pacing::off);
+        rig.instrument->setRecording (true);
 
         const auto& catalogue = getParameterCatalogue();
         std::vector<size_t> edited;
@@ -605,6 +606,9 @@ namespace
 
         PacingFigure figure;
         figure.blockSize = blockSize;
+
+        if (bytesReceived() != 0)
+            return figure;   // something left before the first block: nothing measured
         size_t previous = 0;
 
         for (int second = 1; second <= 10 && figure.secondsToDeliver < 0; ++second)

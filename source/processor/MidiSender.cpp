@@ -104,7 +104,10 @@ void MidiSender::updateBudget (double elapsedSeconds) noexcept
     if (! paced)
     {
         byteBudget = 0.0;
-        bytesSentElsewhere.store (0);
+
+        if (bytesSentElsewhere.load (std::memory_order_relaxed) != 0)   // a store only when needed: this runs every block
+            bytesSentElsewhere.store (0);
+
         return;
     }
 
@@ -149,7 +152,7 @@ void MidiSender::sendNrpn (Destination& destination, int number, int value)
 
 void MidiSender::sendDumpRequests (Destination& destination)
 {
-    while (mayGo (destination, InstrumentProtocol::bytesPerNrpn, 4) && pendingDumpRequests.load() > 0)
+    while (pendingDumpRequests.load() > 0 && mayGo (destination, InstrumentProtocol::bytesPerNrpn, 4))
     {
         if (--pendingDumpRequests < 0)
             break;
