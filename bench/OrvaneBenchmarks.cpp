@@ -30,7 +30,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -134,14 +137,19 @@ namespace
     }
 
     /** Sets every sent, non-gating parameter to the same point of its range (0..1). */
-    void setEverySentParameter (Rig& rig, float normalised)
+    void setEverySentParameter (juce::AudioProcessorValueTreeState& parameters, float normalised)
     {
         const auto gating = gatingParameterIds();
 
         for (const auto& spec : getParameterCatalogue())
             if (spec.nrpn >= 0 && gating.count (spec.id) == 0)
-                if (auto* p = rig.parameter (spec.id))
+                if (auto* p = parameters.getParameter (spec.id))
                     p->setValueNotifyingHost (normalised);
+    }
+
+    void setEverySentParameter (Rig& rig, float normalised)
+    {
+        setEverySentParameter (rig.processor->getParameters(), normalised);
     }
 
     /** Two patch dumps with a 16-step sequence in which every entry differs, captured from the
@@ -310,22 +318,48 @@ namespace
         };
     };
 
+    /** A processor whose direct output is the counting one; sending without audio off. */
+    struct CountingRig
+    {
+        CountingRig()
+        {
+            auto access = std::make_unique<CountingDeviceAccess>();
+            counter = &access->bytes;
+            processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
+            processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
+            processor->setSendingWithoutAudioEnabled (false);
+            processor->prepareToPlay (48000.0, 512);
+            processor->setDirectMidiOutput (CountingDeviceAccess::outputId);
+        }
+
+        /** Runs one block; returns the bytes it sent. */
+        size_t runBlock()
+        {
+            const auto before = counter->load();
+            processor->processBlock (buffer, midi);
+            return counter->load() - before;
+        }
+
+        void drain()
+        {
+            while (runBlock() > 0) {}
+        }
+
+        std::atomic<size_t>* counter = nullptr;
+        std::unique_ptr<OrvaneControlAudioProcessor> processor;
+        juce::AudioBuffer<float> buffer { 2, 512 };
+        juce::MidiBuffer midi;
+    };
+
+    constexpr size_t bytesOfFourNrpns = 4 * 4 * 3;   // four NRPNs of four 3-byte controllers
+
     void processBlockFourPendingCountingOutput (benchmark::State& state)
     {
-        auto access = std::make_unique<CountingDeviceAccess>();
-        auto& counter = access->bytes;
-        OrvaneControlAudioProcessor processor (std::move (access));
-        processor.setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
-        processor.setSendingWithoutAudioEnabled (false);
-        processor.prepareToPlay (48000.0, 512);
-        processor.setDirectMidiOutput (CountingDeviceAccess::outputId);
-
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
+        CountingRig rig;
         std::vector<juce::RangedAudioParameter*> edited;
 
         for (const auto* id : { "op0_level", "op1_level", "op2_level", "op3_level" })
-            edited.push_back (processor.getParameters().getParameter (id));
+            edited.push_back (rig.processor->getParameters().getParameter (id));
 
         auto point = 0.3f;
 
@@ -336,13 +370,38 @@ namespace
             for (auto* p : edited)
                 p->setValueNotifyingHost (point);
 
-            const auto before = counter.load();
             const auto start = Clock::now();
-            processor.processBlock (buffer, midi);
+            const auto sent = rig.runBlock();
             state.SetIterationTime (secondsBetween (start, Clock::now()));
 
-            if (counter.load() - before != 4 * 3 * 4)   // four NRPNs of four 3-byte controllers
+            if (sent != bytesOfFourNrpns)
                 state.SkipWithError ("the block did not send the four NRPNs");
+        }
+    }
+
+    void processBlockAllPendingCountingOutput (benchmark::State& state)
+    {
+        CountingRig rig;
+        auto& parameters = rig.processor->getParameters();
+        parameters.getParameter ("arp_mode")->setValueNotifyingHost (parameters.getParameter ("arp_mode")->convertTo0to1 (6.0f));
+        parameters.getParameter ("arp_length")->setValueNotifyingHost (parameters.getParameter ("arp_length")->convertTo0to1 (15.0f));
+        rig.drain();
+
+        auto point = 0.3f;
+
+        for (auto _ : state)
+        {
+            point = point < 0.5f ? 0.7f : 0.3f;
+            setEverySentParameter (parameters, point);
+
+            const auto start = Clock::now();
+            const auto sent = rig.runBlock();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            if (sent != bytesOfFourNrpns)
+                state.SkipWithError ("the block did not send four NRPNs");
+
+            rig.drain();
         }
     }
 
@@ -557,6 +616,53 @@ namespace
     }
 
     //==============================================================================
+    double processCpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    }
+
+    /** The floor of the host row 9c: sixteen processors given 64-sample blocks at the pace of a
+        48 kHz device, called directly (no plug-in wrapper, no host), nothing edited; the whole
+        process's CPU time over the wall time. */
+    double sixteenProcessorsIdleShare()
+    {
+        constexpr int blockSize = 64;
+        std::vector<std::unique_ptr<Rig>> rigs;
+
+        for (int i = 0; i < 16; ++i)
+            rigs.push_back (std::make_unique<Rig> (false));
+
+        std::atomic<bool> running { true };
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / 48000.0));
+            auto next = Clock::now();
+
+            while (running)
+            {
+                for (auto& rig : rigs)
+                    rig->processor->processBlock (buffer, midi);
+
+                next += period;
+                std::this_thread::sleep_until (next);
+            }
+        });
+
+        const auto cpuStart = processCpuSeconds();
+        const auto wallStart = Clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5000);
+        const auto share = (processCpuSeconds() - cpuStart) / secondsBetween (wallStart, Clock::now());
+
+        running = false;
+        audio.join();
+        return share;
+    }
+
+    //==============================================================================
     /** DIN pacing over simulated seconds of blocks: a burst of every ungated entry changed twice
         with a pushed dump between, then blocks of one size until everything has arrived. */
     struct PacingFigure
@@ -768,6 +874,10 @@ namespace
     /** The plug-ins in a host, one row per format and figure. */
     void addHostRows (std::vector<Row>& rows, const Options& options)
     {
+        const auto direct = sixteenProcessorsIdleShare();
+        rows.push_back ({ "9c' the floor: 16 processors called directly (no wrapper, no host), 64-sample blocks",
+                          formatNumber ("%.2f %%", direct * 100.0), "one core 100 %", formatNumber ("%.4f core", direct), "-", "" });
+
         for (const std::string format : { "vst3", "lv2" })
         {
             const auto label = format == "vst3" ? std::string ("VST3") : std::string ("LV2");
@@ -817,6 +927,7 @@ int main (int argc, char** argv)
     repeated (benchmark::RegisterBenchmark ("process_nothing", processBlockNothingPending));
     repeated (benchmark::RegisterBenchmark ("process_four", processBlockFourPending))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("process_four_counting", processBlockFourPendingCountingOutput))->UseManualTime();
+    repeated (benchmark::RegisterBenchmark ("process_all_counting", processBlockAllPendingCountingOutput))->UseManualTime()->Iterations (300);
     repeated (benchmark::RegisterBenchmark ("process_all", processBlockAllPending))->UseManualTime()->Iterations (300);
     repeated (benchmark::RegisterBenchmark ("sixteen_sends", sixteenSendsFloor))->UseManualTime();
     repeated (benchmark::RegisterBenchmark ("atomic_store", atomicStoreFloor));
@@ -881,6 +992,8 @@ int main (int argc, char** argv)
                   "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
     againstFloor ("1c processBlock 512x2, every entry changed (" + std::to_string (entriesPendingAfterBurst) + " pending)",
                   "process_all", "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
+    againstFloor ("1c'' the same to an output that only counts bytes (no device's cost)", "process_all_counting",
+                  "clear_per_call", "buffer.clear(), per-call timing", std::nullopt, "-");
     againstFloor ("2  parameterChanged, one setValueNotifyingHost", "parameter_changed", "atomic_store",
                   "atomic store + flag store", std::nullopt, "-");
 
