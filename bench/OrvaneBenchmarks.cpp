@@ -827,35 +827,24 @@ namespace
     Options parseOptions (int argc, char** argv)
     {
         Options options;
+        const std::pair<const char*, std::optional<double>*> named[] = {
+            { "--startup-ms", &options.startupMs },
+            { "--startup-rss-kb", &options.startupRssKb },
+            { "--startup-floor-ms", &options.startupFloorMs },
+            { "--startup-floor-rss-kb", &options.startupFloorRssKb },
+            { "--application-idle-share", &options.applicationIdleShare },
+        };
 
         for (int i = 1; i + 1 < argc; ++i)
         {
             const std::string arg = argv[i];
             const auto value = std::atof (argv[i + 1]);
 
-            if (arg == "--startup-ms")
+            const auto* match = std::find_if (std::begin (named), std::end (named), [&arg] (const auto& n) { return arg == n.first; });
+
+            if (match != std::end (named))
             {
-                options.startupMs = value;
-                ++i;
-            }
-            else if (arg == "--startup-rss-kb")
-            {
-                options.startupRssKb = value;
-                ++i;
-            }
-            else if (arg == "--startup-floor-ms")
-            {
-                options.startupFloorMs = value;
-                ++i;
-            }
-            else if (arg == "--startup-floor-rss-kb")
-            {
-                options.startupFloorRssKb = value;
-                ++i;
-            }
-            else if (arg == "--application-idle-share")
-            {
-                options.applicationIdleShare = value;
+                *match->second = value;
                 ++i;
             }
             else if (arg.rfind ("--vst3-", 0) == 0 || arg.rfind ("--lv2-", 0) == 0)

@@ -42,6 +42,16 @@ juce::Font getStatusFont()
     return juce::Font (juce::FontOptions (11.0f));
 }
 
+void setUpCaption (juce::Label& label, const juce::String& text, juce::Justification justification,
+                   juce::Colour colour, const juce::Font& font)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (justification);
+    label.setColour (juce::Label::textColourId, colour);
+    label.setFont (font);
+    label.setInterceptsMouseClicks (false, false);
+}
+
 juce::String makeTooltip (const ParameterSpec& spec, const juce::String& valueText)
 {
     return spec.name + ": " + valueText;

@@ -74,6 +74,11 @@ juce::Font getSmallCaptionFont();
 /** The 11-point font of the status line. */
 juce::Font getStatusFont();
 
+/** Sets a label up as a caption: its text, placement, colour and font, and mouse clicks passing
+    through to what lies under it. */
+void setUpCaption (juce::Label& label, const juce::String& text, juce::Justification justification,
+                   juce::Colour colour, const juce::Font& font);
+
 /** A control's tooltip: the entry's full name and its value as the control shows it. */
 juce::String makeTooltip (const ParameterSpec& spec, const juce::String& valueText);
 

@@ -55,11 +55,7 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
         vibratoSyncFollower->sendInitialUpdate();
     }
 
-    vibLabel.setText ("-VIB-", juce::dontSendNotification);
-    vibLabel.setJustificationType (juce::Justification::centred);
-    vibLabel.setColour (juce::Label::textColourId, Palette::text);
-    vibLabel.setFont (getCaptionFont());
-    vibLabel.setInterceptsMouseClicks (false, false);
+    setUpCaption (vibLabel, "-VIB-", juce::Justification::centred, Palette::text, getCaptionFont());
     addAndMakeVisible (vibLabel);
 }
 

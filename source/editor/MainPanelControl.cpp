@@ -10,11 +10,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
     : spec (&findParameterSpecOrFirst (parameterId)),
       style (controlStyle)
 {
-    label.setText (labelText, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setColour (juce::Label::textColourId, Palette::textDim);
-    label.setFont (getCaptionFont());
-    label.setInterceptsMouseClicks (false, false);
+    setUpCaption (label, labelText, juce::Justification::centred, Palette::textDim, getCaptionFont());
     addAndMakeVisible (label);
 
     if (style == Style::DropDown)

@@ -11,11 +11,7 @@ StateChoiceControl::StateChoiceControl (juce::ValueTree stateToFollow, const juc
       read (std::move (readChoice)),
       write (std::move (writeChoice))
 {
-    label.setText (labelText, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setColour (juce::Label::textColourId, Palette::textDim);
-    label.setFont (getCaptionFont());
-    label.setInterceptsMouseClicks (false, false);
+    setUpCaption (label, labelText, juce::Justification::centred, Palette::textDim, getCaptionFont());
     addAndMakeVisible (label);
 
     comboBox.addItemList (choices, 1);

@@ -1,5 +1,7 @@
 #include "PluginUnderTest.h"
 
+#include "support/NrpnReading.h"
+
 namespace pluginhost
 {
     std::vector<Bundle> getBundles()
@@ -69,27 +71,12 @@ namespace pluginhost
 
     std::vector<std::pair<int, int>> decodeNrpns (const juce::MidiBuffer& midi)
     {
-        std::vector<std::pair<int, int>> result;
-        int msb = 0, lsb = 0, valueMsb = 0;
+        NrpnReader reader;
 
         for (const auto metadata : midi)
-        {
-            const auto m = metadata.getMessage();
+            reader.read (metadata.getMessage());
 
-            if (! m.isController())
-                continue;
-
-            switch (m.getControllerNumber())
-            {
-                case 99: msb = m.getControllerValue(); break;
-                case 98: lsb = m.getControllerValue(); break;
-                case 6: valueMsb = m.getControllerValue(); break;
-                case 38: result.emplace_back (msb * 128 + lsb, valueMsb * 128 + m.getControllerValue()); break;
-                default: break;
-            }
-        }
-
-        return result;
+        return reader.getNrpns();
     }
 
     int countThreads()

@@ -4,6 +4,7 @@
 // fuzzers drive the three threads that enter it. Nothing here depends on a test framework.
 
 #include "MessageLoop.h"
+#include "NrpnReading.h"
 
 #include "platform/VirtualInstrumentDeviceAccess.h"
 #include "processor/OrvaneControlAudioProcessor.h"
@@ -186,25 +187,12 @@ public:
         messages here rather than by the product's own assembly. */
     std::vector<std::pair<int, int>> sentNrpns() const
     {
-        std::vector<std::pair<int, int>> result;
-        int msb = 0, lsb = 0, valueMsb = 0;
+        NrpnReader reader;
 
         for (const auto& m : instrument->getReceivedMessages())
-        {
-            if (! m.isController())
-                continue;
+            reader.read (m);
 
-            switch (m.getControllerNumber())
-            {
-                case 99: msb = m.getControllerValue(); break;
-                case 98: lsb = m.getControllerValue(); break;
-                case 6: valueMsb = m.getControllerValue(); break;
-                case 38: result.emplace_back (msb * 128 + lsb, valueMsb * 128 + m.getControllerValue()); break;
-                default: break;
-            }
-        }
-
-        return result;
+        return reader.getNrpns();
     }
 
     static size_t indexOf (const juce::String& id)

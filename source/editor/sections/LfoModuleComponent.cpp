@@ -18,11 +18,7 @@ namespace
 
 LfoModuleComponent::LfoModuleComponent (juce::AudioProcessorValueTreeState& tree, int lfoIndex)
 {
-    titleLabel.setText ("LFO " + juce::String (lfoIndex + 1), juce::dontSendNotification);
-    titleLabel.setJustificationType (juce::Justification::centredLeft);
-    titleLabel.setColour (juce::Label::textColourId, Palette::text);
-    titleLabel.setFont (getCaptionFont());
-    titleLabel.setInterceptsMouseClicks (false, false);
+    setUpCaption (titleLabel, "LFO " + juce::String (lfoIndex + 1), juce::Justification::centredLeft, Palette::text, getCaptionFont());
     addAndMakeVisible (titleLabel);
 
     const auto prefix = "lfo" + juce::String (lfoIndex) + "_";

@@ -63,12 +63,8 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     envelopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, envelopeSpec.id, envelopeModeBox);
 
     // The envelope mode buttons under their caption, so that a ticked OFF reads as "envelope off".
-    envelopeCaption.setText ("ENV", juce::dontSendNotification);
-    envelopeCaption.setJustificationType (juce::Justification::centredLeft);
-    envelopeCaption.setColour (juce::Label::textColourId, Palette::textDim);
-    envelopeCaption.setFont (getSmallCaptionFont());
+    setUpCaption (envelopeCaption, "ENV", juce::Justification::centredLeft, Palette::textDim, getSmallCaptionFont());
     envelopeCaption.setBorderSize ({});
-    envelopeCaption.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (envelopeCaption);
 
     // Rate scaling (0..3) in the last place of the column, after its caption "RS".
@@ -77,12 +73,8 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     for (int choice = 0; choice < scalingSpec.choices.size(); ++choice)
         rateScalingBox.addItem (scalingSpec.choices[choice], choice + 1);
 
-    rateScalingCaption.setText ("RS", juce::dontSendNotification);
-    rateScalingCaption.setJustificationType (juce::Justification::centredLeft);
-    rateScalingCaption.setColour (juce::Label::textColourId, Palette::textDim);
-    rateScalingCaption.setFont (getSmallCaptionFont());
+    setUpCaption (rateScalingCaption, "RS", juce::Justification::centredLeft, Palette::textDim, getSmallCaptionFont());
     rateScalingCaption.setBorderSize ({});
-    rateScalingCaption.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (rateScalingCaption);
 
     rateScalingBox.setJustificationType (juce::Justification::centred);
