@@ -265,15 +265,14 @@ namespace
         }
     }
 
-    void processBlockFourPending (benchmark::State& state)
+    /** Each iteration: the four operator levels edited, then one block timed. */
+    template <typename RunBlock>
+    void timeBlocksWithFourEdits (benchmark::State& state, juce::AudioProcessorValueTreeState& parameters, RunBlock&& runBlock)
     {
-        Rig rig;
-        rig.drain();
-
         std::vector<juce::RangedAudioParameter*> edited;
 
         for (const auto* id : { "op0_level", "op1_level", "op2_level", "op3_level" })
-            edited.push_back (rig.parameter (id));
+            edited.push_back (parameters.getParameter (id));
 
         auto point = 0.3f;
 
@@ -285,10 +284,17 @@ namespace
                 p->setValueNotifyingHost (point);
 
             const auto start = Clock::now();
-            rig.runBlock();
+            runBlock();
             benchmark::ClobberMemory();
             state.SetIterationTime (secondsBetween (start, Clock::now()));
         }
+    }
+
+    void processBlockFourPending (benchmark::State& state)
+    {
+        Rig rig;
+        rig.drain();
+        timeBlocksWithFourEdits (state, rig.processor->getParameters(), [&rig] { rig.runBlock(); });
     }
 
     /** An output that only counts what it is given: processBlock's own cost, apart from any
@@ -356,27 +362,11 @@ namespace
     void processBlockFourPendingCountingOutput (benchmark::State& state)
     {
         CountingRig rig;
-        std::vector<juce::RangedAudioParameter*> edited;
+        size_t sent = 0;
+        timeBlocksWithFourEdits (state, rig.processor->getParameters(), [&] { sent = rig.runBlock(); });
 
-        for (const auto* id : { "op0_level", "op1_level", "op2_level", "op3_level" })
-            edited.push_back (rig.processor->getParameters().getParameter (id));
-
-        auto point = 0.3f;
-
-        for (auto _ : state)
-        {
-            point = point < 0.5f ? 0.7f : 0.3f;
-
-            for (auto* p : edited)
-                p->setValueNotifyingHost (point);
-
-            const auto start = Clock::now();
-            const auto sent = rig.runBlock();
-            state.SetIterationTime (secondsBetween (start, Clock::now()));
-
-            if (sent != bytesOfFourNrpns)
-                state.SkipWithError ("the block did not send the four NRPNs");
-        }
+        if (sent != bytesOfFourNrpns)
+            state.SkipWithError ("the last block did not send the four NRPNs");
     }
 
     void processBlockAllPendingCountingOutput (benchmark::State& state)
