@@ -12,7 +12,13 @@ void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::updateLimits (i
     const auto maxWidth = juce::jmax (limits.maxWidth, limits.minWidth);
     const auto width = juce::jlimit (limits.minWidth, maxWidth, editor->toLogical (requestedWidth));
     const auto height = editor->toPhysical (juce::jmax (editor->computeEditorHeight (width), 0));
-    setSizeLimits (editor->toPhysical (limits.minWidth), height, editor->toPhysical (maxWidth), height);
+
+    // A host reads the height limits without a width (a VST3 host's size check): they span
+    // every width's height, and checkBounds gives the height of the width chosen.
+    const auto lowest = editor->toPhysical (juce::jmax (editor->computeEditorHeight (maxWidth), 0));
+    const auto highest = editor->toPhysical (juce::jmax (editor->computeEditorHeight (limits.minWidth), 0));
+    setSizeLimits (editor->toPhysical (limits.minWidth), juce::jmin (lowest, height), editor->toPhysical (maxWidth),
+                   juce::jmax (highest, height));
 }
 
 void OrvaneControlAudioProcessorEditor::EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,

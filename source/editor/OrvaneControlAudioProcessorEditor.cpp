@@ -335,32 +335,60 @@ void OrvaneControlAudioProcessorEditor::resized()
 {
     // The layout is worked out in the content's own pixels; the editor is that, zoomed.
     const auto width = toLogical (getWidth());
-
-    if (width < minimumWidth)
-    {
-        setBounds (getX(), getY(), toPhysical (minimumWidth), toPhysical (computeEditorHeight (minimumWidth)));
-        return;
-    }
-
-    const auto layoutWidth = width;
-    const auto neededHeight = computeEditorHeight (layoutWidth);
     const auto height = toLogical (getHeight());
+    const auto layoutWidth = juce::jmax (width, minimumWidth);
+    const auto neededHeight = computeEditorHeight (layoutWidth);
 
-    if (height < neededHeight)
+    if (width < minimumWidth || height < neededHeight)
     {
-        setBounds (getX(), getY(), getWidth(), toPhysical (neededHeight));
-        return;
+        // A window of our own takes the size the rules give at once. A host sizes its window
+        // itself: the rows are laid out in what it gives, scrolling where they do not fit, and
+        // the size they need is asked for once the host's own resizing is over.
+        if (! isInsideHost())
+        {
+            setBounds (getX(), getY(), toPhysical (layoutWidth), toPhysical (neededHeight));
+            return;
+        }
+
+        askHostForSize (toPhysical (layoutWidth), toPhysical (neededHeight));
+    }
+    else
+    {
+        sizeAskedOfHost = {};
     }
 
-    // All rows fit, or they scroll under a vertical scroll bar.
+    // All rows fit, or they scroll under a vertical (and in a host too narrow a window, a
+    // horizontal) scroll bar.
     scrolling = computeHeightForWidth (layoutWidth) > height;
-    const auto contentWidth = width - (scrolling ? contentViewport.getScrollBarThickness() : 0);
+    const auto scrollsSideways = width < minimumWidth;
+    const auto contentWidth = layoutWidth - (scrolling && ! scrollsSideways ? contentViewport.getScrollBarThickness() : 0);
 
     contentViewport.setTransform (juce::AffineTransform::scale (zoom));
     contentViewport.setBounds (0, 0, width, height);
-    contentViewport.setScrollBarsShown (scrolling, false);
+    contentViewport.setScrollBarsShown (scrolling, scrollsSideways);
     layOutContent (contentWidth, juce::jmax (height, computeHeightForWidth (contentWidth)));
     repaint();
+}
+
+bool OrvaneControlAudioProcessorEditor::isInsideHost() const noexcept
+{
+    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone
+           && processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined;
+}
+
+void OrvaneControlAudioProcessorEditor::askHostForSize (int physicalWidth, int physicalHeight)
+{
+    // Once per size: a host that refuses it is not asked again and again.
+    const juce::Rectangle<int> wanted (physicalWidth, physicalHeight);
+
+    if (wanted == sizeAskedOfHost)
+        return;
+
+    sizeAskedOfHost = wanted;
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<OrvaneControlAudioProcessorEditor> (this), wanted] {
+        if (safeThis != nullptr && safeThis->getLocalBounds() != wanted)
+            safeThis->setSize (wanted.getWidth(), wanted.getHeight());
+    });
 }
 
 int OrvaneControlAudioProcessorEditor::toPhysical (int logical) const noexcept

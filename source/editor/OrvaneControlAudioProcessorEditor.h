@@ -146,6 +146,12 @@ private:
     void applyVisibleSections();
     void sectionButtonClicked (int section);
     void layOutContent (int width, int height);
+
+    /** Whether a host's window holds the editor (a plug-in format, not the standalone). */
+    bool isInsideHost() const noexcept;
+
+    /** Asks the host, after its own resizing is over, for the size the rows need. */
+    void askHostForSize (int physicalWidth, int physicalHeight);
     void applyZoom();
     int toPhysical (int logical) const noexcept;
     int toLogical (int physical) const noexcept;
@@ -167,6 +173,7 @@ private:
     std::unique_ptr<EditorBoundsConstrainer> boundsConstrainer;
     float zoom = 1.0f;
     bool scrolling = false;
+    juce::Rectangle<int> sizeAskedOfHost;
 
     // Everything but the tooltips lives on the content, which the viewport scrolls when the
     // display is too low for every row.

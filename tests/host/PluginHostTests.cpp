@@ -209,7 +209,7 @@ TEST_P (PluginHost, EditorOpenedAndClosedRepeatedlyWhileProcessing)
             editor->addToDesktop (0);   // a plain window: a bare X server has no window manager to decorate it
             editor->setVisible (true);
             EXPECT_TRUE (dispatchUntil ([&] { return editor->isShowing(); }));
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            EXPECT_TRUE (flushMessageQueue());   // what opening posted (its first paint among it) runs
         }
 
         instance->editorBeingDeleted (editor.get());
@@ -218,6 +218,63 @@ TEST_P (PluginHost, EditorOpenedAndClosedRepeatedlyWhileProcessing)
 
     const auto before = audio.blocks.load();
     EXPECT_TRUE (dispatchUntil ([&] { return audio.blocks.load() > before + 10; }));
+}
+
+TEST_P (PluginHost, TheEditorFollowsAHostThatResizesItsWindow)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    auto instance = create (48000.0, 128);
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->isShowing(); }));
+    ASSERT_TRUE (flushMessageQueue());
+    const auto initial = editor->getBounds();
+
+    const auto settle = [&] {
+        auto previous = editor->getBounds();
+
+        for (int round = 0; round < 20; ++round)
+        {
+            EXPECT_TRUE (flushMessageQueue());
+
+            if (editor->getBounds() == previous)
+                return true;
+
+            previous = editor->getBounds();
+        }
+
+        return false;
+    };
+
+    // JUCE's VST3 hosting takes the size a plug-in asks for; its LV2 hosting keeps the size it
+    // set, and the editor inside then scrolls. Either way the size settles.
+    const auto followsPlugIn = juce::String (GetParam().formatName) == "VST3";
+
+    editor->setSize (initial.getWidth() + 300, initial.getHeight());
+    EXPECT_TRUE (settle()) << "wider";
+    EXPECT_EQ (editor->getBounds().getHeight(), initial.getHeight()) << "wider: the rows still fit in one";
+
+    editor->setSize (initial.getWidth() - 300, initial.getHeight());
+    EXPECT_TRUE (settle()) << "narrower";
+
+    if (followsPlugIn)
+    {
+        EXPECT_GT (editor->getHeight(), initial.getHeight()) << "narrower: the rows wrap and the editor asks for their height";
+        EXPECT_GE (editor->getWidth(), 850) << "no narrower than the editor's narrowest";
+    }
+
+    editor->setSize (initial.getWidth(), initial.getHeight());
+    EXPECT_TRUE (settle()) << "back";
+    EXPECT_EQ (editor->getBounds().getWidth(), initial.getWidth());
+    EXPECT_EQ (editor->getBounds().getHeight(), initial.getHeight());
+    EXPECT_TRUE (editor->isShowing());
+
+    instance->editorBeingDeleted (editor.get());
 }
 
 TEST_P (PluginHost, TheProcessCallNeitherAllocatesNorFrees)
