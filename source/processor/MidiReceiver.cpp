@@ -170,10 +170,19 @@ size_t MidiReceiver::findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noex
 
 void MidiReceiver::handleNrpn (InstrumentProtocol::Nrpn nrpn)
 {
+    if (storeNrpn (nrpn))
+        applyTrigger.triggerAsyncUpdate();
+}
+
+bool MidiReceiver::storeNrpn (InstrumentProtocol::Nrpn nrpn)
+{
     const auto index = findEntryForNrpn (nrpn);
 
-    if (index < entries.size())
-        storeValue (index, entries.getSpec (index).fromDeviceValue (nrpn.value));
+    if (index >= entries.size())
+        return false;
+
+    storeValue (index, entries.getSpec (index).fromDeviceValue (nrpn.value));
+    return true;
 }
 
 void MidiReceiver::handleDump (const InstrumentDump& dump)
@@ -185,7 +194,10 @@ void MidiReceiver::handleDump (const InstrumentDump& dump)
         storeValue (entries.getStepEntry (i), (float) dump.stepValues[(size_t) i]);
 
     for (const auto& entry : dump.entries)
-        handleNrpn (entry);
+        storeNrpn (entry);
+
+    // One wake-up of the message thread for the whole dump.
+    applyTrigger.triggerAsyncUpdate();
 }
 
 /** Like EntryIndex::isEntryActive, but a gating value received and not yet applied already
@@ -209,7 +221,6 @@ void MidiReceiver::storeValue (size_t index, float value)
     const auto& spec = entries.getSpec (index);
     pendingValues[index] = juce::jlimit (spec.minValue, spec.maxValue, value);
     pendingFlags[index] = true;
-    applyTrigger.triggerAsyncUpdate();
 }
 
 bool MidiReceiver::isApplyingOnThisThread() const noexcept

@@ -74,7 +74,8 @@ private:
     void putInHostInbox (juce::uint8 kind, const juce::uint8* data, int size) noexcept;
     size_t findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept;
     bool isEntryActiveCountingReceived (size_t index) const noexcept;
-    void storeValue (size_t index, float value);
+    bool storeNrpn (InstrumentProtocol::Nrpn nrpn);   // false: no entry has that number
+    void storeValue (size_t index, float value);         // the caller wakes the message thread
 
     const EntryIndex& entries;
     DeviceLock& assemblyLock;
