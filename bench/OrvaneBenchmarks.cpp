@@ -642,6 +642,9 @@ namespace
             }
         });
 
+        // What earlier benchmarks posted (their editors' updates) runs first, outside the window.
+        flushMessageQueue();
+
         const auto cpuStart = processCpuSeconds();
         const auto wallStart = Clock::now();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5000);

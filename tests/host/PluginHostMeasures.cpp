@@ -121,6 +121,9 @@ namespace pluginhost
                 }
             });
 
+            // What the editor measures posted runs first, outside the window.
+            flushMessageQueue();
+
             const auto cpuStart = processCpuSeconds();
             const auto wallStart = Clock::now();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
