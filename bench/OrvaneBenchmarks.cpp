@@ -290,6 +290,27 @@ namespace
         }
     }
 
+    /** Each iteration: every sent entry edited, then one block timed, then what is left sent. */
+    template <typename RunBlock, typename AfterBlock>
+    void timeBlocksAfterEveryEntryEdited (benchmark::State& state, juce::AudioProcessorValueTreeState& parameters,
+                                          RunBlock&& runBlock, AfterBlock&& afterBlock)
+    {
+        auto point = 0.3f;
+
+        for (auto _ : state)
+        {
+            point = point < 0.5f ? 0.7f : 0.3f;
+            setEverySentParameter (parameters, point);
+
+            const auto start = Clock::now();
+            runBlock();
+            benchmark::ClobberMemory();
+            state.SetIterationTime (secondsBetween (start, Clock::now()));
+
+            afterBlock();
+        }
+    }
+
     void processBlockFourPending (benchmark::State& state)
     {
         Rig rig;
@@ -377,22 +398,13 @@ namespace
         parameters.getParameter ("arp_length")->setValueNotifyingHost (parameters.getParameter ("arp_length")->convertTo0to1 (15.0f));
         rig.drain();
 
-        auto point = 0.3f;
-
-        for (auto _ : state)
-        {
-            point = point < 0.5f ? 0.7f : 0.3f;
-            setEverySentParameter (parameters, point);
-
-            const auto start = Clock::now();
-            const auto sent = rig.runBlock();
-            state.SetIterationTime (secondsBetween (start, Clock::now()));
-
+        size_t sent = 0;
+        timeBlocksAfterEveryEntryEdited (state, parameters, [&] { sent = rig.runBlock(); }, [&] {
             if (sent != bytesOfFourNrpns)
                 state.SkipWithError ("the block did not send four NRPNs");
 
             rig.drain();
-        }
+        });
     }
 
     int entriesPendingAfterBurst = 0;
@@ -404,20 +416,8 @@ namespace
         rig.set ("arp_length", 15.0f);
         rig.drain();
 
-        auto point = 0.3f;
-
-        for (auto _ : state)
-        {
-            point = point < 0.5f ? 0.7f : 0.3f;
-            setEverySentParameter (rig, point);
-
-            const auto start = Clock::now();
-            rig.runBlock();
-            benchmark::ClobberMemory();
-            state.SetIterationTime (secondsBetween (start, Clock::now()));
-
-            entriesPendingAfterBurst = 4 + rig.drain();
-        }
+        timeBlocksAfterEveryEntryEdited (state, rig.processor->getParameters(), [&rig] { rig.runBlock(); },
+                                         [&rig] { entriesPendingAfterBurst = 4 + rig.drain(); });
     }
 
     //==============================================================================

@@ -126,7 +126,8 @@ namespace pluginhost
 
             const auto cpuStart = processCpuSeconds();
             const auto wallStart = Clock::now();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
+            // The window is ten seconds of the message loop running as a host's would.
+            dispatchUntil ([&] { return millisecondsSince (wallStart) >= 10000.0; }, 15000);
             const auto share = (processCpuSeconds() - cpuStart) / (millisecondsSince (wallStart) / 1000.0);
 
             running = false;

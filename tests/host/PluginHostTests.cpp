@@ -154,7 +154,7 @@ TEST_P (PluginHost, EveryParameterSetFromTwoThreadsAtOnceWhileProcessing)
     for (int round = 0; round < 20; ++round)
     {
         setAll (0.07f * (float) round);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        EXPECT_TRUE (flushMessageQueue (1));   // what the changes posted runs between rounds
     }
 
     second.join();
