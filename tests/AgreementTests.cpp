@@ -11,44 +11,6 @@ namespace
 {
     using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
 
-    /** Whether the tree holds what the instrument holds for an entry, as far as the encoding
-        allows: the same device value, or the value the tree would take on receiving it. */
-    ::testing::AssertionResult agree (ProcessorRig& rig, size_t index)
-    {
-        const auto& spec = getParameterCatalogue()[index];
-        const auto held = rig.instrument->getEntryValue (index);
-        const auto shown = rig.get (spec.id);
-
-        if (spec.toDeviceValue (shown) == held)
-            return ::testing::AssertionSuccess();
-
-        auto* parameter = rig.findParameter (spec.id);
-        const auto received = juce::jlimit (spec.minValue, spec.maxValue, spec.fromDeviceValue (held));
-
-        if (juce::exactlyEqual (parameter->convertFrom0to1 (parameter->convertTo0to1 (received)), shown))
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << spec.id << ": the screen shows " << shown << " (device value "
-                                             << spec.toDeviceValue (shown) << "), the instrument holds " << held;
-    }
-
-    /** Every entry that is active on the instrument, by the instrument's own values. */
-    ::testing::AssertionResult screenEqualsInstrument (ProcessorRig& rig)
-    {
-        const auto& catalogue = getParameterCatalogue();
-
-        if (rig.instrument->getStepCount() != juce::roundToInt (rig.get ("arp_length")) + 1)
-            return ::testing::AssertionFailure() << "the instrument plays " << rig.instrument->getStepCount()
-                                                 << " steps, the screen shows " << juce::roundToInt (rig.get ("arp_length")) + 1;
-
-        for (size_t i = 0; i < catalogue.size(); ++i)
-            if (catalogue[i].nrpn >= 0 && rig.instrument->isEntryActive (i))
-                if (auto result = agree (rig, i); ! result)
-                    return result;
-
-        return ::testing::AssertionSuccess();
-    }
-
     //==============================================================================
     struct GateCase
     {
@@ -262,15 +224,18 @@ namespace
         void step (juce::MemoryBlock& savedState)
         {
             const auto isGate = [] (const ParameterSpec& s) { return s.id.endsWith ("_midi_sync") || s.id == "arp_mode" || s.id == "arp_length"; };
+            const auto twoWay = processor->getDirectMidiInputId().isNotEmpty();
 
-            switch (std::uniform_int_distribution<int> (0, 9) (rng))
+            lastKind = std::uniform_int_distribution<int> (0, 14) (rng);
+
+            switch (lastKind)
             {
                 case 0:
                 case 1:
                 case 2:   // edits, several before the next block
                     for (int k = std::uniform_int_distribution<int> (1, 6) (rng); --k >= 0;)
                     {
-                        const auto& spec = randomEntry ([&] (const ParameterSpec& s) { return s.id != "local_midi_channel" && ! isGate (s); });
+                        const auto& spec = randomEntry ([&] (const ParameterSpec& s) { return ! isSetupEntry (s.id) && ! isGate (s); });
                         set (spec.id, randomValue (spec));
                     }
                     break;
@@ -283,7 +248,11 @@ namespace
                     break;
                 }
 
-                case 5:   // the instrument changes its sound and sends a dump
+                case 5:   // the instrument changes its sound and sends a dump (lost on a one-way link,
+                          // where the instrument cannot change but by what it is sent)
+                    if (! twoWay)
+                        break;
+
                     for (int k = 0; k < 20; ++k)
                     {
                         const auto& spec = randomEntry ([] (const ParameterSpec& s) { return s.nrpn >= 0; });
@@ -295,6 +264,9 @@ namespace
                     break;
 
                 case 6:   // the instrument sends single NRPNs
+                    if (! twoWay)
+                        break;
+
                     for (int k = 0; k < 5; ++k)
                     {
                         const auto& spec = randomEntry ([] (const ParameterSpec& s) { return s.nrpn >= 0 && s.encoding != DeviceEncoding::Step; });
@@ -323,12 +295,53 @@ namespace
                     dispatchUntil ([&] { return processor->getDirectMidiOutputId().isEmpty(); });
                     instrument->setPluggedIn (true);
                     dispatchUntil ([&] { return processor->getDirectMidiOutputId().isNotEmpty()
-                                                && processor->getDirectMidiInputId().isNotEmpty(); });
+                                                && processor->getDirectMidiInputId().isNotEmpty() == twoWay; });
                     break;
+
+                case 10:   // a one-way link (the input switched off), or both ways again
+                    processor->setDirectMidiInput (twoWay ? juce::String() : VirtualInstrument::inputIdentifier);
+                    break;
+
+                case 11:   // the setup: channel and instrument-wide switches
+                {
+                    const auto& spec = randomEntry ([] (const ParameterSpec& s) { return isSetupEntry (s.id) && s.id != "local_send_host_midi"; });
+                    set (spec.id, randomValue (spec));
+                    break;
+                }
+
+                case 12:   // A/B
+                    processor->swapCompareSound();
+                    break;
+
+                case 13:   // the library: the sound stored, or one of the stored loaded
+                {
+                    auto& keeper = processor->getSoundKeeper();
+                    const auto& stored = keeper.getLibrary().getEntries();
+
+                    if (stored.empty() || rng() % 2 == 0)
+                        keeper.storeInLibrary ("Walk " + juce::String ((int) (rng() % 5)), true);
+                    else
+                        keeper.loadFromLibrary (stored[rng() % stored.size()]);
+                    break;
+                }
+
+                case 14:   // Options -> Reset (the rule too; the walk keeps its own)
+                {
+                    const auto rule = processor->getConnectAction();
+                    processor->resetToDefaults();
+                    processor->setConnectAction (rule);
+                    break;
+                }
 
                 default: break;
             }
+
+            // whatever a message posted (a decided connect rule, a device back) runs
+            flushMessageQueue();
         }
+
+        ScratchFolder scratch;
+        int lastKind = -1;
     };
 }
 
@@ -338,6 +351,8 @@ TEST_F (Consistency, TheInstrumentEqualsTheScreenAfterEveryStep)
     const auto seeds = seedsText != nullptr ? juce::jmax (1, std::atoi (seedsText)) : 3;
     const auto* stepsText = std::getenv ("ORVANE_CONSISTENCY_STEPS");
     const auto steps = stepsText != nullptr ? juce::jmax (1, std::atoi (stepsText)) : 60;
+
+    processor->getSoundKeeper().setLibraryFolder (scratch.folder.getChildFile ("Library"));
 
     for (int seed = 1; seed <= seeds; ++seed)
     {
@@ -356,7 +371,7 @@ TEST_F (Consistency, TheInstrumentEqualsTheScreenAfterEveryStep)
         {
             step (savedState);
             settle();
-            ASSERT_TRUE (screenEqualsInstrument (*this)) << "seed " << seed << ", step " << s;
+            ASSERT_TRUE (screenEqualsInstrument (*this)) << "seed " << seed << ", step " << s << " of kind " << lastKind;
         }
     }
 }

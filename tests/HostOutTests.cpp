@@ -120,8 +120,10 @@ TEST_F (HostOut, OnTheInstrumentsMessagesInTheHostsInputAreReadAndTheRestPassesO
         set ("algorithm", 6.0f);
         set ("glide", 11.0f);
         auto bytes = processor->getCurrentSoundBytes();
-        processor->resetToDefaults();
+        processor->resetToDefaults();   // the setup too: ON CONNECT is back to its default
+        processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
         set ("local_send_host_midi", 1.0f);
+        applyIncoming();
         block();
         return bytes;
     }();
@@ -150,6 +152,7 @@ TEST_F (HostOut, TurningItOnIsANewConnectionThatTheConnectRuleBringsInLine)
     EXPECT_TRUE (block().empty());
 
     set ("local_send_host_midi", 1.0f);
+    applyIncoming();   // the rule is decided once the message thread is done with the change
     EXPECT_EQ (block(), (std::vector<Event> { { processor->getCurrentSoundBytes(), 0 } }));
     EXPECT_EQ (processor->getLinkStatusText().substring (0, 11), "patch sent ");
 }

@@ -25,15 +25,6 @@ namespace
 
     void append (Bytes& to, const Bytes& more) { to.insert (to.end(), more.begin(), more.end()); }
 
-    /** A folder of its own under the test's temporary folder, gone afterwards. */
-    struct ScratchFolder
-    {
-        ScratchFolder() { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-sounds-" + juce::Uuid().toString());
-    };
-
     /** A file this process cannot read: one without permissions, or for the superuser (who
         may read those) a local socket. */
     bool makeUnreadableFile (const juce::File& file)
@@ -79,8 +70,9 @@ namespace
 
         void randomiseSound()
         {
+            // The sound alone: a loaded sound keeps the setup (what CONFIG shows) as it is.
             for (const auto& spec : getParameterCatalogue())
-                if (spec.inPatchDump && (spec.nrpn >= 0 || spec.stepIndex >= 0))
+                if (spec.inPatchDump && (spec.nrpn >= 0 || spec.stepIndex >= 0) && ! isSetupEntry (spec.id))
                     set (spec.id, randomValue (spec));
         }
 

@@ -27,7 +27,7 @@ TEST_F (StatusLine, SaysWhatTheLinkIsDoing)
     EXPECT_EQ (shownAfterTwoTicks(), "no MIDI in/out chosen");
 
     processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
-    EXPECT_EQ (shownAfterTwoTicks(), "no MIDI in/out chosen");   // REQUEST DUMP would go unanswered
+    EXPECT_EQ (shownAfterTwoTicks(), "sending only (no MIDI in)");   // REQUEST DUMP would go unanswered
 
     processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
     EXPECT_EQ (shownAfterTwoTicks(), "MIDI in and out open");

@@ -57,6 +57,16 @@ const std::array<LinkTarget, 45> linkTargets { {
     { 50, "fat", "Fat" },
 } };
 
+const std::array<const char*, 11> setupEntryIds {
+    "local_midi_channel", "local_pass_midi", "local_send_host_midi",
+    "midi_thru", "param_pickup", "midi_feedback", "ch3_mode", "mpe_mode", "preset_volume", "fat_spread_mode", "led_brightness"
+};
+
+bool isSetupEntry (const juce::String& id) noexcept
+{
+    return std::any_of (setupEntryIds.begin(), setupEntryIds.end(), [&id] (const char* setupId) { return id == setupId; });
+}
+
 //==============================================================================
 int roundToIntSaturating (float value) noexcept
 {

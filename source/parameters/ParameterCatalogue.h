@@ -78,6 +78,15 @@ extern const std::array<int, 13> syncDivisionValues;
 /** The 45 link targets, in the order of the link entries of each LFO. */
 extern const std::array<LinkTarget, 45> linkTargets;
 
+/** The setup: the entries CONFIG shows, which are not part of a sound. The editor's own
+    settings (channel, pass MIDI, HOST OUT) and the instrument-wide switches (THRU, PICKUP,
+    FEEDBACK, CH3 STEREO, MPE, IGNORE VOL, FAT SPREAD, LED). Loading, comparing or replacing a
+    sound keeps them as they are; a dump received from the instrument sets them. */
+extern const std::array<const char*, 11> setupEntryIds;
+
+/** Whether the entry with this identifier belongs to the setup rather than to the sound. */
+bool isSetupEntry (const juce::String& id) noexcept;
+
 /** The catalogue, built on first use; it never changes afterwards. */
 const ParameterCatalogue& getParameterCatalogue();
 

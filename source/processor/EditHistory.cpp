@@ -5,13 +5,13 @@
 class EditHistory::ParameterChange final : public juce::UndoableAction
 {
 public:
-    ParameterChange (EditHistory& owner, std::vector<Change> changesToKeep)
-        : history (owner), changes (std::move (changesToKeep)) {}
+    ParameterChange (EditHistory& owner, std::vector<Change> changesToKeep, StepScope scopeOfStep)
+        : history (owner), changes (std::move (changesToKeep)), scope (scopeOfStep) {}
 
     bool perform() override
     {
         if (done)
-            history.apply (changes, true);
+            history.apply (changes, true, scope);
 
         done = true;
         return true;
@@ -19,7 +19,7 @@ public:
 
     bool undo() override
     {
-        history.apply (changes, false);
+        history.apply (changes, false, scope);
         return true;
     }
 
@@ -28,13 +28,15 @@ public:
 private:
     EditHistory& history;
     std::vector<Change> changes;
+    const StepScope scope;
     bool done = false;
 };
 
 //==============================================================================
-EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded)
+EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded, SoundReplacer replacer)
     : entries (entriesToUse),
-      isExcluded (std::move (excluded))
+      isExcluded (std::move (excluded)),
+      soundReplacer (std::move (replacer))
 {
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -78,7 +80,11 @@ void EditHistory::parameterValueChanged (int parameterIndex, float newValue)
 
     const auto before = lastValues[entry].exchange (newValue);
 
-    if (groupDepth == 0 || applying || ! juce::MessageManager::existsAndIsCurrentThread())
+    // Host automation may come on the audio thread: nothing but the atomic above is touched there.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || groupDepth == 0 || applying)
+        return;
+
+    if (groupScope == StepScope::wholeSound && entries.isSetup (entry))
         return;
 
     // within a step: the first value before it and the last one after it
@@ -98,7 +104,7 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
 {
     const auto entry = entryOf (parameterIndex);
 
-    if (entry >= entries.size() || groupDepth > 0 || applying || ! juce::MessageManager::existsAndIsCurrentThread()
+    if (! juce::MessageManager::existsAndIsCurrentThread() || entry >= entries.size() || groupDepth > 0 || applying
         || (isExcluded && isExcluded()))
         return;
 
@@ -115,10 +121,10 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     const auto after = lastValues[entry].load();
 
     if (! juce::exactlyEqual (after, gestureStart[entry]))
-        addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name);
+        addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits);
 }
 
-void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name)
+void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope)
 {
     std::vector<Change> real;
 
@@ -130,14 +136,22 @@ void EditHistory::addStep (const std::vector<Change>& changes, const juce::Strin
         return;
 
     undoManager.beginNewTransaction (name);
-    undoManager.perform (new ParameterChange (*this, std::move (real)), name);
+    undoManager.perform (new ParameterChange (*this, std::move (real), scope), name);
     undoManager.beginNewTransaction();
 }
 
-void EditHistory::apply (const std::vector<Change>& changes, bool forwards)
+void EditHistory::apply (const std::vector<Change>& changes, bool forwards, StepScope scope)
 {
     const juce::ScopedValueSetter<bool> applyingSteps (applying, true);
 
+    if (scope != StepScope::edits && soundReplacer)
+        soundReplacer ([this, &changes, forwards] { setValues (changes, forwards); });
+    else
+        setValues (changes, forwards);
+}
+
+void EditHistory::setValues (const std::vector<Change>& changes, bool forwards)
+{
     for (const auto& change : changes)
     {
         if (auto* parameter = entries.getParameter (change.entry))
@@ -160,12 +174,13 @@ bool EditHistory::redo()
 }
 
 //==============================================================================
-EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::String& name)
+EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::String& name, StepScope scope)
     : history (historyToUse)
 {
     if (history.groupDepth++ == 0)
     {
         history.groupName = name;
+        history.groupScope = scope;
         history.groupChanges.clear();
     }
 }
@@ -173,5 +188,5 @@ EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::Stri
 EditHistory::ScopedStep::~ScopedStep()
 {
     if (--history.groupDepth == 0)
-        history.addStep (history.groupChanges, history.groupName);
+        history.addStep (history.groupChanges, history.groupName, history.groupScope);
 }

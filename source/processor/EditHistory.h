@@ -18,15 +18,29 @@
     the instrument follows.
 
     Threads: the listener callbacks may come on any thread (a host automates from its audio
-    thread): they only store the latest value of the parameter (an atomic) unless they come
-    on the message thread, where steps are made. Undo, redo and ScopedStep: message thread.
+    thread): they store the latest value of the parameter (an atomic) and, on any other thread
+    than the message thread, touch nothing else; steps are made on the message thread. Undo,
+    redo and ScopedStep: message thread.
 */
 class EditHistory final : private juce::AudioProcessorParameter::Listener
 {
 public:
+    /** What a step made with a ScopedStep holds, and how undo and redo put it back. */
+    enum class StepScope
+    {
+        edits,         // the changes as they are, put back value by value
+        wholeSound,    // a sound replaced (loaded, received, compared): the setup is not part of
+                       // it, and it is put back as one sound
+        everything     // the sound and the setup (a reset), put back as one sound
+    };
+
+    /** Runs the changes of a step that is put back as one sound, so that the instrument gets
+        the result as one dump rather than value by value. */
+    using SoundReplacer = std::function<void (const std::function<void()>& changes)>;
+
     /** isExcluded tells whether changes made now on this thread are not the user's (values
         applied from the instrument). */
-    EditHistory (const EntryIndex& entries, std::function<bool()> isExcluded);
+    EditHistory (const EntryIndex& entries, std::function<bool()> isExcluded, SoundReplacer replaceSound = {});
     ~EditHistory() override;
 
     bool undo();
@@ -41,7 +55,7 @@ public:
     class ScopedStep
     {
     public:
-        ScopedStep (EditHistory& history, const juce::String& name);
+        ScopedStep (EditHistory& history, const juce::String& name, StepScope scope = StepScope::edits);
         ~ScopedStep();
 
     private:
@@ -60,11 +74,13 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     size_t entryOf (int parameterIndex) const noexcept;
-    void addStep (const std::vector<Change>& changes, const juce::String& name);
-    void apply (const std::vector<Change>& changes, bool forwards);
+    void addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope);
+    void apply (const std::vector<Change>& changes, bool forwards, StepScope scope);
+    void setValues (const std::vector<Change>& changes, bool forwards);
 
     const EntryIndex& entries;
     std::function<bool()> isExcluded;
+    SoundReplacer soundReplacer;
     std::vector<size_t> entryByParameterIndex;
     std::array<std::atomic<float>, EntryIndex::maxEntries> lastValues;
 
@@ -73,6 +89,7 @@ private:
     std::array<bool, EntryIndex::maxEntries> inGesture {};
     int groupDepth = 0;
     juce::String groupName;
+    StepScope groupScope = StepScope::edits;
     std::vector<Change> groupChanges;
     bool applying = false;
     juce::UndoManager undoManager;

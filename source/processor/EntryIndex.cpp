@@ -25,6 +25,7 @@ EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioPro
             continue;
 
         parameterObjects[i] = tree.getParameter (spec.id);
+        setupEntries[i] = isSetupEntry (spec.id);
         rawValues[i] = tree.getRawParameterValue (spec.id);
 
         if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, InstrumentProtocol::maxSteps)
@@ -183,10 +184,10 @@ std::vector<float> EntryIndex::getNormalisedValues() const
     return values;
 }
 
-void EntryIndex::setNormalisedValues (const std::vector<float>& values) const
+void EntryIndex::setSoundValues (const std::vector<float>& values) const
 {
     for (size_t i = 0; i < count && i < values.size(); ++i)
-        if (auto* parameter = parameterObjects[i])
+        if (auto* parameter = parameterObjects[i]; parameter != nullptr && ! setupEntries[i])
             parameter->setValueNotifyingHost (values[i]);
 }
 

@@ -42,6 +42,9 @@ public:
     size_t getStepEntry (int step) const noexcept;
     size_t getLinkEntry (int lfo, int target) const noexcept;
 
+    /** Whether an entry belongs to the setup (what CONFIG shows) rather than to the sound. */
+    bool isSetup (size_t index) const noexcept { return index < count && setupEntries[index]; }
+
     /** The entry whose value decides whether this one is active, or noIndex. */
     size_t getConditionEntry (size_t index) const noexcept { return index < count ? conditionIndices[index] : noIndex; }
 
@@ -83,8 +86,9 @@ public:
     /** Every entry's normalised value (0 where an entry has no parameter), in entry order. */
     std::vector<float> getNormalisedValues() const;
 
-    /** Sets every entry from normalised values in entry order, notifying the host; message thread. */
-    void setNormalisedValues (const std::vector<float>& values) const;
+    /** Sets every entry of the sound (not the setup) from normalised values in entry order,
+        notifying the host; message thread. */
+    void setSoundValues (const std::vector<float>& values) const;
 
     /** Sets every entry to its default, notifying the host; message thread. */
     void setDefaultValues() const;
@@ -103,6 +107,7 @@ private:
     std::array<juce::RangedAudioParameter*, maxEntries> parameterObjects {};
     std::array<std::atomic<float>*, maxEntries> rawValues {};
     std::array<size_t, maxEntries> conditionIndices {};
+    std::array<bool, maxEntries> setupEntries {};
     std::array<size_t, InstrumentProtocol::maxSteps> stepIndices {};
     std::array<std::array<size_t, 128>, 3> linkIndices {};
     std::array<std::vector<size_t>, maxEntries> dependents;

@@ -34,3 +34,9 @@ void LinkSettings::setPacing (Pacing pacing)
 {
     state.setProperty (pacingIdentifier, pacingNames[(int) pacing], nullptr);
 }
+
+void LinkSettings::resetToDefaults()
+{
+    state.removeProperty (onConnectIdentifier, nullptr);
+    state.removeProperty (pacingIdentifier, nullptr);
+}

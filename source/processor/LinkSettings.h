@@ -42,6 +42,9 @@ public:
     Pacing getPacing() const;
     void setPacing (Pacing pacing);
 
+    /** Both back to their defaults. */
+    void resetToDefaults();
+
     /** The byte cap of the current pacing; 0 for none. */
     float getByteRateLimit() const { return getPacing() == Pacing::din ? dinBytesPerSecond : 0.0f; }
 

@@ -1,6 +1,9 @@
 #include "processor/LinkStatus.h"
 
 const juce::String LinkStatus::noDevicesText { "no MIDI in/out chosen" };
+const juce::String LinkStatus::noOutputText { "no MIDI out chosen" };
+const juce::String LinkStatus::sendingOnlyText { "sending only (no MIDI in)" };
+const juce::String LinkStatus::sendingOnlyReceiveText { "sending only (no MIDI in): RECEIVE acts as SEND" };
 const juce::String LinkStatus::notConnectedText { "instrument not connected" };
 const juce::String LinkStatus::waitingText { juce::CharPointer_UTF8 ("waiting for the instrument\xe2\x80\xa6") };
 const juce::String LinkStatus::noAnswerText { "no answer to the dump request" };
@@ -15,8 +18,17 @@ juce::String LinkStatus::getText (const Devices& devices, juce::Time now) const
     if ((devices.inputChosen && ! devices.inputOpen) || (devices.outputChosen && ! devices.outputOpen))
         return notConnectedText;
 
-    if (! devices.throughHost && (! devices.inputOpen || ! devices.outputOpen))
-        return noDevicesText;
+    if (! devices.throughHost)
+    {
+        if (! devices.inputOpen && ! devices.outputOpen)
+            return noDevicesText;
+
+        if (! devices.outputOpen)
+            return noOutputText;
+
+        if (! devices.inputOpen)
+            return devices.receiveOnConnect ? sendingOnlyReceiveText : sendingOnlyText;
+    }
 
     if (waiting)
         return (now - requestTime).inMilliseconds() < answerTimeoutMs ? waitingText : noAnswerText;
@@ -29,4 +41,20 @@ juce::String LinkStatus::getText (const Devices& devices, juce::Time now) const
     }
 
     return devices.throughHost && ! (devices.inputOpen && devices.outputOpen) ? throughHostText : connectedText;
+}
+
+juce::String LinkStatus::whyNoAnswerCanCome (const Devices& devices)
+{
+    if (devices.throughHost)
+        return {};
+
+    if (! devices.outputOpen)
+        return devices.outputChosen ? "The instrument is not connected: the dump request cannot reach it"
+                                    : "No MIDI out chosen (CONFIG): the dump request cannot reach the instrument";
+
+    if (! devices.inputOpen)
+        return devices.inputChosen ? "The instrument's MIDI in is not connected: its answer cannot arrive"
+                                   : "No MIDI in chosen (CONFIG): the instrument's answer cannot arrive";
+
+    return {};
 }

@@ -24,23 +24,33 @@ public:
         bool inputChosen = false, outputChosen = false;   // remembered (asked for)
         bool inputOpen = false, outputOpen = false;
         bool throughHost = false;   // HOST OUT: the host's MIDI reaches the instrument
+        bool receiveOnConnect = false;   // ON CONNECT is RECEIVE (which sends while there is no input)
     };
 
+    // A request or an answer is news that replaces a note still on show.
     void dumpRequested (juce::Time now)
     {
         requestTime = now;
         waiting = true;
+        noteText = {};
     }
     void dumpReceived (juce::Time now)
     {
         receivedTime = now;
         waiting = false;
         lastEvent = Event::received;
+        noteText = {};
     }
     void dumpSent (juce::Time now)
     {
         sentTime = now;
         lastEvent = Event::sent;
+    }
+
+    /** Whether a dump request is out and its answer may still come. */
+    bool isAwaitingAnswer (juce::Time now) const noexcept
+    {
+        return waiting && (now - requestTime).inMilliseconds() < answerTimeoutMs;
     }
 
     void note (const juce::String& text, juce::Time now)
@@ -52,7 +62,13 @@ public:
     /** The text for the status line. */
     juce::String getText (const Devices& devices, juce::Time now) const;
 
+    /** Why REQUEST DUMP cannot bring an answer with these devices, or an empty string when it can. */
+    static juce::String whyNoAnswerCanCome (const Devices& devices);
+
     static const juce::String noDevicesText;
+    static const juce::String noOutputText;
+    static const juce::String sendingOnlyText;
+    static const juce::String sendingOnlyReceiveText;
     static const juce::String notConnectedText;
     static const juce::String waitingText;
     static const juce::String noAnswerText;

@@ -174,18 +174,21 @@ void MidiReceiver::handleNrpn (InstrumentProtocol::Nrpn nrpn)
         applyTrigger.triggerAsyncUpdate();
 }
 
-bool MidiReceiver::storeNrpn (InstrumentProtocol::Nrpn nrpn)
+bool MidiReceiver::storeNrpn (InstrumentProtocol::Nrpn nrpn, DumpScope scope)
 {
     const auto index = findEntryForNrpn (nrpn);
 
     if (index >= entries.size())
         return false;
 
+    if (scope == DumpScope::soundOnly && entries.isSetup (index))
+        return true;
+
     storeValue (index, entries.getSpec (index).fromDeviceValue (nrpn.value));
     return true;
 }
 
-void MidiReceiver::handleDump (const InstrumentDump& dump)
+void MidiReceiver::handleDump (const InstrumentDump& dump, DumpScope scope)
 {
     ++numDumpsReceived;
     storeValue (arpLengthEntry, (float) (dump.getSequenceLength() - 1));
@@ -194,7 +197,7 @@ void MidiReceiver::handleDump (const InstrumentDump& dump)
         storeValue (entries.getStepEntry (i), (float) dump.stepValues[(size_t) i]);
 
     for (const auto& entry : dump.entries)
-        storeNrpn (entry);
+        storeNrpn (entry, scope);
 
     // One wake-up of the message thread for the whole dump.
     applyTrigger.triggerAsyncUpdate();

@@ -55,8 +55,16 @@ public:
     /** Applies one received NRPN: finds the entry it sets and parks the value. */
     void handleNrpn (InstrumentProtocol::Nrpn nrpn);
 
+    /** What a dump sets: everything (the instrument's truth), or the sound alone (a sound loaded
+        from a file or the library, which keeps the setup as it is). */
+    enum class DumpScope
+    {
+        everything,
+        soundOnly
+    };
+
     /** Parks the values of a dump (sequence length, steps, and a patch dump's entries). */
-    void handleDump (const InstrumentDump& dump);
+    void handleDump (const InstrumentDump& dump, DumpScope scope = DumpScope::everything);
 
     /** Forgets every half-received NRPN. */
     void resetAssembly();
@@ -74,7 +82,7 @@ private:
     void putInHostInbox (juce::uint8 kind, const juce::uint8* data, int size) noexcept;
     size_t findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept;
     bool isEntryActiveCountingReceived (size_t index) const noexcept;
-    bool storeNrpn (InstrumentProtocol::Nrpn nrpn);   // false: no entry has that number
+    bool storeNrpn (InstrumentProtocol::Nrpn nrpn, DumpScope scope = DumpScope::everything);   // false: no entry has that number
     void storeValue (size_t index, float value);         // the caller wakes the message thread
 
     const EntryIndex& entries;

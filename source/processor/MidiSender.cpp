@@ -50,8 +50,11 @@ void MidiSender::dropPendingValues() noexcept
 {
     for (auto& flag : pendingFlags)
         flag.store (false);
+}
 
-    pendingDumpRequests.store (0);
+int MidiSender::takeDumpRequests() noexcept
+{
+    return juce::jmax (0, pendingDumpRequests.exchange (0));
 }
 
 void MidiSender::requestDump() noexcept
@@ -60,6 +63,16 @@ void MidiSender::requestDump() noexcept
 }
 
 bool MidiSender::queueMessage (const juce::MidiMessage& message)
+{
+    return queue (message, false);
+}
+
+bool MidiSender::queueDumpRequest()
+{
+    return queue ({}, true);
+}
+
+bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest)
 {
     const juce::ScopedLock sl (producerLock);
 
@@ -70,8 +83,15 @@ bool MidiSender::queueMessage (const juce::MidiMessage& message)
     }
 
     // The slot's previous message (sent long ago) is released here, on this thread.
-    queueFifo.write (1).forEach ([this, &message] (int index) { queueSlots[(size_t) index] = message; });
+    queueFifo.write (1).forEach ([this, &message, isDumpRequest] (int index) {
+        queueSlots[(size_t) index] = { message, isDumpRequest };
+    });
     return true;
+}
+
+bool MidiSender::hasWork() const noexcept
+{
+    return anyPendingValue.load() || pendingDumpRequests.load() > 0 || queueFifo.getNumReady() > 0;
 }
 
 bool MidiSender::trySendStep (Destination& destination, double elapsedSeconds)
@@ -172,10 +192,18 @@ void MidiSender::sendQueuedMessages (Destination& destination)
         queueFifo.prepareToRead (1, start, size, unusedStart, unusedSize);
         const auto& next = queueSlots[(size_t) start];
 
-        if (! mayGo (destination, next.getRawDataSize(), 1))
+        if (next.isDumpRequest ? ! mayGo (destination, InstrumentProtocol::bytesPerNrpn, 4)
+                               : ! mayGo (destination, next.message.getRawDataSize(), 1))
             break;
 
-        queueFifo.read (1).forEach ([this, &destination] (int index) { send (destination, &queueSlots[(size_t) index], 1); });
+        queueFifo.read (1).forEach ([this, &destination] (int index) {
+            const auto& item = queueSlots[(size_t) index];
+
+            if (item.isDumpRequest)
+                sendNrpn (destination, InstrumentProtocol::dumpRequestNrpn, InstrumentProtocol::dumpRequestValue);
+            else
+                send (destination, &item.message, 1);
+        });
     }
 }
 

@@ -59,6 +59,10 @@ public:
         taken (nothing runs send steps). */
     bool queueMessage (const juce::MidiMessage& message);
 
+    /** A patch-dump request behind the messages queued so far (so that the instrument answers
+        with what they gave it); message thread, like queueMessage. */
+    bool queueDumpRequest();
+
     /** Sends the dump requests, the queued messages and up to four pending values, resuming the
         round-robin scan where the previous step stopped. A value whose entry is no longer
         active is dropped. Returns false without sending when another thread is in a step.
@@ -76,10 +80,19 @@ public:
         which the cap counts too. Any thread. */
     void countBytesSentElsewhere (int numBytes) noexcept;
 
-    /** Forgets the values and dump requests waiting to be sent: they were meant for no output
-        (none was open), and a newly opened one is brought in line by the connect rule instead.
-        Any thread. */
+    /** Forgets the values waiting to be sent: they were meant for no output (none was open, and
+        a newly opened one is brought in line by the connect rule instead), or for a sound that
+        has been replaced (whose dump carries what counts). Any thread. */
     void dropPendingValues() noexcept;
+
+    /** Takes the dump requests not yet sent, which are then no longer sent; returns how many. */
+    int takeDumpRequests() noexcept;
+
+    /** Whether complete messages (dumps) wait in the queue. Any thread. */
+    bool hasQueuedMessages() const noexcept { return queueFifo.getNumReady() > 0; }
+
+    /** Whether anything waits to be sent: a value, a dump request or a queued message. Any thread. */
+    bool hasWork() const noexcept;
 
     /** How many messages queueMessage had to drop. */
     int getNumMessagesDropped() const noexcept { return numMessagesDropped.load(); }
@@ -118,9 +131,17 @@ private:
     std::atomic<int> bytesSentElsewhere { 0 };
 
     // Queued messages: written under producerLock by the message thread, read by the send step.
+    struct QueuedItem
+    {
+        juce::MidiMessage message;
+        bool isDumpRequest = false;   // a dump request's NRPN in place of the message
+    };
+
+    bool queue (const juce::MidiMessage& message, bool isDumpRequest);
+
     juce::CriticalSection producerLock;
     juce::AbstractFifo queueFifo { queueCapacity };
-    std::array<juce::MidiMessage, queueCapacity> queueSlots;
+    std::array<QueuedItem, queueCapacity> queueSlots;
     std::atomic<int> numMessagesDropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiSender)

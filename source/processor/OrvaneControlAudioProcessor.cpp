@@ -24,7 +24,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       hostRoute (devices, receiver),
       fallbackSender (sender, devices),
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
-                                            || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); }),
+                                            || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
+                   [this] (const std::function<void()>& changes) { replaceSound (changes); }),
       arpLengthIndex (entries.findIndex ("arp_length")),
       hostOutIndex (entries.findIndex ("local_send_host_midi")),
       hostOutValue (parameters.getRawParameterValue ("local_send_host_midi"))
@@ -147,7 +148,24 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
 
 void OrvaneControlAudioProcessor::requestPatchDump()
 {
-    sender.requestDump();
+    if (const auto why = LinkStatus::whyNoAnswerCanCome (getLinkDevices()); why.isNotEmpty())
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            showNote (why);
+
+        return;
+    }
+
+    askForDump();
+}
+
+void OrvaneControlAudioProcessor::askForDump()
+{
+    // Behind a dump still waiting to go, so that the answer holds what it gave the instrument.
+    if (sender.hasQueuedMessages())
+        sender.queueDumpRequest();
+    else
+        sender.requestDump();
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         linkStatus.dumpRequested (juce::Time::getCurrentTime());
@@ -189,6 +207,7 @@ void OrvaneControlAudioProcessor::timerCallback()
 void OrvaneControlAudioProcessor::handleAsyncUpdate()
 {
     followHostRoute();
+    decideConnectRule();
     receiver.takeHostInput();
 
     if (lengthDumpWanted.exchange (false))
@@ -198,7 +217,7 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
     if (receiver.takeNumDumpsReceived() > 0)
     {
         {
-            const EditHistory::ScopedStep step (editHistory, "Sound received");
+            const EditHistory::ScopedStep step (editHistory, "Sound received", EditHistory::StepScope::wholeSound);
             receiver.applyPendingValues();
         }
 
@@ -220,15 +239,24 @@ void OrvaneControlAudioProcessor::swapCompareSound()
     if (! comparison.canCompare (entries.size()))
         return;
 
+    // Only the sound is swapped: the setup (channel, switches) stays as CONFIG shows it.
     const auto other = comparison.exchange (entries.getNormalisedValues());
-    const EditHistory::ScopedStep step (editHistory, "A/B compare");
-    replaceSound ([this, &other] { entries.setNormalisedValues (other); }, true);
+    const EditHistory::ScopedStep step (editHistory, "A/B compare", EditHistory::StepScope::wholeSound);
+    replaceSound ([this, &other] { entries.setSoundValues (other); });
 }
 
 //==============================================================================
-bool OrvaneControlAudioProcessor::isConnected() const
+OrvaneControlAudioProcessor::LinkLevel OrvaneControlAudioProcessor::getDirectLinkLevel() const noexcept
 {
-    return isHostRouteOn() || (devices.isInputOpen() && devices.isOutputOpen());
+    if (! devices.isOutputOpen())
+        return LinkLevel::none;
+
+    return devices.isInputOpen() ? LinkLevel::twoWay : LinkLevel::sendingOnly;
+}
+
+OrvaneControlAudioProcessor::LinkLevel OrvaneControlAudioProcessor::getLinkLevel() const noexcept
+{
+    return isHostRouteOn() ? LinkLevel::twoWay : getDirectLinkLevel();
 }
 
 bool OrvaneControlAudioProcessor::canReachInstrument() const noexcept
@@ -261,15 +289,26 @@ void OrvaneControlAudioProcessor::followHostRoute()
     }
 
     startTimer (hostInputIntervalMs);
-    connectRuleAfterDeviceChange (devices.isInputOpen() && devices.isOutputOpen());
+    connectRuleAfterDeviceChange (getDirectLinkLevel());
 }
 
-void OrvaneControlAudioProcessor::applyConnectRule()
+void OrvaneControlAudioProcessor::applyConnectRule (LinkLevel before, LinkLevel after)
 {
     switch (getConnectAction())
     {
-        case ConnectAction::receive: requestPatchDump(); break;
-        case ConnectAction::send: pushPatchDump(); break;
+        case ConnectAction::receive:
+            // Nothing can come back without an input: the rule sends instead.
+            if (after == LinkLevel::twoWay)
+                askForDump();
+            else
+                pushPatchDump();
+            break;
+
+        case ConnectAction::send:
+            if (before == LinkLevel::none)
+                pushPatchDump();
+            break;
+
         case ConnectAction::nothing: break;
     }
 }
@@ -285,9 +324,16 @@ OrvaneControlAudioProcessor::ScopedSoundReplacement::~ScopedSoundReplacement()
     processor.replacingSoundOnThread = nullptr;
 }
 
-void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace, bool pushToConnectedInstrument)
+void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace)
 {
-    const auto wasConnected = isConnected();
+    // A link made just before and not yet decided is decided first.
+    decideConnectRule();
+    const auto before = getLinkLevel();
+
+    // A request that is waiting to go (or whose answer is still awaited) would bring back the
+    // instrument's sound from before the dump: it is asked again, behind the dump.
+    const auto requestsWaiting = sender.takeDumpRequests() > 0;
+    const auto askAgain = requestsWaiting || linkStatus.isAwaitingAnswer (juce::Time::getCurrentTime());
 
     {
         const ScopedSoundReplacement replacing (*this);
@@ -298,20 +344,31 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
     // would undo part of it on the instrument.
     sender.dropPendingValues();
 
-    if (! isConnected())
-        return;
+    // A link the replacement made (a restore at start-up) is the connect rule's; one that was
+    // there already gets the new sound.
+    const auto after = getLinkLevel();
 
-    if (wasConnected && pushToConnectedInstrument)
+    if (before != LinkLevel::none && after != LinkLevel::none)
         pushPatchDump();
-    else
-        applyConnectRule();
+
+    if (after > before)
+        applyConnectRule (before, after);
+
+    if (askAgain && after == LinkLevel::twoWay)
+        sender.queueDumpRequest();
 }
 
 void OrvaneControlAudioProcessor::resetToDefaults()
 {
-    const EditHistory::ScopedStep step (editHistory, "Reset to default state");
+    {
+        const EditHistory::ScopedStep step (editHistory, "Reset to default state", EditHistory::StepScope::everything);
 
-    replaceSound ([this] { entries.setDefaultValues(); }, false);
+        replaceSound ([this] {
+            entries.setDefaultValues();
+            linkSettings.resetToDefaults();
+            applyPacing();
+        });
+    }
 
     soundKeeper.forget();
 }
@@ -319,16 +376,16 @@ void OrvaneControlAudioProcessor::resetToDefaults()
 void OrvaneControlAudioProcessor::applySound (const InstrumentDump& dump, const juce::String& stepName)
 {
     {
-        const EditHistory::ScopedStep step (editHistory, stepName);
+        const EditHistory::ScopedStep step (editHistory, stepName, EditHistory::StepScope::wholeSound);
 
         // Applied as a dump from the instrument is, so that entries that share a number land
-        // where the dump's modes say; the dump counted on the way is this one, not one received.
+        // where the dump's modes say, but keeping the setup; the dump counted on the way is
+        // this one, not one received.
         replaceSound ([this, &dump] {
-            receiver.handleDump (dump);
+            receiver.handleDump (dump, MidiReceiver::DumpScope::soundOnly);
             receiver.applyPendingValues();
             receiver.takeNumDumpsReceived();
-        },
-                      true);
+        });
     }
 
     keepSoundForComparison();
@@ -344,15 +401,21 @@ void OrvaneControlAudioProcessor::showNote (const juce::String& text)
     linkStatus.note (text, juce::Time::getCurrentTime());
 }
 
-juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
+LinkStatus::Devices OrvaneControlAudioProcessor::getLinkDevices() const
 {
     LinkStatus::Devices state;
     state.inputChosen = parameters.state[directMidiInputIdentifier].toString().isNotEmpty();
     state.outputChosen = parameters.state[directMidiOutputIdentifier].toString().isNotEmpty();
     state.throughHost = isHostRouteOn();
-    state.inputOpen = devices.getInputId().isNotEmpty();
-    state.outputOpen = devices.getOutputId().isNotEmpty();
-    return linkStatus.getText (state, juce::Time::getCurrentTime());
+    state.inputOpen = devices.isInputOpen();
+    state.outputOpen = devices.isOutputOpen();
+    state.receiveOnConnect = getConnectAction() == ConnectAction::receive;
+    return state;
+}
+
+juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
+{
+    return linkStatus.getText (getLinkDevices(), juce::Time::getCurrentTime());
 }
 
 //==============================================================================
@@ -369,30 +432,34 @@ namespace
 void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier)
 {
     watchDeviceLists (identifier);
-    const auto wasConnected = isConnected();
+    const auto before = getLinkLevel();
 
     // A new input starts with no half-received NRPN of the old one.
     const auto change = devices.setInput (identifier, *this, [this] { receiver.resetAssembly(); });
     parameters.state.setProperty (directMidiInputIdentifier, rememberedDevice (change, identifier), nullptr);
     rememberDeviceName (directMidiInputNameIdentifier, change, identifier, true);
-    connectRuleAfterDeviceChange (wasConnected);
+    connectRuleAfterDeviceChange (before);
 }
 
 void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier)
 {
     watchDeviceLists (identifier);
-    const auto wasConnected = isConnected();
+    const auto before = getLinkLevel();
     const auto change = devices.setOutput (identifier);
 
+    // What waited was meant for no output; the connect rule decides what a new one gets.
     if (change == DirectMidiDevices::Change::opened)
+    {
         sender.dropPendingValues();
+        sender.takeDumpRequests();
+    }
     parameters.state.setProperty (directMidiOutputIdentifier, rememberedDevice (change, identifier), nullptr);
 
     rememberDeviceName (directMidiOutputNameIdentifier, change, identifier, false);
 
     // With an output open, edits reach it even when no audio device runs the blocks.
-    fallbackSender.setActive (devices.getOutputId().isNotEmpty());
-    connectRuleAfterDeviceChange (wasConnected);
+    fallbackSender.setActive (devices.isOutputOpen());
+    connectRuleAfterDeviceChange (before);
 }
 
 void OrvaneControlAudioProcessor::rememberDeviceName (const juce::Identifier& property, DirectMidiDevices::Change change,
@@ -457,11 +524,24 @@ void OrvaneControlAudioProcessor::applyPacing()
     sender.setByteRateLimit (linkSettings.getByteRateLimit());
 }
 
-void OrvaneControlAudioProcessor::connectRuleAfterDeviceChange (bool wasConnected)
+void OrvaneControlAudioProcessor::connectRuleAfterDeviceChange (LinkLevel before)
 {
     // Within a restore the rule is decided once the whole state is in.
-    if (! wasConnected && isConnected() && replacingSoundOnThread.load() != juce::Thread::getCurrentThreadId())
-        applyConnectRule();
+    if (replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId())
+        return;
+
+    if (! linkBeforeDeviceChanges.has_value())
+        linkBeforeDeviceChanges = before;
+
+    triggerAsyncUpdate();
+}
+
+void OrvaneControlAudioProcessor::decideConnectRule()
+{
+    const auto before = std::exchange (linkBeforeDeviceChanges, std::nullopt);
+
+    if (const auto after = getLinkLevel(); before.has_value() && after > *before)
+        applyConnectRule (*before, after);
 }
 
 juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
@@ -509,7 +589,7 @@ void OrvaneControlAudioProcessor::restoreState (const juce::MemoryBlock& block)
     if (xml == nullptr)
         return;
 
-    replaceSound ([this, &xml] { restoreTree (*xml); }, true);
+    replaceSound ([this, &xml] { restoreTree (*xml); });
 }
 
 void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** The plug-in processor: owns the parameter tree and the two direct MIDI devices,
     sends parameter changes to the instrument as NRPNs and applies what the instrument
@@ -85,7 +86,8 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
-    /** Asks the instrument for a patch dump with the next audio block. */
+    /** Asks the instrument for a patch dump with the next audio block. Without a MIDI in (or
+        out) nothing could come back: nothing is sent, and the status line says why. */
     void requestPatchDump();
 
     /** Sends the current values of every patch entry to the instrument as one patch dump. */
@@ -115,8 +117,9 @@ public:
         or came back, or the lists of devices changed. */
     juce::ChangeBroadcaster& getDeviceStateBroadcaster() noexcept { return deviceStateChanged; }
 
-    /** Sets every parameter to its default, keeping the devices and the editor's view, and
-        brings the instrument in line by the connect rule. */
+    /** Sets everything to its default, the sound and the setup (channel, switches, ON CONNECT,
+        pacing), keeping the devices and the editor's view; an open output gets the result as
+        one dump. One step that can be undone. */
     void resetToDefaults();
 
     /** Undo and redo of the editor's edits (message thread). */
@@ -147,11 +150,15 @@ public:
         switch it off. */
     void setSendingWithoutAudioEnabled (bool shouldBeEnabled) { fallbackSender.setEnabled (shouldBeEnabled); }
 
+    /** Whether anything waits to be sent to the instrument (values, dump requests, dumps). */
+    bool hasOutgoingWork() const noexcept { return sender.hasWork(); }
+
     /** How many queued messages (pushed dumps) were dropped because nothing took them. */
     int getNumQueuedMessagesDropped() const noexcept { return sender.getNumMessagesDropped(); }
 
-    /** Applies a whole sound the way a received dump is applied, as one step that can be undone
-        (named by the step name), and sends it to a connected instrument as one dump. */
+    /** Applies a whole sound the way a received dump is applied, but keeping the setup, as one
+        step that can be undone (named by the step name), and sends it to the instrument as one
+        dump whenever an output is open. */
     void applySound (const InstrumentDump& dump, const juce::String& stepName);
 
     /** The current sound as the patch dump PUSH ALL sends. */
@@ -178,17 +185,37 @@ private:
     void handleAsyncUpdate() override;
     void timerCallback() override;
 
-    bool isConnected() const;
+    /** How far the instrument is reached: not at all, by an output alone, or both ways (both
+        devices, or the host's route). */
+    enum class LinkLevel
+    {
+        none,
+        sendingOnly,
+        twoWay
+    };
+
+    LinkLevel getLinkLevel() const noexcept;
+    LinkLevel getDirectLinkLevel() const noexcept;   // the direct devices alone
     bool canReachInstrument() const noexcept;   // an output of either kind
     void hostRouteChanged();
     void followHostRoute();   // message thread: looks at the host's input while the route is on
-    void applyConnectRule();
+    void askForDump();
+    LinkStatus::Devices getLinkDevices() const;
+
+    /** What ON CONNECT does when a link is made, from one level to a higher one: RECEIVE asks for
+        the instrument's sound where it can come back and sends the editor's where it cannot;
+        SEND sends the editor's sound when the output opens. */
+    void applyConnectRule (LinkLevel before, LinkLevel after);
     void applyPacing();
     void midiDevicesChanged() override;
     void watchDeviceLists (const juce::String& identifier);
     void rememberDeviceName (const juce::Identifier& property, DirectMidiDevices::Change change,
                              const juce::String& identifier, bool isInput);
-    void connectRuleAfterDeviceChange (bool wasConnected);
+    /** After a device change outside a restore: the rule is decided once the message thread is
+        done with the changes at hand (an input and an output chosen together, or back together,
+        make one two-way link, not a one-way link first). */
+    void connectRuleAfterDeviceChange (LinkLevel before);
+    void decideConnectRule();
     void restoreTree (const juce::XmlElement& xml);
 
     /** While one of these lives, parameter changes on its thread are not sent: a restored or
@@ -200,10 +227,12 @@ private:
         OrvaneControlAudioProcessor& processor;
     };
 
-    /** Runs a replacement of the whole sound (a restore, a reset); afterwards an instrument that
-        was connected before gets the new sound as one dump, and one that has just become
-        connected is brought in line by the connect rule. */
-    void replaceSound (const std::function<void()>& replace, bool pushToConnectedInstrument);
+    /** Runs a replacement of the whole sound (a restore, a load, a reset, A/B, undo of a whole
+        sound); afterwards an open output gets the new sound as one dump, unless the replacement
+        has just made the link (a restore at start-up), which the connect rule then decides.
+        Values still waiting are dropped; a dump request still waiting or unanswered is asked
+        again behind the dump. */
+    void replaceSound (const std::function<void()>& replace);
 
     void restoreState (const juce::MemoryBlock& data);
 
@@ -242,6 +271,7 @@ private:
     std::atomic<bool> lengthDumpWanted { false };
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
+    std::optional<LinkLevel> linkBeforeDeviceChanges;   // message thread: a rule to decide
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessor)
 };

@@ -132,7 +132,8 @@ void StandaloneWindow::askToResetToDefaults()
 {
     const auto options = juce::MessageBoxOptions::makeOptionsOkCancel (juce::MessageBoxIconType::QuestionIcon,
                                                                        TRANS ("Reset to default state"),
-                                                                       TRANS ("Set every sound and performance setting to its default? "
+                                                                       TRANS ("Set the sound and the setup (channel, switches, ON CONNECT, "
+                                                                              "pacing) to their defaults and send them to the instrument? "
                                                                               "The MIDI devices and the visible sections stay as they are."),
                                                                        TRANS ("Reset"), TRANS ("Cancel"), this);
 

@@ -166,8 +166,9 @@ public:
             instrument->waitUntilSent();
             applyIncoming();
 
+            // Quiet: nothing new arrived, and nothing waits to go (values held back by pacing).
             const auto count = instrument->getNumNrpnsReceived() + instrument->getNumDumpsReceived();
-            quietBlocks = count == lastCount ? quietBlocks + 1 : 0;
+            quietBlocks = count == lastCount && ! processor->hasOutgoingWork() ? quietBlocks + 1 : 0;
             lastCount = count;
         }
     }
