@@ -88,15 +88,22 @@ TEST_F (DirectDevices, ReplacingDevicesWhileTrafficFlows)
     EXPECT_EQ (instrument->getNumOpenInputs(), 1);
 }
 
-TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChanges)
+TEST_F (DirectDevices, TheAudioThreadNeverWritesEvenWhileDevicesChange)
 {
     processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
-    instrument->setRecording (false);
     std::atomic<bool> running { true };
+    std::atomic<std::thread::id> audioId;
 
-    auto audio = startAudioThread (running);
+    auto audio = std::thread ([&] {
+        audioId = std::this_thread::get_id();
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
 
-    // editing, dump requests and pushed dumps never take the device lock
+        while (running)
+            processor->processBlock (buffer, midi);
+    });
+
+    // editing, dump requests and pushed dumps
     for (int i = 0; i < 3000; ++i)
     {
         set ("op2_level", (float) (i % 64));
@@ -109,9 +116,7 @@ TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChange
         }
     }
 
-    EXPECT_EQ (processor->getAudioThreadDeviceLockWaits(), 0);
-
-    // a device change holds the lock only to swap the output: the blocks go on sending
+    // device changes: the blocks go on sending, and what is sent after the last one arrives
     for (int i = 0; i < 300; ++i)
         processor->setDirectMidiOutput (i % 2 == 0 ? juce::String() : VirtualInstrument::outputIdentifier);
 
@@ -122,6 +127,10 @@ TEST_F (DirectDevices, TheAudioThreadWaitsForTheDeviceLockOnlyAroundDeviceChange
 
     running = false;
     audio.join();
+
+    const auto writers = instrument->getWritingThreads();
+    EXPECT_FALSE (writers.empty());
+    EXPECT_EQ (std::count (writers.begin(), writers.end(), audioId.load()), 0) << "a device write on the audio thread";
 }
 
 //==============================================================================

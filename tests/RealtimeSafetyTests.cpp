@@ -70,6 +70,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
     processor->pushPatchDump();
 
     EXPECT_EQ (countBlocks (80), std::make_pair (0L, 0L));
+    waitUntilWritten();
     EXPECT_GT (instrument->getNumNrpnsReceived(), 200);   // the blocks really sent
     EXPECT_EQ (instrument->getNumDumpsReceived(), dumpsBefore + 2);
 
@@ -82,7 +83,13 @@ TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorFrees)
         for (int i = 0; i < dumpsPerRound; ++i)
             processor->pushPatchDump();
 
-        EXPECT_EQ (countBlocks (2), std::make_pair (0L, 0L));
+        // as many blocks as the send thread's queue needs to take them all
+        for (int block = 0; block < 1000 && processor->hasOutgoingWork(); ++block)
+        {
+            EXPECT_EQ (countBlocks (1), std::make_pair (0L, 0L));
+            waitUntilWritten();
+        }
+
         instrument->waitUntilReceived();
     }
 

@@ -75,6 +75,9 @@ TEST_F (Sending, EditsDumpRequestsAndPushesLeaveWithNoAudioBlockAtAll)
     processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
     processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
 
+    // the connect rule (RECEIVE) asks for the instrument's sound first
+    EXPECT_TRUE (dispatchUntil ([&] { return instrument->getNumDumpRequestsReceived() == 1; }));
+
     set ("feedback", 5.0f);
     EXPECT_TRUE (instrumentReaches ("feedback", 5.0f));
     EXPECT_TRUE (processor->isSendingWithoutAudio());
@@ -82,7 +85,7 @@ TEST_F (Sending, EditsDumpRequestsAndPushesLeaveWithNoAudioBlockAtAll)
     // REQUEST DUMP: the request leaves and the answer comes back and is applied
     instrument->setEntryValue (ProcessorRig::indexOf ("volume"), deviceValue ("volume", 40.0f));
     processor->requestPatchDump();
-    EXPECT_TRUE (dispatchUntil ([&] { return instrument->getNumDumpRequestsReceived() == 1; }));
+    EXPECT_TRUE (dispatchUntil ([&] { return instrument->getNumDumpRequestsReceived() == 2; }));
     EXPECT_TRUE (dispatchUntil ([&] { return juce::exactlyEqual (processor->getParameters().getRawParameterValue ("volume")->load(), 40.0f); }));
 
     // PUSH ALL
@@ -147,7 +150,7 @@ TEST_F (Sending, EverySingleChangeArrivesWhileBlocksStartAndStop)
                 processor->processBlock (buffer, midi);
 
             const auto pauseUntil = juce::Time::getMillisecondCounterHiRes()
-                                    + std::uniform_int_distribution<int> (0, 2 * FallbackSender::silenceBeforeTakingOverMs) (rng);
+                                    + std::uniform_int_distribution<int> (0, 2 * DirectOutputWriter::silenceBeforeTakingOverMs) (rng);
 
             while (running && juce::Time::getMillisecondCounterHiRes() < pauseUntil)
                 std::this_thread::yield();

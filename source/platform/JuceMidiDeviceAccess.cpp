@@ -46,37 +46,14 @@ namespace
 
 JuceMidiDeviceAccess::JuceMidiDeviceAccess() = default;
 
-JuceMidiDeviceAccess::~JuceMidiDeviceAccess()
-{
-    stopTimer();
-}
+JuceMidiDeviceAccess::~JuceMidiDeviceAccess() = default;
 
 void JuceMidiDeviceAccess::listenerAdded()
 {
-    if (isTimerRunning())
-        return;
+    if (! connected)
+        connection = juce::MidiDeviceListConnection::make ([this] { notifyDevicesChanged(); });
 
-    lastInputs = getAvailableInputs();
-    lastOutputs = getAvailableOutputs();
-    startTimer (1000);
-}
-
-void JuceMidiDeviceAccess::timerCallback()
-{
-    checkForChanges();
-}
-
-void JuceMidiDeviceAccess::checkForChanges()
-{
-    auto inputs = getAvailableInputs();
-    auto outputs = getAvailableOutputs();
-
-    if (inputs == lastInputs && outputs == lastOutputs)
-        return;
-
-    lastInputs = std::move (inputs);
-    lastOutputs = std::move (outputs);
-    notifyDevicesChanged();
+    connected = true;
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceAccess::getAvailableInputs()

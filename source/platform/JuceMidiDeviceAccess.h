@@ -4,13 +4,14 @@
 
 /** MIDI devices as the operating system reports them, through JUCE.
 
-    Changes of the device lists are reported to the listeners: the lists are looked at once a
-    second while anyone listens (JUCE's own device-change broadcast reaches Linux only while a
-    port of ours is open, and must be made and removed on the message thread, which a host
-    that deletes the plug-in on a thread of its own does not give). Nothing is looked at, and
-    no device is touched, before the first listener is added.
+    Changes of the device lists are reported to the listeners through JUCE's own broadcast
+    (juce::MidiDeviceListConnection), which JUCE delivers on the message thread; nothing is
+    polled. The connection is made when the first listener is added and let go with this
+    object, both on the message thread (or with it locked, as the processor's destructor does
+    on a host's thread). Nothing is looked at, and no device is touched, before the first
+    listener is added.
 */
-class JuceMidiDeviceAccess final : public MidiDeviceAccess, private juce::Timer
+class JuceMidiDeviceAccess final : public MidiDeviceAccess
 {
 public:
     JuceMidiDeviceAccess();
@@ -25,8 +26,6 @@ protected:
     void listenerAdded() override;
 
 private:
-    void timerCallback() override;
-    void checkForChanges();
-
-    juce::Array<juce::MidiDeviceInfo> lastInputs, lastOutputs;
+    juce::MidiDeviceListConnection connection;
+    bool connected = false;
 };

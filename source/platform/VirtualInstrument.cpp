@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterCatalogue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -42,6 +43,8 @@ public:
 
     void sendMessageNow (const juce::MidiMessage& message) override
     {
+        owner.write (message);
+
         if (owner.pluggedIn.load() && owner.plugGeneration.load() == generation)
             owner.accept (message.getRawData(), (size_t) message.getRawDataSize());
     }
@@ -138,6 +141,42 @@ void VirtualInstrument::setPluggedIn (bool shouldBePluggedIn)
 }
 
 //==============================================================================
+void VirtualInstrument::write (const juce::MidiMessage& message)
+{
+    {
+        const std::lock_guard<std::mutex> lock (stateMutex);
+
+        if (recording && std::find (writingThreads.begin(), writingThreads.end(), std::this_thread::get_id()) == writingThreads.end())
+            writingThreads.push_back (std::this_thread::get_id());
+    }
+
+    {
+        std::unique_lock<std::mutex> lock (heldMutex);
+        ++writesWaiting;
+        heldChanged.wait (lock, [this] { return ! outputsHeld; });
+        --writesWaiting;
+    }
+
+    if (waitingForTheCable.load())
+        std::this_thread::sleep_for (std::chrono::microseconds ((juce::int64) message.getRawDataSize() * 1000000 / 3125));
+}
+
+void VirtualInstrument::setOutputsHeld (bool shouldBeHeld)
+{
+    {
+        const std::lock_guard<std::mutex> lock (heldMutex);
+        outputsHeld = shouldBeHeld;
+    }
+
+    heldChanged.notify_all();
+}
+
+std::vector<std::thread::id> VirtualInstrument::getWritingThreads()
+{
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    return writingThreads;
+}
+
 void VirtualInstrument::accept (const juce::uint8* data, size_t size)
 {
     if (size == 0 || size > 0xffff)
@@ -512,7 +551,10 @@ std::vector<juce::MidiMessage> VirtualInstrument::getReceivedMessages()
 }
 void VirtualInstrument::clearReceivedMessages()
 {
-    withState ([&] { receivedMessages.clear(); });
+    withState ([&] {
+        receivedMessages.clear();
+        writingThreads.clear();
+    });
 }
 int VirtualInstrument::getNumNrpnsReceived()
 {

@@ -109,6 +109,21 @@ public:
         when that changed (for trying the application without the hardware). */
     void setReportingActivity (bool shouldReport);
 
+    /** Makes every write to the instrument's outputs wait as long as a 5-pin DIN cable needs
+        for its bytes (3,125 a second), as a backend that waits for the cable would. */
+    void setWaitingForTheCable (bool shouldWait) { waitingForTheCable = shouldWait; }
+
+    /** While held, a write to the instrument's outputs waits until it is released (a device
+        whose driver is busy): shows who would wait for it. */
+    void setOutputsHeld (bool shouldBeHeld);
+
+    /** How many writes are waiting because the outputs are held. */
+    int getNumWritesWaiting() const noexcept { return writesWaiting.load(); }
+
+    /** The threads that have written to the instrument's outputs while recording, since the
+        received messages were last cleared, each once. */
+    std::vector<std::thread::id> getWritingThreads();
+
     int getNumNrpnsReceived();
     int getNumDumpsReceived();
     int getNumDumpRequestsReceived();
@@ -123,6 +138,7 @@ private:
     class Output;
 
     void receive (const juce::MidiMessage& message);
+    void write (const juce::MidiMessage& message);
     void accept (const juce::uint8* data, size_t size);
     void applyNrpn (int parameterNumber, int value);
     void applyDump (const InstrumentDump& dump);
@@ -167,6 +183,14 @@ private:
     juce::AbstractFifo receiveFifo { (int) receiveBufferBytes };
     std::atomic<int> numMessagesDropped { 0 };
     std::atomic<bool> instrumentSleeping { false };
+
+    // The outputs' own behaviour: waiting for the cable, held writes, who wrote.
+    std::atomic<bool> waitingForTheCable { false };
+    std::mutex heldMutex;
+    std::condition_variable heldChanged;
+    bool outputsHeld = false;
+    std::atomic<int> writesWaiting { 0 };
+    std::vector<std::thread::id> writingThreads;   // guarded by stateMutex
     std::mutex queueMutex;
     std::condition_variable queueChanged;
     bool takingIn = false;

@@ -13,60 +13,54 @@ DirectMidiDevices::~DirectMidiDevices()
 }
 
 // JUCE's MIDI backend holds a lock of its own around every input callback, and takes it to
-// create or delete any port; the input callback takes this class's lock. So a port is never
-// opened, stopped or deleted while this lock is held: it is held only to swap pointers and
-// identifiers, so that a message never goes to a deleted device or to a half-replaced one.
+// create or delete any port. No lock of this class is taken by an input callback, and a port
+// is never opened, stopped or deleted while the output lock is held: that lock is held only to
+// swap the output pointer and to write one message, so that a message never goes to a deleted
+// device or to a half-replaced one.
+
+void DirectMidiDevices::setIds (const juce::String* newInputId, const juce::String* newOutputId)
+{
+    const juce::SpinLock::ScopedLockType sl (idLock);
+
+    if (newInputId != nullptr)
+    {
+        inputId = *newInputId;
+        inputOpen = inputId.isNotEmpty();
+    }
+
+    if (newOutputId != nullptr)
+    {
+        outputId = *newOutputId;
+        outputOpen = outputId.isNotEmpty();
+    }
+}
 
 DirectMidiDevices::Change DirectMidiDevices::setInput (const juce::String& identifier, juce::MidiInputCallback& callback,
                                                        const std::function<void()>& beforeInstalling)
 {
-    std::unique_ptr<MidiInputDevice> previous;
+    if (identifier == getInputId())
+        return Change::unchanged;
 
-    {
-        const DeviceLock::ScopedLockType sl (lock);
-
-        if (identifier == inputId)
-            return Change::unchanged;
-
-        previous = std::move (input);
-        inputId = {};
-        inputOpen = false;
-    }
+    const juce::String none;
+    setIds (&none, nullptr);
 
     // Its callback has returned for the last time when this is done.
-    if (previous != nullptr)
+    if (auto previous = std::move (input); previous != nullptr)
         previous->stop();
-
-    previous.reset();
 
     if (identifier.isEmpty())
         return Change::closed;
 
-    auto opened = access.openInput (identifier, callback);
+    input = access.openInput (identifier, callback);
 
-    if (opened == nullptr)
+    if (input == nullptr)
         return Change::notOpened;
 
-    auto* started = opened.get();
+    if (beforeInstalling)
+        beforeInstalling();
 
-    {
-        const DeviceLock::ScopedLockType sl (lock);
-
-        if (beforeInstalling)
-            beforeInstalling();
-
-        inputId = identifier;
-        inputOpen = true;
-        std::swap (input, opened);
-    }
-
-    started->start();
-
-    // Whatever was installed meanwhile (nothing, while only the message thread changes
-    // devices) is stopped and deleted outside the lock.
-    if (opened != nullptr)
-        opened->stop();
-
+    setIds (&identifier, nullptr);
+    input->start();
     return Change::opened;
 }
 
@@ -78,13 +72,15 @@ DirectMidiDevices::Change DirectMidiDevices::setOutput (const juce::String& iden
     auto opened = identifier.isNotEmpty() ? access.openOutput (identifier) : nullptr;
     const auto change = identifier.isEmpty() ? Change::closed : opened != nullptr ? Change::opened
                                                                                   : Change::notOpened;
+    const auto newId = opened != nullptr ? identifier : juce::String();
 
     {
-        const DeviceLock::ScopedLockType sl (lock);
+        const juce::ScopedLock sl (outputLock);
         std::swap (output, opened);
-        outputId = output != nullptr ? identifier : juce::String();
-        outputOpen = output != nullptr;
+        ++outputGeneration;
     }
+
+    setIds (nullptr, &newId);
 
     // The previous output is deleted here, outside the lock, once nothing can reach it.
     opened.reset();
@@ -93,42 +89,39 @@ DirectMidiDevices::Change DirectMidiDevices::setOutput (const juce::String& iden
 
 void DirectMidiDevices::closeAll()
 {
-    std::unique_ptr<MidiInputDevice> previousInput;
     std::unique_ptr<MidiOutputDevice> previousOutput;
 
     {
-        const DeviceLock::ScopedLockType sl (lock);
-        previousInput = std::move (input);
+        const juce::ScopedLock sl (outputLock);
         previousOutput = std::move (output);
-        inputId = {};
-        outputId = {};
-        inputOpen = false;
-        outputOpen = false;
+        ++outputGeneration;
     }
 
-    if (previousInput != nullptr)
+    const juce::String none;
+    setIds (&none, &none);
+
+    if (auto previousInput = std::move (input); previousInput != nullptr)
         previousInput->stop();
 }
 
 juce::String DirectMidiDevices::getInputId() const
 {
-    const DeviceLock::ScopedLockType sl (lock);
+    const juce::SpinLock::ScopedLockType sl (idLock);
     return inputId;
 }
 
 juce::String DirectMidiDevices::getOutputId() const
 {
-    const DeviceLock::ScopedLockType sl (lock);
+    const juce::SpinLock::ScopedLockType sl (idLock);
     return outputId;
 }
 
-void DirectMidiDevices::send (const juce::MidiMessage* messages, size_t numMessages)
+void DirectMidiDevices::send (juce::uint32 generation, const juce::uint8* data, int size)
 {
-    const DeviceLock::ScopedLockType sl (lock);
+    const juce::ScopedLock sl (outputLock);
 
-    if (output != nullptr)
-        for (size_t i = 0; i < numMessages; ++i)
-            output->sendMessageNow (messages[i]);
+    if (output != nullptr && generation == outputGeneration.load())
+        output->sendMessageNow (juce::MidiMessage (data, size));
 }
 
 DirectMidiDevices::ListChange DirectMidiDevices::compareWithList (const juce::Array<juce::MidiDeviceInfo>& list,

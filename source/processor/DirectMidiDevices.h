@@ -1,23 +1,22 @@
 #pragma once
 
 #include "platform/MidiDeviceAccess.h"
-#include "processor/DeviceLock.h"
-#include "processor/MidiSender.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-/** The direct MIDI input and output the processor opens itself, and the lock around them.
+/** The direct MIDI input and output the processor opens itself.
 
     Threads:
     - setInput, setOutput, closeAll: the message thread;
-    - send: any thread (the audio callback; the input's callback for pass-through); a message
-      goes to the output that is installed when it is sent, never to one being deleted;
-    - getInputId, getOutputId: any thread.
-    The lock is also lent to the incoming side for its NRPN assembly.
+    - send: the send thread only; a message goes to the output that is installed when it is
+      sent, never to one being deleted. The output lock is held by it for one message at a
+      time, and by the message thread only to swap the output;
+    - getInputId, getOutputId, isInputOpen, isOutputOpen: any thread, from copies and atomics
+      that the send thread's lock does not guard.
 */
-class DirectMidiDevices final : public MidiSender::Destination
+class DirectMidiDevices final
 {
 public:
     /** What a change of device did. */
@@ -41,11 +40,11 @@ public:
                                        const juce::String& rememberedId);
 
     explicit DirectMidiDevices (MidiDeviceAccess& access);
-    ~DirectMidiDevices() override;
+    ~DirectMidiDevices();
 
     /** Makes the device with this identifier the input, delivering to the callback; an empty
         identifier closes it. The same identifier again changes nothing. beforeInstalling runs
-        under the lock just before a newly opened input is installed. */
+        just before a newly opened input is started. */
     Change setInput (const juce::String& identifier, juce::MidiInputCallback& callback,
                      const std::function<void()>& beforeInstalling);
 
@@ -62,18 +61,25 @@ public:
     bool isInputOpen() const noexcept { return inputOpen.load(); }
     bool isOutputOpen() const noexcept { return outputOpen.load(); }
 
-    /** Sends messages to the output, if one is open, under one hold of the lock. */
-    void send (const juce::MidiMessage* messages, size_t numMessages) override;
+    /** The output's generation: it moves on whenever the output is replaced or closed. A
+        message tagged with it when it was decided is written only to that same output. */
+    const std::atomic<juce::uint32>& getOutputGeneration() const noexcept { return outputGeneration; }
 
-    DeviceLock& getLock() noexcept { return lock; }
-    int getAudioThreadWaits() const noexcept { return lock.getWatchedThreadWaits(); }
+    /** Writes one message to the output, if one is open and it is still the output of the
+        generation the message was decided for (the send thread). */
+    void send (juce::uint32 generation, const juce::uint8* data, int size);
 
 private:
+    void setIds (const juce::String* newInputId, const juce::String* newOutputId);
+
     MidiDeviceAccess& access;
 
-    DeviceLock lock;
-    std::unique_ptr<MidiInputDevice> input;
+    juce::CriticalSection outputLock;   // around the output pointer: swaps and writes
+    std::unique_ptr<MidiInputDevice> input;   // the message thread's own
     std::unique_ptr<MidiOutputDevice> output;
+    std::atomic<juce::uint32> outputGeneration { 0 };   // moves on under outputLock
+
+    mutable juce::SpinLock idLock;   // around copying the identifiers
     juce::String inputId;
     juce::String outputId;
     std::atomic<bool> inputOpen { false }, outputOpen { false };

@@ -1,8 +1,7 @@
 #include "processor/MidiReceiver.h"
 
-MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, DeviceLock& lockForAssembly, juce::AsyncUpdater& trigger)
+MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, juce::AsyncUpdater& trigger)
     : entries (entriesToUse),
-      assemblyLock (lockForAssembly),
       applyTrigger (trigger),
       arpLengthEntry (entriesToUse.findIndex ("arp_length"))
 {
@@ -58,7 +57,9 @@ MidiReceiver::Outcome MidiReceiver::handleHostMessage (const juce::uint8* data, 
     // brought is applied in the order it came.
     if ((data[0] & 0xf0) == 0xb0 && size >= 3)
     {
-        const DeviceLock::ScopedLockType sl (assemblyLock);
+        if (hostAssemblyResetWanted.exchange (false))
+            hostAssembler.reset();
+
         const auto result = hostAssembler.handleController (data[0] & 0x0f, data[1], data[2]);
 
         if (result.completed)
@@ -130,8 +131,12 @@ void MidiReceiver::takeHostInput()
 bool MidiReceiver::handleController (const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
-    const DeviceLock::ScopedLockType sl (assemblyLock);
-    const auto result = assembler.handleController (data[0] & 0x0f, data[1], data[2]);
+    NrpnAssembler::Result result;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (assemblyLock);
+        result = assembler.handleController (data[0] & 0x0f, data[1], data[2]);
+    }
 
     if (result.completed)
         handleNrpn (*result.completed);
@@ -141,9 +146,12 @@ bool MidiReceiver::handleController (const juce::MidiMessage& message)
 
 void MidiReceiver::resetAssembly()
 {
-    const DeviceLock::ScopedLockType sl (assemblyLock);
-    assembler.reset();
-    hostAssembler.reset();
+    {
+        const juce::SpinLock::ScopedLockType sl (assemblyLock);
+        assembler.reset();
+    }
+
+    hostAssemblyResetWanted = true;
 }
 
 size_t MidiReceiver::findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept

@@ -2,7 +2,6 @@
 
 #include "parameters/InstrumentDump.h"
 #include "parameters/NrpnAssembler.h"
-#include "processor/DeviceLock.h"
 #include "processor/EntryIndex.h"
 
 #include <juce_events/juce_events.h>
@@ -17,13 +16,15 @@
 
     Threads:
     - handleMessage: the direct input's callback thread (one at a time); the NRPN assembly runs
-      under the lock given at construction (the device lock), so that a device change or
-      prepareToPlay never meets half an NRPN;
+      under a lock of its own, held only for one controller (or a reset), so that a device
+      change or prepareToPlay never meets half an NRPN;
     - handleHostMessage: the audio thread (the host's MIDI input, read while HOST OUT is on):
-      NRPNs are put together there with an assembly of their own, allocating nothing; they and
-      the dumps go in order into an inbox that the message thread looks at (takeHostInput),
-      since reading a dump allocates, and so may posting a message from the audio thread;
-    - resetAssembly: any thread;
+      NRPNs are put together there with an assembly of their own that no other thread touches,
+      allocating nothing and taking no lock; they and the dumps go in order into an inbox that
+      the message thread looks at (takeHostInput), since reading a dump allocates, and so may
+      posting a message from the audio thread;
+    - resetAssembly: any thread (the host's assembly is reset by the audio thread, before it
+      next reads);
     - applyPendingValues: the message thread; it marks itself as applying so that the changes
       it makes are not echoed back (isApplyingOnThisThread).
 */
@@ -36,7 +37,7 @@ public:
         passThrough   // anything else: notes, clock, other controllers, other makers' SysEx
     };
 
-    MidiReceiver (const EntryIndex& entries, DeviceLock& assemblyLock, juce::AsyncUpdater& applyTrigger);
+    MidiReceiver (const EntryIndex& entries, juce::AsyncUpdater& applyTrigger);
 
     Outcome handleMessage (const juce::MidiMessage& message);
 
@@ -86,11 +87,12 @@ private:
     void storeValue (size_t index, float value);         // the caller wakes the message thread
 
     const EntryIndex& entries;
-    DeviceLock& assemblyLock;
     juce::AsyncUpdater& applyTrigger;
 
+    juce::SpinLock assemblyLock;
     NrpnAssembler assembler;       // guarded by assemblyLock
-    NrpnAssembler hostAssembler;   // the host's input; guarded by assemblyLock too
+    NrpnAssembler hostAssembler;   // the host's input: the audio thread's own
+    std::atomic<bool> hostAssemblyResetWanted { false };
 
     // NRPNs and dumps from the host's input, each as its kind, its length (4 bytes) and its
     // bytes: written by the audio thread, read by the message thread.

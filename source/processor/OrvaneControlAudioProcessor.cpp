@@ -20,9 +20,9 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       entries (catalogue, parameters),
       devices (*midiDeviceAccess),
       sender (entries),
-      receiver (entries, devices.getLock(), *this),
-      hostRoute (devices, receiver),
-      fallbackSender (sender, devices),
+      receiver (entries, *this),
+      writer (sender, devices, *this),
+      hostRoute (writer.getStepQueue(), receiver),
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
@@ -44,13 +44,13 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
 
     *alive = false;   // a restore posted by a host thread and not yet run does nothing now
 
-    // Nothing sends once the fallback thread has ended, and the input's callback has returned
-    // for the last time once the devices are closed.
+    // The input's callback has returned for the last time once the devices are closed; the
+    // send thread lets go of this processor when the writer goes.
     if (watchingDeviceLists)
         midiDeviceAccess->removeListener (this);
 
     stopTimer();
-    fallbackSender.setActive (false);
+    writer.setEnabled (false);
     devices.closeAll();
 
     for (const auto& spec : catalogue)
@@ -82,7 +82,7 @@ void OrvaneControlAudioProcessor::prepareToPlay (double sampleRate, int)
         currentSampleRate = sampleRate;
 
     receiver.resetAssembly();
-    fallbackSender.blockRan();
+    writer.blockRan();
 }
 
 bool OrvaneControlAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -94,17 +94,18 @@ bool OrvaneControlAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 
 void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    // Atomics, the sender's slots and wait-free queues only: no lock, no device call, no post,
+    // no allocation. What the step sends goes into the writer's queue; the send thread writes it.
     juce::ScopedNoDenormals noDenormals;
-    devices.getLock().watchCallingThread();
 
     buffer.clear();
-    fallbackSender.blockRan();
+    writer.blockRan();
     const auto elapsedSeconds = buffer.getNumSamples() / currentSampleRate.load();
 
     if (! isHostRouteOn())
     {
         // The host's MIDI is neither read nor written: its output stays empty.
-        sender.trySendStep (devices, elapsedSeconds);
+        sendStepOnAudioThread (writer.getStepQueue(), elapsedSeconds);
         midiMessages.clear();
         return;
     }
@@ -112,8 +113,14 @@ void OrvaneControlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     // What passes on through the host counts towards the link's byte cap like what is sent.
     sender.countBytesSentElsewhere (hostRoute.takeInput (midiMessages));
     hostRoute.beginBlock (midiMessages);
-    sender.trySendStep (hostRoute, elapsedSeconds);
+    sendStepOnAudioThread (hostRoute, elapsedSeconds);
     hostRoute.endBlock();
+}
+
+void OrvaneControlAudioProcessor::sendStepOnAudioThread (MidiSender::Destination& destination, double elapsedSeconds) noexcept
+{
+    if (sender.trySendStep (destination, elapsedSeconds) && ! writer.getStepQueue().isEmpty())
+        writer.wake();
 }
 
 bool OrvaneControlAudioProcessor::isHostRouteOn() const noexcept
@@ -132,6 +139,9 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
     const auto index = entries.findIndex (parameterID);
     sender.captureChange (index, newValue, send);
 
+    if (send)
+        writer.wake();   // for the send step without audio blocks
+
     if (index == hostOutIndex)
         hostRouteChanged();
 
@@ -142,7 +152,7 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
         if (juce::MessageManager::existsAndIsCurrentThread())
             pushPatchDump();
         else if (! lengthDumpWanted.exchange (true))
-            triggerAsyncUpdate();
+            writer.wakeMessageThread();
     }
 }
 
@@ -167,6 +177,8 @@ void OrvaneControlAudioProcessor::askForDump()
     else
         sender.requestDump();
 
+    writer.wake();
+
     if (juce::MessageManager::existsAndIsCurrentThread())
         linkStatus.dumpRequested (juce::Time::getCurrentTime());
 }
@@ -178,7 +190,12 @@ void OrvaneControlAudioProcessor::pushPatchDump()
     if (! canReachInstrument())
         return;
 
-    if (sender.queueMessage (entries.createPatchDump().toMessage()) && juce::MessageManager::existsAndIsCurrentThread())
+    if (! sender.queueMessage (entries.createPatchDump().toMessage()))
+        return;
+
+    writer.wake();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
         linkStatus.dumpSent (juce::Time::getCurrentTime());
 }
 
@@ -191,7 +208,7 @@ void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, c
 {
     if (receiver.handleMessage (message) == MidiReceiver::Outcome::passThrough && entries.isPassingMidiThrough())
     {
-        devices.send (&message, 1);
+        writer.passThrough (message);
         sender.countBytesSentElsewhere (message.getRawDataSize());
     }
 }
@@ -272,7 +289,7 @@ void OrvaneControlAudioProcessor::hostRouteChanged()
     if (juce::MessageManager::existsAndIsCurrentThread())
         followHostRoute();
     else
-        triggerAsyncUpdate();   // which follows it there
+        writer.wakeMessageThread();   // whose update follows it there
 }
 
 void OrvaneControlAudioProcessor::followHostRoute()
@@ -354,8 +371,8 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
     if (after > before)
         applyConnectRule (before, after);
 
-    if (askAgain && after == LinkLevel::twoWay)
-        sender.queueDumpRequest();
+    if (askAgain && after == LinkLevel::twoWay && sender.queueDumpRequest())
+        writer.wake();
 }
 
 void OrvaneControlAudioProcessor::resetToDefaults()
@@ -457,8 +474,6 @@ void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& ident
 
     rememberDeviceName (directMidiOutputNameIdentifier, change, identifier, false);
 
-    // With an output open, edits reach it even when no audio device runs the blocks.
-    fallbackSender.setActive (devices.isOutputOpen());
     connectRuleAfterDeviceChange (before);
 }
 
@@ -503,7 +518,6 @@ void OrvaneControlAudioProcessor::midiDevicesChanged()
     {
         case ListChange::vanished:
             devices.setOutput ({});
-            fallbackSender.setActive (false);
             break;
         case ListChange::returned: setDirectMidiOutput (rememberedOutput); break;
         case ListChange::none: break;

@@ -5,7 +5,7 @@
 #include "processor/DirectMidiDevices.h"
 #include "processor/EditHistory.h"
 #include "processor/EntryIndex.h"
-#include "processor/FallbackSender.h"
+#include "processor/DirectOutputWriter.h"
 #include "processor/HostMidiRoute.h"
 #include "processor/LinkSettings.h"
 #include "processor/LinkStatus.h"
@@ -101,9 +101,6 @@ public:
     juce::String getDirectMidiInputId() const;
     juce::String getDirectMidiOutputId() const;
 
-    /** How often the audio callback had to wait for the device lock held by another thread. */
-    int getAudioThreadDeviceLockWaits() const noexcept { return devices.getAudioThreadWaits(); }
-
     /** The connect rule: stored in the state; RECEIVE by default in the standalone application,
         SEND inside a host, which must put a recalled project's sound on the instrument. */
     ConnectAction getConnectAction() const { return linkSettings.getConnectAction(); }
@@ -143,12 +140,16 @@ public:
     /** The text of the editor's status line (message thread). */
     juce::String getLinkStatusText() const;
 
-    /** Whether sending runs on the fallback thread because no audio blocks run. */
-    bool isSendingWithoutAudio() const noexcept { return fallbackSender.isSending(); }
+    /** Whether the send thread runs the send step because no audio blocks run. */
+    bool isSendingWithoutAudio() const noexcept { return writer.isSendingWithoutAudio(); }
 
     /** Sending without audio blocks is on by default; tests that pin what each block sends
         switch it off. */
-    void setSendingWithoutAudioEnabled (bool shouldBeEnabled) { fallbackSender.setEnabled (shouldBeEnabled); }
+    void setSendingWithoutAudioEnabled (bool shouldBeEnabled) { writer.setEnabled (shouldBeEnabled); }
+
+    /** Waits until what the send step has sent so far has been written to the direct output
+        (by the send thread); false if that did not happen within the time. */
+    bool waitUntilWritten (int timeoutMs = 10000) { return writer.waitUntilWritten (timeoutMs); }
 
     /** Whether anything waits to be sent to the instrument (values, dump requests, dumps). */
     bool hasOutgoingWork() const noexcept { return sender.hasWork(); }
@@ -183,6 +184,7 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleAsyncUpdate() override;
+    void sendStepOnAudioThread (MidiSender::Destination& destination, double elapsedSeconds) noexcept;
     void timerCallback() override;
 
     /** How far the instrument is reached: not at all, by an output alone, or both ways (both
@@ -252,8 +254,8 @@ private:
     DirectMidiDevices devices;
     MidiSender sender;
     MidiReceiver receiver;
+    DirectOutputWriter writer;
     HostMidiRoute hostRoute;
-    FallbackSender fallbackSender;
     EditHistory editHistory;
     LinkStatus linkStatus;
     SoundKeeper soundKeeper { *this };

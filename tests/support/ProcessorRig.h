@@ -112,6 +112,7 @@ public:
         processor->setDirectMidiInput (VirtualInstrument::inputIdentifier);
     }
 
+    /** Runs audio blocks, then waits until the send thread has written what they sent. */
     void runBlocks (int count = 1, int blockSize = 512)
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -119,6 +120,16 @@ public:
 
         for (int i = 0; i < count; ++i)
             processor->processBlock (buffer, midi);
+
+        waitUntilWritten();
+    }
+
+    /** Waits until the send thread has written everything sent so far; reports a send thread
+        that does not get there (the caller's checks then fail). */
+    void waitUntilWritten()
+    {
+        if (! processor->waitUntilWritten())
+            std::fprintf (stderr, "the send thread did not write what was sent within the time\n");
     }
 
     /** Runs blocks on a thread of its own, as the audio device does, until running turns false. */
@@ -133,10 +144,12 @@ public:
         });
     }
 
-    /** Delivers a message exactly as the direct input's callback would. */
+    /** Delivers a message exactly as the direct input's callback would, and waits until the send
+        thread has written what passes through. */
     void receive (const juce::MidiMessage& message)
     {
         static_cast<juce::MidiInputCallback&> (*processor).handleIncomingMidiMessage (nullptr, message);
+        waitUntilWritten();
     }
 
     void receiveNrpn (int channel, int number, int value)

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "processor/DirectMidiDevices.h"
+#include "processor/MidiSendThread.h"
+#include "processor/MidiSender.h"
+#include "processor/OutgoingMessageQueue.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+/** Everything that reaches the direct output, written on the process's one send thread.
+
+    The send step (run by the audio callback) puts its messages into a queue instead of writing
+    them: the audio thread never makes a device call, takes no lock and waits for no cable. So
+    does pass-through from the direct input. On the send thread this class writes both queues
+    to the output, in order, and hands the message thread what the audio thread may not post.
+
+    When no audio blocks run (no audio device, a host that stopped processing) and something
+    waits to be sent to an open output, it runs the send step itself, at a block-like rate,
+    from a short while after the last block it saw; it leaves the step to the blocks as soon as
+    they come back. The sender lets one thread at a time into the step, so the two never send
+    a value twice or interleave. With nothing waiting it asks for no wake-up at all.
+
+    Threads:
+    - blockRan, queueForSending, wake, wakeMessageThread: any thread, wait-free (the audio
+      thread calls them every block);
+    - passThrough: the direct input's callback thread;
+    - setEnabled, waitUntilWritten, the constructor and the destructor: any thread but the
+      send thread (the destructor returns once the send thread is done with this object);
+    - serviceOnSendThread: the send thread.
+*/
+class DirectOutputWriter final : private MidiSendThread::Client
+{
+public:
+    static constexpr int silenceBeforeTakingOverMs = 50;
+    static constexpr int stepIntervalMs = 3;
+    static constexpr int queueBytes = 16 * 1024;
+
+    DirectOutputWriter (MidiSender& sender, DirectMidiDevices& devices, juce::AsyncUpdater& messageThreadWork);
+    ~DirectOutputWriter() override;
+
+    /** Where the send step puts what it sends (the audio thread's destination). */
+    OutgoingMessageQueue& getStepQueue() noexcept { return stepQueue; }
+
+    /** Notes that an audio block has just run the send step (one relaxed store). */
+    void blockRan() noexcept;
+
+    /** Something waits to be sent, or has been put in a queue: the send thread looks soon. */
+    void wake() noexcept;
+
+    /** The message thread's update is wanted; posted from the send thread, since the audio
+        thread may not post. */
+    void wakeMessageThread() noexcept;
+
+    /** A message from the direct input that passes on to the output (its callback thread). */
+    void passThrough (const juce::MidiMessage& message);
+
+    /** Sending without audio blocks is on by default; tests that pin what each block sends
+        switch it off. */
+    void setEnabled (bool shouldBeEnabled);
+
+    /** Whether the send thread has run the send step because no audio blocks ran, and no block
+        has run since. */
+    bool isSendingWithoutAudio() const noexcept
+    {
+        return takenOver.load() && blocksRun.load (std::memory_order_relaxed) == blocksWhenTakenOver.load();
+    }
+
+    /** Waits until everything queued so far has been written to the output; false if that did
+        not happen within the time. */
+    bool waitUntilWritten (int timeoutMs = 10000);
+
+    /** How many messages have been written to the output (or dropped with no output open). */
+    juce::int64 getNumMessagesWritten() const noexcept { return numWritten.load(); }
+
+private:
+    int serviceOnSendThread() override;
+    void writeQueues();
+    int runStepWithoutAudio();
+
+    MidiSender& sender;
+    DirectMidiDevices& devices;
+    juce::AsyncUpdater& messageThreadWork;
+    juce::SharedResourcePointer<MidiSendThread> sendThread;
+
+    OutgoingMessageQueue stepQueue { queueBytes, devices.getOutputGeneration() };
+    OutgoingMessageQueue passQueue { queueBytes, devices.getOutputGeneration() };
+
+    std::atomic<juce::uint32> blocksRun { 0 };   // written by the audio callback only
+    std::atomic<bool> enabled { true };
+    std::atomic<bool> takenOver { false };
+    std::atomic<juce::uint32> blocksWhenTakenOver { 0 };
+    std::atomic<bool> messageThreadWanted { false };
+    std::atomic<bool> wakeRequested { false };   // a wake-up is on its way: no second post
+    std::atomic<juce::int64> numWritten { 0 };
+
+    // the send thread's own
+    juce::uint32 blocksSeen = 0;
+    double lastBlockSeenMs = 0.0;
+    double lastStepMs = 0.0;
+
+    // told when a round of writing has ended (waitUntilWritten)
+    std::mutex writtenLock;
+    std::condition_variable written;
+    bool writing = false;
+
+    JUCE_DECLARE_NON_COPYABLE (DirectOutputWriter)
+};
