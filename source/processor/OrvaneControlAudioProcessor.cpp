@@ -138,6 +138,7 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
 
     const auto index = entries.findIndex (parameterID);
     sender.captureChange (index, newValue, send);
+    changeCount.fetch_add (1, std::memory_order_relaxed);
 
     if (send)
         writer.wake();   // for the send step without audio blocks
@@ -411,6 +412,17 @@ void OrvaneControlAudioProcessor::applySound (const InstrumentDump& dump, const 
 std::vector<juce::uint8> OrvaneControlAudioProcessor::getCurrentSoundBytes() const
 {
     return entries.createPatchDump().toBytes();
+}
+
+std::vector<float> OrvaneControlAudioProcessor::getSoundValues() const
+{
+    auto values = entries.getNormalisedValues();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if (entries.isSetup (i))
+            values[i] = 0.0f;
+
+    return values;
 }
 
 void OrvaneControlAudioProcessor::showNote (const juce::String& text)

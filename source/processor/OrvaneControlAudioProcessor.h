@@ -35,7 +35,7 @@
     the settings of the link (LinkSettings), undo (EditHistory), sound files (SoundKeeper)
     and A/B compare (SoundComparison).
 */
-class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener, private juce::Timer
+class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener, private juce::Timer, private SoundKeeper::Owner
 {
 public:
     static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
@@ -160,17 +160,17 @@ public:
     /** Applies a whole sound the way a received dump is applied, but keeping the setup, as one
         step that can be undone (named by the step name), and sends it to the instrument as one
         dump whenever an output is open. */
-    void applySound (const InstrumentDump& dump, const juce::String& stepName);
+    void applySound (const InstrumentDump& dump, const juce::String& stepName) override;
 
     /** The current sound as the patch dump PUSH ALL sends. */
-    std::vector<juce::uint8> getCurrentSoundBytes() const;
+    std::vector<juce::uint8> getCurrentSoundBytes() const override;
 
     /** Sound files, the library and the current sound's name (message thread). */
     SoundKeeper& getSoundKeeper() noexcept { return soundKeeper; }
     const SoundKeeper& getSoundKeeper() const noexcept { return soundKeeper; }
 
     /** Shows a note for the user on the status line for a few seconds (message thread). */
-    void showNote (const juce::String& text);
+    void showNote (const juce::String& text) override;
 
     /** HOST OUT: whether the instrument is also reached through the host's MIDI buffers (the
         switch is on, and this is a plug-in in a host, not the standalone application). */
@@ -186,6 +186,8 @@ private:
     void handleAsyncUpdate() override;
     void sendStepOnAudioThread (MidiSender::Destination& destination, double elapsedSeconds) noexcept;
     void timerCallback() override;
+    std::vector<float> getSoundValues() const override;
+    juce::uint32 getChangeCount() const noexcept override { return changeCount.load(); }
 
     /** How far the instrument is reached: not at all, by an output alone, or both ways (both
         devices, or the host's route). */
@@ -258,7 +260,8 @@ private:
     HostMidiRoute hostRoute;
     EditHistory editHistory;
     LinkStatus linkStatus;
-    SoundKeeper soundKeeper { *this };
+    std::atomic<juce::uint32> changeCount { 0 };   // moves with every parameter change
+    SoundKeeper soundKeeper { *this, parameters.state };
     SoundComparison comparison;
     juce::ChangeBroadcaster deviceStateChanged;
     bool watchingDeviceLists = false;

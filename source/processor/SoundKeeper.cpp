@@ -1,33 +1,35 @@
 #include "processor/SoundKeeper.h"
 
-#include "processor/OrvaneControlAudioProcessor.h"
-
 const juce::Identifier SoundKeeper::nameProperty { "soundName" };
 const juce::Identifier SoundKeeper::editedProperty { "soundEdited" };
 const juce::Identifier SoundKeeper::libraryFolderProperty { "soundLibraryFolder" };
 
-SoundKeeper::SoundKeeper (OrvaneControlAudioProcessor& processorToServe)
-    : processor (processorToServe)
+SoundKeeper::SoundKeeper (Owner& ownerToServe, juce::ValueTree& stateTree)
+    : owner (ownerToServe),
+      state (stateTree)
 {
 }
 
-void SoundKeeper::kept (const juce::String& newName, std::vector<juce::uint8> bytes)
+void SoundKeeper::kept (const juce::String& newName, bool asEdited)
 {
+    auto values = asEdited ? std::vector<float>() : owner.getSoundValues();
     const juce::ScopedLock sl (nameLock);
     name = newName;
-    keptBytes = std::move (bytes);
+    keptValues = std::move (values);
+    comparedAtCount = owner.getChangeCount();
+    edited = asEdited;
 }
 
 juce::Result SoundKeeper::failed (const juce::String& problem)
 {
-    processor.showNote (problem);
+    owner.showNote (problem);
     return juce::Result::fail (problem);
 }
 
 void SoundKeeper::load (const InstrumentDump& dump, const juce::String& newName)
 {
-    processor.applySound (dump, "Load " + newName);
-    kept (newName, processor.getCurrentSoundBytes());
+    owner.applySound (dump, "Load " + newName);
+    kept (newName, false);
 }
 
 juce::Result SoundKeeper::loadFile (const juce::File& file)
@@ -40,7 +42,7 @@ juce::Result SoundKeeper::loadFile (const juce::File& file)
     if (contents.dumps.size() == 1)
     {
         load (contents.dumps.front(), SoundFile::nameOf (file));
-        processor.showNote ("Loaded " + name);
+        owner.showNote ("Loaded " + name);
         return juce::Result::ok();
     }
 
@@ -53,7 +55,7 @@ juce::Result SoundKeeper::loadFile (const juce::File& file)
 
     shelf.refresh();
     load (contents.dumps.front(), SoundFile::nameOf (copy) + " 1");
-    processor.showNote (juce::String ((int) contents.dumps.size()) + " sounds of " + file.getFileName()
+    owner.showNote (juce::String ((int) contents.dumps.size()) + " sounds of " + file.getFileName()
                         + " are in the library; " + name + " is loaded");
     return juce::Result::ok();
 }
@@ -66,48 +68,54 @@ juce::Result SoundKeeper::loadFromLibrary (const SoundLibrary::Entry& entry)
         return failed (contents.problem);
 
     load (contents.dumps.front(), entry.name);
-    processor.showNote ("Loaded " + entry.name);
+    owner.showNote ("Loaded " + entry.name);
     return juce::Result::ok();
 }
 
 juce::Result SoundKeeper::saveFile (const juce::File& file)
 {
     const auto target = file.hasFileExtension (SoundFile::fileExtension) ? file : file.withFileExtension (SoundFile::fileExtension);
-    auto bytes = processor.getCurrentSoundBytes();
+    const auto bytes = owner.getCurrentSoundBytes();
 
     if (const auto written = SoundFile::write (target, bytes); written.failed())
         return failed (written.getErrorMessage());
 
-    kept (SoundFile::nameOf (target), std::move (bytes));
-    processor.showNote ("Saved " + target.getFileName());
+    kept (SoundFile::nameOf (target), false);
+    owner.showNote ("Saved " + target.getFileName());
     return juce::Result::ok();
 }
 
 juce::Result SoundKeeper::storeInLibrary (const juce::String& newName, bool replaceExisting)
 {
-    auto bytes = processor.getCurrentSoundBytes();
+    const auto bytes = owner.getCurrentSoundBytes();
     auto& shelf = getLibrary();
     juce::File written;
 
     if (const auto stored = shelf.store (newName, bytes, replaceExisting, &written); stored.failed())
         return failed (stored.getErrorMessage());
 
-    kept (SoundFile::nameOf (written), std::move (bytes));
+    kept (SoundFile::nameOf (written), false);
     shelf.refresh();
-    processor.showNote ("Stored " + name + " in the library");
+    owner.showNote ("Stored " + name + " in the library");
     return juce::Result::ok();
 }
 
 void SoundKeeper::forget()
 {
-    kept ({}, processor.getCurrentSoundBytes());
+    kept ({}, false);
 }
 
 bool SoundKeeper::isEdited() const
 {
-    const auto current = processor.getCurrentSoundBytes();
     const juce::ScopedLock sl (nameLock);
-    return keptBytes != current;
+
+    if (const auto count = owner.getChangeCount(); count != comparedAtCount && ! keptValues.empty())
+    {
+        comparedAtCount = count;
+        edited = owner.getSoundValues() != keptValues;
+    }
+
+    return edited;
 }
 
 juce::String SoundKeeper::getDisplayName() const
@@ -117,31 +125,32 @@ juce::String SoundKeeper::getDisplayName() const
 
 SoundLibrary& SoundKeeper::getLibrary()
 {
-    library.setFolder (getLibraryFolder());
+    if (const auto folder = getLibraryFolder(); folder != library.getFolder())
+        library.setFolder (folder);
+
     return library;
 }
 
 juce::File SoundKeeper::getLibraryFolder() const
 {
-    const auto stored = processor.getParameters().state[libraryFolderProperty].toString();
+    const auto stored = state[libraryFolderProperty].toString();
     return juce::File::isAbsolutePath (stored) ? juce::File (stored) : SoundLibrary::getDefaultFolder();
 }
 
 void SoundKeeper::setLibraryFolder (const juce::File& folder)
 {
-    processor.getParameters().state.setProperty (libraryFolderProperty, folder.getFullPathName(), nullptr);
+    state.setProperty (libraryFolderProperty, folder.getFullPathName(), nullptr);
 }
 
-void SoundKeeper::writeTo (juce::ValueTree& state) const
+void SoundKeeper::writeTo (juce::ValueTree& stateToSave) const
 {
-    const auto edited = isEdited();
+    const auto isNowEdited = isEdited();
     const juce::ScopedLock sl (nameLock);
-    state.setProperty (nameProperty, name, nullptr);
-    state.setProperty (editedProperty, edited, nullptr);
+    stateToSave.setProperty (nameProperty, name, nullptr);
+    stateToSave.setProperty (editedProperty, isNowEdited, nullptr);
 }
 
-void SoundKeeper::readFrom (const juce::ValueTree& state)
+void SoundKeeper::readFrom (const juce::ValueTree& restored)
 {
-    kept (state[nameProperty].toString(),
-          static_cast<bool> (state[editedProperty]) ? std::vector<juce::uint8>() : processor.getCurrentSoundBytes());
+    kept (restored[nameProperty].toString(), static_cast<bool> (restored[editedProperty]));
 }

@@ -7,16 +7,15 @@
 
 #include <vector>
 
-class OrvaneControlAudioProcessor;
-
 /** Sounds as files: loading and saving .syx files, the user's library, and the name of the
     sound on screen with whether it was edited since it was loaded or saved.
 
     The instrument's dump has no name: a sound is called after the file it came from or went
-    to. It counts as edited while its patch dump differs from the one of that moment, so an
-    edit taken back is no edit. The name, the edited mark and the library's folder are kept in
-    the state as properties of the tree's root; a state restored as edited stays so until the
-    sound is next loaded or saved.
+    to. It counts as edited while its values (the sound's, not the setup's) differ from those
+    of that moment, so an edit taken back is no edit; they are compared only after something
+    changed (the owner's change count moved), not each time the mark is asked for. The name,
+    the edited mark and the library's folder are kept in the state as properties of the tree's
+    root; a state restored as edited stays so until the sound is next loaded or saved.
 
     Message thread only, but for writeTo, which a host may call from a thread of its own.
     Every operation says on the status line what it did, or why not.
@@ -24,11 +23,35 @@ class OrvaneControlAudioProcessor;
 class SoundKeeper
 {
 public:
+    /** What the keeper needs of the one who owns the sound. */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+
+        /** Puts a sound on screen and on the instrument, as one step named so. */
+        virtual void applySound (const InstrumentDump& dump, const juce::String& stepName) = 0;
+
+        /** The current sound as the patch dump PUSH ALL sends. */
+        virtual std::vector<juce::uint8> getCurrentSoundBytes() const = 0;
+
+        /** The sound's values (the setup's left out), to tell an edit. */
+        virtual std::vector<float> getSoundValues() const = 0;
+
+        /** A count that moves whenever a value changes (any thread). */
+        virtual juce::uint32 getChangeCount() const noexcept = 0;
+
+        /** Says something on the status line. */
+        virtual void showNote (const juce::String& text) = 0;
+    };
+
     static const juce::Identifier nameProperty;            // "soundName"
     static const juce::Identifier editedProperty;          // "soundEdited"
     static const juce::Identifier libraryFolderProperty;   // "soundLibraryFolder"
 
-    explicit SoundKeeper (OrvaneControlAudioProcessor& processor);
+    /** The state is held by reference (a restore replaces what it holds): the library's folder
+        is one of its properties. */
+    SoundKeeper (Owner& owner, juce::ValueTree& state);
 
     /** Applies a sound (see OrvaneControlAudioProcessor::applySound) and names it. */
     void load (const InstrumentDump& dump, const juce::String& name);
@@ -56,7 +79,8 @@ public:
     juce::String getDisplayName() const;
     bool isEdited() const;
 
-    /** The user's library, in the folder the state names (by default SoundLibrary's). */
+    /** The user's library, in the folder the state names (by default SoundLibrary's); the
+        library follows the folder when it is changed or a state restored. */
     SoundLibrary& getLibrary();
     juce::File getLibraryFolder() const;
     void setLibraryFolder (const juce::File& folder);
@@ -68,14 +92,17 @@ public:
     void readFrom (const juce::ValueTree& state);
 
 private:
-    void kept (const juce::String& newName, std::vector<juce::uint8> bytes);
+    void kept (const juce::String& newName, bool asEdited);
     juce::Result failed (const juce::String& problem);
 
-    OrvaneControlAudioProcessor& processor;
+    Owner& owner;
+    juce::ValueTree& state;
     SoundLibrary library;
-    juce::CriticalSection nameLock;   // around the name and the kept bytes, which writeTo reads
+    mutable juce::CriticalSection nameLock;   // around the name and what follows, which writeTo reads
     juce::String name;
-    std::vector<juce::uint8> keptBytes;   // the sound when loaded or saved; empty: edited whatever it is
+    std::vector<float> keptValues;   // the sound when loaded or saved; empty: edited whatever it is
+    mutable juce::uint32 comparedAtCount = 0;
+    mutable bool edited = false;   // as last compared
 
     JUCE_DECLARE_NON_COPYABLE (SoundKeeper)
 };

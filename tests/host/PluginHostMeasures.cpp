@@ -80,7 +80,7 @@ namespace pluginhost
                     return -1.0;
 
                 times.push_back (millisecondsSince (start));
-                instance->editorBeingDeleted (editor.get());
+                closeHostedEditor (*instance, std::move (editor));
             }
 
             return median (times);

@@ -212,8 +212,7 @@ TEST_P (PluginHost, EditorOpenedAndClosedRepeatedlyWhileProcessing)
             EXPECT_TRUE (flushMessageQueue());   // what opening posted (its first paint among it) runs
         }
 
-        instance->editorBeingDeleted (editor.get());
-        editor.reset();
+        closeHostedEditor (*instance, std::move (editor));
     }
 
     const auto before = audio.blocks.load();
@@ -274,7 +273,7 @@ TEST_P (PluginHost, TheEditorFollowsAHostThatResizesItsWindow)
     EXPECT_EQ (editor->getBounds().getHeight(), initial.getHeight());
     EXPECT_TRUE (editor->isShowing());
 
-    instance->editorBeingDeleted (editor.get());
+    closeHostedEditor (*instance, std::move (editor));
 }
 
 TEST_P (PluginHost, TheProcessCallNeitherAllocatesNorFrees)

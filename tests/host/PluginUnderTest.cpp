@@ -1,5 +1,6 @@
 #include "PluginUnderTest.h"
 
+#include "support/MessageLoop.h"
 #include "support/NrpnReading.h"
 
 namespace pluginhost
@@ -77,6 +78,23 @@ namespace pluginhost
             reader.read (metadata.getMessage());
 
         return reader.getNrpns();
+    }
+
+    void closeHostedEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor> editor)
+    {
+        if (editor == nullptr)
+            return;
+
+        // Hidden first (its window stays, so the plug-in's view inside can detach from it when
+        // the editor goes); the events that brings are read and handled, and what they post
+        // runs, over a few rounds of the loop.
+        editor->setVisible (false);
+
+        for (int round = 0; round < 5; ++round)
+            flushMessageQueue();
+
+        instance.editorBeingDeleted (editor.get());
+        editor.reset();
     }
 
     int countThreads()

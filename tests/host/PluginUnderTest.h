@@ -62,6 +62,11 @@ namespace pluginhost
     /** The NRPN (number, value) pairs in a MIDI buffer, decoded from its controller messages. */
     std::vector<std::pair<int, int>> decodeNrpns (const juce::MidiBuffer& midi);
 
+    /** Closes a hosted editor as a careful host does: its window is hidden, and what its last
+        window events posted runs (JUCE's X11 embedding posts callbacks that refer to the
+        editor it hosts) before the editor is deleted. */
+    void closeHostedEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor> editor);
+
     /** The process's threads and open file descriptors, for telling whether anything is left
         behind. */
     int countThreads();
