@@ -47,6 +47,7 @@ TEST_F (DirectDevices, ANewInputStartsWithNoHalfNrpn)
     instrument->sendMessage (juce::MidiMessage::controllerEvent (1, 6, 1));
     instrument->sendMessage (juce::MidiMessage::controllerEvent (1, 38, 96));
     instrument->waitUntilSent();
+    waitUntilWritten();   // what passed through, written by the send thread
     applyIncoming();
 
     EXPECT_EQ (get ("algorithm"), 0.0f);
