@@ -10,6 +10,9 @@
 #include "editor/sections/LinkMatrixComponent.h"
 #include "editor/sections/OperatorFaderControl.h"
 #include "editor/sections/SequenceRollComponent.h"
+#include "parameters/ParameterDescriptions.h"
+
+#include <set>
 
 namespace
 {
@@ -170,7 +173,7 @@ TEST_F (ProcessorFixture, EscapeLeavesTheValueAndDoubleClickOnTheKnobStillGivesT
 }
 
 //==============================================================================
-TEST_F (EditorFixture, EveryControlTellsItsNameAndValue)
+TEST_F (EditorFixture, EveryControlTellsWhatItDoesAndItsValueWithItsUnit)
 {
     set ("algorithm", 4.0f);
     set ("tune", -2.5f);
@@ -179,32 +182,89 @@ TEST_F (EditorFixture, EveryControlTellsItsNameAndValue)
     auto& e = createEditor();
 
     MainPanelControl knob (processor->getParameters(), "algorithm", "ALGO", MainPanelControl::Style::Knob);
-    EXPECT_EQ (knob.getSlider()->getTooltip(), "Algorithm: 5");
+    EXPECT_EQ (knob.getSlider()->getTooltip(),
+               "Algorithm: Chooses how the four operators are wired: which ones modulate which, and which ones are heard. Now 5 of 8.");
 
     MainPanelControl tune (processor->getParameters(), "tune", "TUNE", MainPanelControl::Style::Knob);
-    EXPECT_EQ (tune.getSlider()->getTooltip(), "Fine Tune: -2.5");
+    EXPECT_TRUE (tune.getSlider()->getTooltip().endsWith (" Now -2.5 of 32.")) << tune.getSlider()->getTooltip();
 
     MainPanelControl list (processor->getParameters(), "voicing", "VOICEMODE", MainPanelControl::Style::DropDown);
-    EXPECT_TRUE (list.getComboBox()->getTooltip().startsWith (findParameterSpec ("voicing")->name + ": "));
+    EXPECT_TRUE (list.getComboBox()->getTooltip().startsWith ("Voicing Mode: How the voices are used"));
+    EXPECT_TRUE (list.getComboBox()->getTooltip().endsWith (" Now POLY12."));
 
     OperatorFaderControl fader (processor->getParameters(), "op1_level", "TL");
-    EXPECT_EQ (fader.getSlider().getTooltip(), findParameterSpec ("op1_level")->name + ": 63");
+    EXPECT_TRUE (fader.getSlider().getTooltip().contains ("How loud operator 2 is")) << fader.getSlider().getTooltip();
+    EXPECT_TRUE (fader.getSlider().getTooltip().endsWith (" Now 63 of 63."));
     set ("op1_level", 12.0f);
-    EXPECT_EQ (fader.getSlider().getTooltip(), findParameterSpec ("op1_level")->name + ": 12");
+    EXPECT_TRUE (fader.getSlider().getTooltip().endsWith (" Now 12 of 63."));
 
     LfoModuleComponent lfo (processor->getParameters(), 0);
-    EXPECT_EQ (lfo.getToggle (1).getTooltip(), findParameterSpec ("lfo0_loop")->name + ": On");
+    EXPECT_EQ (lfo.getToggle (1).getTooltip(), "LFO 1 Loop: Makes LFO 1 run on instead of stopping after one cycle. Now On.");
 
     LinkMatrixComponent links (processor->getParameters());
     auto found = false;
 
     for (const auto& cell : links.getCells (LinkMatrixComponent::Global))
-        if (cell.button->getTooltip() == findParameterSpec ("link_lfo1_fat")->name + ": On")
+        if (cell.button->getTooltip() == "LFO 2 -> Fat: Lets LFO 2 move Fat. Now On.")
             found = true;
 
     EXPECT_TRUE (found);
     EXPECT_TRUE (juce::String (e.getSectionButton (1).getTooltip()).contains ("operators"));
     EXPECT_TRUE (e.getRequestDumpButton().getTooltip().isNotEmpty());
+}
+
+TEST (ParameterDescriptions, EveryEntryIsExplainedInASentenceOfItsOwn)
+{
+    std::set<juce::String> sentences;
+
+    for (const auto& spec : getParameterCatalogue())
+    {
+        const auto sentence = ParameterDescriptions::describe (spec);
+        EXPECT_NE (sentence, spec.name) << spec.id << " has no description";
+        EXPECT_TRUE (sentence.endsWithChar ('.')) << spec.id;
+        EXPECT_GE (juce::StringArray::fromTokens (sentence, " ", "").size(), 4) << spec.id;
+        sentences.insert (sentence);
+    }
+
+    // one sentence per entry: the families are told apart by their numbers
+    EXPECT_EQ (sentences.size(), getParameterCatalogue().size());
+}
+
+TEST (ParameterDescriptions, ValuesReadWithTheirUnits)
+{
+    struct Case
+    {
+        const char* id;
+        double value;
+        const char* box;        // as the control shows it
+        const char* withUnit;   // as the tooltip and the value bubble say it
+    };
+
+    const Case cases[] {
+        { "arp_step_3", 12.0, "12", "+12 semitones" },
+        { "arp_step_3", -1.0, "-1", "-1 semitone" },
+        { "arp_step_3", 0.0, "0", "0 semitones" },
+        { "arp_step_3", 128.0, "OFF", "OFF (a rest)" },
+        { "tune", 5.64, "5.6", "+5.6 of 32" },
+        { "tune", -32.0, "-32.0", "-32.0 of 32" },
+        { "op0_level", 40.0, "40", "40 of 63" },
+        { "arp_range", 1.0, "1", "1 octave" },
+        { "arp_range", 3.0, "3", "3 octaves" },
+        { "local_midi_channel", 4.0, "5", "5 of 16" },
+        { "lfo1_rate_sync", 5.0, "1/4", "1/4" },
+        { "midi_thru", 1.0, "On", "On" },
+        { "op2_multiplier", 0.0, "0.5", "0.5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& spec = *findParameterSpec (c.id);
+        EXPECT_EQ (ParameterDescriptions::formatValue (spec, c.value), c.box) << c.id << " " << c.value;
+        EXPECT_EQ (ParameterDescriptions::formatValueWithUnit (spec, c.value), c.withUnit) << c.id << " " << c.value;
+    }
+
+    EXPECT_EQ (ParameterDescriptions::noteName (60), "C4");
+    EXPECT_EQ (ParameterDescriptions::noteName (61), "C#4");
 }
 
 //==============================================================================

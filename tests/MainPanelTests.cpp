@@ -1,6 +1,7 @@
 #include "EditorTestHelpers.h"
 
 #include "editor/MainPanelComponent.h"
+#include "parameters/ParameterDescriptions.h"
 
 namespace
 {
@@ -208,7 +209,7 @@ TEST (MainPanelControlText, FormatsByKind)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (MainPanelControl::formatValue (*c.spec, c.value), juce::String (c.text)) << c.value;
+        EXPECT_EQ (ParameterDescriptions::formatValue (*c.spec, c.value), juce::String (c.text)) << c.value;
 }
 
 TEST_F (ProcessorFixture, DropDownListsTheChoicesAndBindsTheParameter)

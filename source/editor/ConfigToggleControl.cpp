@@ -6,7 +6,7 @@ ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tr
                                           const juce::String& labelText)
     : button (labelText)
 {
-    button.describeEntry (findParameterSpecOrFirst (parameterId).name);
+    button.describeEntry (findParameterSpecOrFirst (parameterId));
     addAndMakeVisible (button);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
 }

@@ -52,11 +52,6 @@ void setUpCaption (juce::Label& label, const juce::String& text, juce::Justifica
     label.setInterceptsMouseClicks (false, false);
 }
 
-juce::String makeTooltip (const ParameterSpec& spec, const juce::String& valueText)
-{
-    return spec.name + ": " + valueText;
-}
-
 juce::Font getCaptionFontToFit (const juce::String& text, float width)
 {
     auto font = getCaptionFont();

@@ -79,8 +79,6 @@ juce::Font getStatusFont();
 void setUpCaption (juce::Label& label, const juce::String& text, juce::Justification justification,
                    juce::Colour colour, const juce::Font& font);
 
-/** A control's tooltip: the entry's full name and its value as the control shows it. */
-juce::String makeTooltip (const ParameterSpec& spec, const juce::String& valueText);
 
 /** The caption font, made smaller (down to 9 points) until the text fits the width. */
 juce::Font getCaptionFontToFit (const juce::String& text, float width);

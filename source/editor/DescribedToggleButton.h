@@ -1,11 +1,13 @@
 #pragma once
 
+#include "parameters/ParameterDescriptions.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 /** A toggle button whose tooltip is made when it is shown, so that it can tell the current
-    state (a parameter's name and "On" or "Off"). */
+    state (what the switch does, and "On" or "Off"). */
 class DescribedToggleButton : public juce::ToggleButton
 {
 public:
@@ -17,8 +19,8 @@ public:
     juce::String getTooltip() override { return describe ? describe() : juce::ToggleButton::getTooltip(); }
 
     /** A tooltip for a switch bound to an entry. */
-    void describeEntry (const juce::String& entryName)
+    void describeEntry (const ParameterSpec& entry)
     {
-        describe = [this, entryName] { return entryName + ": " + (getToggleState() ? "On" : "Off"); };
+        describe = [this, &entry] { return ParameterDescriptions::makeTooltip (entry, getToggleState() ? 1.0 : 0.0); };
     }
 };

@@ -45,7 +45,7 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
 
     // With vibrato sync on, the division list takes the place of the RATE knob.
     vibratoSyncToggle.setButtonText ("VIB SYNC");
-    vibratoSyncToggle.describeEntry (findParameterSpecOrFirst ("vibrato_midi_sync").name);
+    vibratoSyncToggle.describeEntry (findParameterSpecOrFirst ("vibrato_midi_sync"));
     addAndMakeVisible (vibratoSyncToggle);
     vibratoSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "vibrato_midi_sync", vibratoSyncToggle);
 

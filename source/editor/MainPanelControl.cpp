@@ -2,6 +2,7 @@
 
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
+#include "parameters/ParameterDescriptions.h"
 
 #include <cmath>
 
@@ -34,8 +35,8 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         slider->setMouseDragSensitivity (150);
         slider->setDoubleClickReturnValue (true, spec->defaultValue);
 
-        const auto valueText = [entry = *spec] (double value) {
-            return formatValue (entry, value);
+        const auto valueText = [entry = spec] (double value) {
+            return ParameterDescriptions::formatValue (*entry, value);
         };
 
         slider->textFromValueFunction = valueText;
@@ -76,7 +77,7 @@ MainPanelControl& MainPanelControl::addTo (juce::Component& parent, std::vector<
 void MainPanelControl::updateTooltip()
 {
     const auto value = slider != nullptr ? slider->getValue() : (double) juce::jmax (0, comboBox->getSelectedItemIndex());
-    const auto tooltip = makeTooltip (*spec, formatValue (*spec, value));
+    const auto tooltip = ParameterDescriptions::makeTooltip (*spec, value);
 
     if (slider != nullptr)
         slider->setTooltip (tooltip);
@@ -117,19 +118,6 @@ double MainPanelControl::parseValue (const ParameterSpec& entry, const juce::Str
     }
 
     return nearest >= 0 ? (double) nearest : currentValue;
-}
-
-juce::String MainPanelControl::formatValue (const ParameterSpec& entry, double value)
-{
-    if (entry.kind == ParameterKind::Float)
-        return juce::String (value, 1);
-
-    const auto rounded = juce::roundToInt (value);
-
-    if (entry.kind == ParameterKind::Choice && rounded >= 0 && rounded < entry.choices.size())
-        return entry.choices[rounded];
-
-    return juce::String (rounded);
 }
 
 void MainPanelControl::layOutDropDown (juce::Label& caption, juce::Component& box, int width, int height)

@@ -52,9 +52,6 @@ public:
         anything else leaves the current value. */
     static double parseValue (const ParameterSpec& entry, const juce::String& text, double currentValue);
 
-    /** The text a knob shows for a value of this entry. */
-    static juce::String formatValue (const ParameterSpec& entry, double value);
-
 private:
     void followActivity (juce::AudioProcessorValueTreeState& tree);
     void updateTooltip();

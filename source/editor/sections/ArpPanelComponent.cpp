@@ -10,7 +10,7 @@ ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
     MainPanelControl::addTo (*this, controls, tree, "arp_rate_sync", "SYNC", MainPanelControl::Style::DropDown);
 
     midiSyncToggle.setButtonText ("SYNC");
-    midiSyncToggle.describeEntry (findParameterSpecOrFirst ("arp_midi_sync").name);
+    midiSyncToggle.describeEntry (findParameterSpecOrFirst ("arp_midi_sync"));
     addAndMakeVisible (midiSyncToggle);
     midiSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "arp_midi_sync", midiSyncToggle);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
+#include "parameters/ParameterDescriptions.h"
 
 FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                             const juce::String& labelText, const Measures& measuresToUse)
@@ -44,7 +45,7 @@ void FaderControl::updateTooltip()
 {
     // The value text comes from the derived fader: not before it has been built.
     if (describing)
-        slider.setTooltip (makeTooltip (*spec, getShownValue()));
+        slider.setTooltip (ParameterDescriptions::makeTooltip (*spec, slider.getValue()));
 }
 
 void FaderControl::resized()

@@ -38,7 +38,7 @@ void LfoModuleComponent::addToggle (juce::AudioProcessorValueTreeState& tree, co
                                     const juce::String& text)
 {
     auto toggle = std::make_unique<DescribedToggleButton> (text);
-    toggle->describeEntry (findParameterSpecOrFirst (parameterId).name);
+    toggle->describeEntry (findParameterSpecOrFirst (parameterId));
     addAndMakeVisible (*toggle);
     toggleAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, *toggle));
     toggles.push_back (std::move (toggle));

@@ -129,7 +129,7 @@ void LinkMatrixComponent::addLinkSwitches (std::vector<LinkCell>& cells, const j
         const auto id = "link_lfo" + juce::String (lfo) + "_" + targetId;
         auto button = std::make_unique<DescribedToggleButton>();
         button->setLookAndFeel (&linkLookAndFeel);
-        button->describeEntry (findParameterSpecOrFirst (id).name);
+        button->describeEntry (findParameterSpecOrFirst (id));
         addAndMakeVisible (*button);
 
         linkAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, *button));

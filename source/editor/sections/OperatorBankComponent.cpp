@@ -49,7 +49,9 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
         envelopeModeBox.addItem (buttonLabel, choice + 1);
 
         auto button = std::make_unique<DescribedToggleButton> (buttonLabel);
-        button->describe = [this, name = envelopeSpec.name] { return name + ": " + envelopeModeBox.getText(); };
+        button->describe = [this, &envelopeSpec] {
+            return ParameterDescriptions::makeTooltip (envelopeSpec, juce::jmax (0, envelopeModeBox.getSelectedItemIndex()));
+        };
         button->setClickingTogglesState (false);
         button->onClick = [this, choice] {
             envelopeModeBox.setSelectedItemIndex (choice, juce::sendNotification);
@@ -78,7 +80,9 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     addAndMakeVisible (rateScalingCaption);
 
     rateScalingBox.setJustificationType (juce::Justification::centred);
-    rateScalingBox.onChange = [this, name = scalingSpec.name] { rateScalingBox.setTooltip (name + ": " + rateScalingBox.getText()); };
+    rateScalingBox.onChange = [this, &scalingSpec] {
+        rateScalingBox.setTooltip (ParameterDescriptions::makeTooltip (scalingSpec, juce::jmax (0, rateScalingBox.getSelectedItemIndex())));
+    };
     addAndMakeVisible (rateScalingBox);
     rateScalingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, scalingSpec.id, rateScalingBox);
     refreshEnvelopeButtons();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "parameters/ParameterCatalogue.h"
+
+/** What each catalogue entry does, in one plain sentence, and how its value reads with its
+    unit: the one table the editor's tooltips, value boxes and value bubbles come from.
+
+    The sentences are kept per family ("op#_level" stands for the four operators' levels; "#"
+    is filled in with the operator's, LFO's or step's number as the editor shows it).
+*/
+namespace ParameterDescriptions
+{
+    /** The sentence for an entry; for an entry the table does not know, its name. */
+    juce::String describe (const ParameterSpec& spec);
+
+    /** The value as a control shows it in its box: the choice's text, the number, or "OFF". */
+    juce::String formatValue (const ParameterSpec& spec, double value);
+
+    /** The value with its unit, as a tooltip or a value bubble says it ("+12 semitones",
+        "40 of 63", "On"). */
+    juce::String formatValueWithUnit (const ParameterSpec& spec, double value);
+
+    /** A control's tooltip: its name, what it does, and its value with its unit. */
+    juce::String makeTooltip (const ParameterSpec& spec, double value);
+
+    /** The note name of a MIDI note number ("C4" for 60). */
+    juce::String noteName (int midiNote);
+}
