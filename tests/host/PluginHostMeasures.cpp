@@ -86,10 +86,18 @@ namespace pluginhost
             return median (times);
         }
 
-        /** Sixteen instances given 64-sample blocks at the pace of a 48 kHz device for ten
-            seconds, nothing edited: the whole process's CPU time over the wall time. */
-        double idleShareOfSixteen (Loader& loader, const Bundle& bundle)
+        struct IdleFigures
         {
+            double share = -1.0;   // the whole process's CPU time over the wall time
+            int addedThreads = -1;   // threads the sixteen instances added to the process
+        };
+
+        /** Sixteen instances given 64-sample blocks at the pace of a 48 kHz device for ten
+            seconds, nothing edited. */
+        IdleFigures idleSixteen (Loader& loader, const Bundle& bundle)
+        {
+            IdleFigures figures;
+            const auto threadsBefore = countThreads();
             constexpr int blockSize = 64;
             std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
 
@@ -99,7 +107,7 @@ namespace pluginhost
                 instances.push_back (loader.create (bundle, 48000.0, blockSize, error));
 
                 if (instances.back() == nullptr)
-                    return -1.0;
+                    return figures;
             }
 
             std::atomic<bool> running { true };
@@ -128,11 +136,19 @@ namespace pluginhost
             const auto wallStart = Clock::now();
             // The window is ten seconds of the message loop running as a host's would.
             dispatchUntil ([&] { return millisecondsSince (wallStart) >= 10000.0; }, 15000);
-            const auto share = (processCpuSeconds() - cpuStart) / (millisecondsSince (wallStart) / 1000.0);
+            figures.share = (processCpuSeconds() - cpuStart) / (millisecondsSince (wallStart) / 1000.0);
+            figures.addedThreads = countThreads() - threadsBefore - 1;   // less the audio thread of this measure
 
             running = false;
             audio.join();
-            return share;
+            return figures;
+        }
+
+        void printIdleFigures (const std::string& prefix, Loader& loader, const Bundle& bundle)
+        {
+            const auto figures = idleSixteen (loader, bundle);
+            std::cout << prefix << "_sixteen_idle_share " << figures.share << "\n";
+            std::cout << prefix << "_sixteen_threads " << figures.addedThreads << "\n";
         }
     }
 
@@ -145,8 +161,11 @@ namespace pluginhost
             const juce::String format = juce::String (bundle.formatName).toLowerCase();
             std::cout << format << "_instantiate_ms " << instantiateMs (loader, bundle) << "\n";
             std::cout << format << "_editor_open_ms " << editorOpenMs (loader, bundle) << "\n";
-            std::cout << format << "_sixteen_idle_share " << idleShareOfSixteen (loader, bundle) << "\n";
+            printIdleFigures (format.toStdString(), loader, bundle);
         }
+
+        for (const auto& bundle : getBareBundles())
+            printIdleFigures ("bare_" + juce::String (bundle.formatName).toLowerCase().toStdString(), loader, bundle);
 
         return 0;
     }

@@ -10,6 +10,15 @@ namespace pluginhost
         return { { "VST3", ORVANE_VST3_BUNDLE }, { "LV2", ORVANE_LV2_BUNDLE } };
     }
 
+    std::vector<Bundle> getBareBundles()
+    {
+       #if defined(ORVANE_BARE_VST3_BUNDLE) && defined(ORVANE_BARE_LV2_BUNDLE)
+        return { { "VST3", ORVANE_BARE_VST3_BUNDLE }, { "LV2", ORVANE_BARE_LV2_BUNDLE } };
+       #else
+        return {};
+       #endif
+    }
+
     Loader::Loader()
     {
         // The manager takes ownership of the formats.

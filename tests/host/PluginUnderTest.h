@@ -20,6 +20,10 @@ namespace pluginhost
     /** The VST3 and the LV2 bundle of this build. */
     std::vector<Bundle> getBundles();
 
+    /** In a benchmark build, the VST3 and LV2 bundles of the bare plug-in that the hosted idle
+        figures are set against; otherwise none. */
+    std::vector<Bundle> getBareBundles();
+
     /** A host's list of formats (VST3 and LV2) and what it found in a bundle. */
     class Loader
     {

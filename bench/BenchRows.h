@@ -1,0 +1,28 @@
+#pragma once
+
+// The rows of the table, by area: each file registers its benchmarks, then adds its rows from
+// the results (and from the figures handed in from outside).
+
+#include "BenchTable.h"
+
+namespace bench
+{
+    void registerAudioCallbackBenchmarks();
+    void addAudioCallbackRows (std::vector<Row>& rows, const Results& results);
+
+    void registerDumpBenchmarks();
+    void addDumpRows (std::vector<Row>& rows, const Results& results);
+
+    void registerEditorBenchmarks();
+    void addEditorRows (std::vector<Row>& rows, const Results& results);
+
+    void registerLibraryBenchmarks();
+    void addLibraryRows (std::vector<Row>& rows, const Results& results);
+    void removeLibraryFolder();
+
+    void addPacingRows (std::vector<Row>& rows);
+
+    void addApplicationRows (std::vector<Row>& rows, const Options& options);
+
+    void addHostRows (std::vector<Row>& rows, const Options& options);
+}
