@@ -54,9 +54,9 @@ namespace
             processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
         }
 
-        OrvaneControlAudioProcessorEditor::MidiDeviceSection& createSection()
+        MidiDeviceSection& createSection()
         {
-            section = std::make_unique<OrvaneControlAudioProcessorEditor::MidiDeviceSection> (*processor);
+            section = std::make_unique<MidiDeviceSection> (*processor);
             return *section;
         }
 
@@ -82,7 +82,7 @@ namespace
 
         CountingDeviceAccess* devices = nullptr;
         std::unique_ptr<OrvaneControlAudioProcessor> processor;
-        std::unique_ptr<OrvaneControlAudioProcessorEditor::MidiDeviceSection> section;
+        std::unique_ptr<MidiDeviceSection> section;
     };
 }
 

@@ -18,10 +18,10 @@ TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)
     state().setProperty ("editorVisibleSectionsV3", 0x1ff, nullptr);
     auto& ed = createEditor();
 
-    auto& mainPanel = dynamic_cast<MainPanelComponent&> (*ed.getSectionPanel (0));
-    auto& grid = dynamic_cast<OrvaneControlAudioProcessorEditor::OperatorGridComponent&> (*ed.getSectionPanel (1));
-    auto& seq = dynamic_cast<SeqPanelComponent&> (*ed.getSectionPanel (6));
-    auto& links = dynamic_cast<LinkMatrixComponent&> (*dynamic_cast<juce::Viewport&> (*ed.getSectionPanel (7)).getViewedComponent());
+    auto& mainPanel = dynamic_cast<MainPanelComponent&> (*ed.getSectionPanel (Section::main));
+    auto& grid = dynamic_cast<OperatorGridComponent&> (*ed.getSectionPanel (Section::operators));
+    auto& seq = dynamic_cast<SeqPanelComponent&> (*ed.getSectionPanel (Section::seq));
+    auto& links = dynamic_cast<LinkMatrixComponent&> (*dynamic_cast<juce::Viewport&> (*ed.getSectionPanel (Section::links)).getViewedComponent());
 
     click (seq.getRollButton());
     ASSERT_TRUE (seq.getRoll().isVisible());

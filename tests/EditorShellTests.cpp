@@ -10,24 +10,25 @@
 namespace
 {
     using Editor = OrvaneControlAudioProcessorEditor;
-    using Rows = std::vector<std::vector<int>>;
+    using Rows = EditorLayout::Rows;
     using Rect = juce::Rectangle<int>;
+    using S = Section;
 
-    constexpr int allSections = 0x1ff;
+    constexpr int allNineSections = 0x1ff;
 
-    std::vector<int> visibleSections (Editor& editor)
+    std::vector<Section> visibleSections (Editor& editor)
     {
-        std::vector<int> result;
+        std::vector<Section> result;
 
-        for (int i = 0; i < Editor::numSections; ++i)
-            if (editor.isSectionVisible (i))
-                result.push_back (i);
+        for (const auto& info : Sections::table())
+            if (editor.isSectionVisible (info.section))
+                result.push_back (info.section);
 
         return result;
     }
 
     /** Where a section's panel starts in its row: the panels before it that exist, each followed by a gap of 10. */
-    int expectedPanelX (Editor& editor, const std::vector<int>& row, int section)
+    int expectedPanelX (Editor& editor, const std::vector<Section>& row, Section section)
     {
         auto x = 8;
 
@@ -37,11 +38,21 @@ namespace
                 break;
 
             if (editor.getSectionPanel (s) != nullptr)
-                x += Editor::sectionWidths[(size_t) s] + 10;
+                x += Sections::info (s).panelWidth + 10;
         }
 
         return x;
     }
+
+    /** A panel's place in the editor (the panels sit on the scrolling content, under the top area). */
+    Rect inEditor (Editor& editor, Section section)
+    {
+        auto* panel = editor.getSectionPanel (section);
+        return editor.getLocalArea (panel, panel->getLocalBounds());
+    }
+
+    // The top area: one row of the top bar (48) where the whole bar fits, two (88) where it wraps.
+    constexpr int oneRowTop = 48, twoRowTop = 88;
 }
 
 //==============================================================================
@@ -62,7 +73,7 @@ class EditorLayoutTest : public EditorFixture, public ::testing::WithParamInterf
 TEST_P (EditorLayoutTest, RowsAndFirstSizeFollowTheScreen)
 {
     const auto& c = GetParam();
-    state().setProperty (Editor::visibleSectionsProperty, c.sections, nullptr);
+    state().setProperty (Sections::property, c.sections, nullptr);
     auto& e = createEditor (c.usableWidth);
 
     EXPECT_EQ (e.getWidth(), c.width);
@@ -71,7 +82,7 @@ TEST_P (EditorLayoutTest, RowsAndFirstSizeFollowTheScreen)
     EXPECT_EQ (e.computeSectionRows (e.screenLayoutBudget()), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P (Screens, EditorLayoutTest, ::testing::Values (LayoutCase { "DefaultsOn1920", 1920, 0x101, { { 0, 8 } }, 982, 268 }, LayoutCase { "AllOn1920", 1920, allSections, { { 0, 1, 2, 3, 4 }, { 5, 6, 7, 8 } }, 1846, 490 }, LayoutCase { "AllOn1366", 1366, allSections, { { 0, 1, 2 }, { 3, 4, 5, 6 }, { 7, 8 } }, 1326, 712 }, LayoutCase { "AllWithoutDisplay", std::nullopt, allSections, { { 0, 1, 2, 3, 4, 5, 6, 7 }, { 8 } }, 3104, 490 }, LayoutCase { "TinyScreen", 600, 0x101, { { 0 }, { 8 } }, 850, 490 }),
+INSTANTIATE_TEST_SUITE_P (Screens, EditorLayoutTest, ::testing::Values (LayoutCase { "DefaultsOn1920", 1920, 0x101, { { S::main, S::config } }, 982, 308 }, LayoutCase { "AllOn1920", 1920, allNineSections, { { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3 }, { S::arp, S::seq, S::links, S::config } }, 1846, 490 }, LayoutCase { "AllOn1366", 1366, allNineSections, { { S::main, S::operators, S::lfo1 }, { S::lfo2, S::lfo3, S::arp, S::seq }, { S::links, S::config } }, 1326, 712 }, LayoutCase { "AllWithoutDisplay", std::nullopt, allNineSections, { { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links }, { S::config } }, 3104, 490 }, LayoutCase { "TinyScreen", 600, 0x101, { { S::main }, { S::config } }, 850, 530 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, ScreenMeasuresUseAtLeast874AndFallBackWithoutDisplay)
@@ -92,17 +103,17 @@ TEST_F (EditorFixture, ScreenMeasuresUseAtLeast874AndFallBackWithoutDisplay)
 TEST_F (EditorFixture, NoVisibleSectionStillLaysOutOneRowOfMain)
 {
     auto& e = createEditor();
-    EXPECT_EQ (e.computeSectionRows (0), (Rows { { 0 }, { 8 } }));
-    EXPECT_EQ (e.computeSectionRows (966), (Rows { { 0, 8 } }));
-    EXPECT_EQ (e.computeSectionRows (965), (Rows { { 0 }, { 8 } }));
-    EXPECT_EQ (e.computeHeightForWidth (982), 268);
-    EXPECT_EQ (e.computeHeightForWidth (981), 490);
+    EXPECT_EQ (e.computeSectionRows (0), (Rows { { S::main }, { S::config } }));
+    EXPECT_EQ (e.computeSectionRows (966), (Rows { { S::main, S::config } }));
+    EXPECT_EQ (e.computeSectionRows (965), (Rows { { S::main }, { S::config } }));
+    EXPECT_EQ (e.computeHeightForWidth (982), 308);   // the top bar wraps to two rows at this width
+    EXPECT_EQ (e.computeHeightForWidth (981), 530);
 }
 
 //==============================================================================
 TEST_F (EditorFixture, TopBarSlotsAndTexts)
 {
-    state().setProperty (Editor::visibleSectionsProperty, allSections, nullptr);
+    state().setProperty (Sections::property, allNineSections, nullptr);
     auto& e = createEditor();
     const auto w = e.getWidth();
     ASSERT_EQ (w, 1846);
@@ -113,9 +124,9 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
     const int widths[] = { 46, 78, 44, 44, 44, 40, 40, 54, 60, 66 };
     const char* texts[] = { "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG", "LIBRARY" };
 
-    for (int i = 0; i < Editor::numSections; ++i)
+    for (int i = 0; i < Sections::count; ++i)
     {
-        auto& tab = e.getSectionButton (i);
+        auto& tab = e.getSectionButton (Sections::at (i));
         EXPECT_EQ (tab.getBounds(), Rect (xs[i], 10, widths[i], 32)) << i;
         EXPECT_EQ (tab.getButtonText(), juce::String (texts[i]));
         EXPECT_TRUE (tab.getClickingTogglesState());
@@ -125,8 +136,10 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
     EXPECT_EQ (e.getPushAllButton().getBounds(), Rect (w - 90, 10, 80, 32));
     EXPECT_EQ (e.getRequestDumpButton().getBounds(), Rect (w - 194, 10, 100, 32));
     EXPECT_EQ (e.getCompareButton().getBounds(), Rect (w - 238, 10, 40, 32));
-    EXPECT_EQ (e.getSoundName().getBounds(), Rect (716, 8, w - 960, 18));
-    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (716, 26, w - 960, 18));
+    EXPECT_EQ (e.getTopBar().getRedoButton().getBounds(), Rect (w - 268, 10, 26, 32));
+    EXPECT_EQ (e.getTopBar().getUndoButton().getBounds(), Rect (w - 298, 10, 26, 32));
+    EXPECT_EQ (e.getSoundName().getBounds(), Rect (716, 8, w - 1020, 18));
+    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (716, 26, w - 1020, 18));
     EXPECT_EQ (e.getPushAllButton().getButtonText(), "PUSH ALL");
     EXPECT_EQ (e.getRequestDumpButton().getButtonText(), "REQUEST DUMP");
     EXPECT_FALSE (e.getPushAllButton().getClickingTogglesState());
@@ -143,34 +156,32 @@ TEST_F (EditorFixture, PanelsAreShownInRowsAndMissingPanelsTakeNoSpace)
 {
     auto& e = createEditor();
 
-    EXPECT_EQ (e.getSectionPanel (0)->getBounds(), Rect (8, 48, 456, 212));
-    EXPECT_EQ (e.getSectionPanel (8)->getBounds(), Rect (474, 48, 500, 212));
-    EXPECT_TRUE (e.getSectionPanel (0)->isVisible());
-    EXPECT_TRUE (e.getSectionPanel (8)->isVisible());
-    ASSERT_NE (e.getSectionPanel (7), nullptr);
-    EXPECT_FALSE (e.getSectionPanel (7)->isVisible());
+    EXPECT_EQ (inEditor (e, S::main), Rect (8, twoRowTop, 456, 212));
+    EXPECT_EQ (inEditor (e, S::config), Rect (474, twoRowTop, 500, 212));
+    EXPECT_TRUE (e.getSectionPanel (S::main)->isVisible());
+    EXPECT_TRUE (e.getSectionPanel (S::config)->isVisible());
+    ASSERT_NE (e.getSectionPanel (S::links), nullptr);
+    EXPECT_FALSE (e.getSectionPanel (S::links)->isVisible());
 
-    state().setProperty (Editor::visibleSectionsProperty, allSections, nullptr);
+    state().setProperty (Sections::property, allNineSections, nullptr);
     auto& all = createEditor();
 
     // Row two is ARP, SEQ, LINKS, CONFIG; the panels that do not exist leave no gap.
-    EXPECT_EQ (all.getSectionPanel (0)->getBounds(), Rect (8, 48, 456, 212));
-    const std::vector<int> secondRow { 5, 6, 7, 8 };
-    EXPECT_EQ (all.getSectionPanel (7)->getBounds(), Rect (expectedPanelX (all, secondRow, 7), 270, 540, 212));
-    EXPECT_EQ (all.getSectionPanel (8)->getBounds(), Rect (expectedPanelX (all, secondRow, 8), 270, 500, 212));
-    EXPECT_TRUE (all.getSectionPanel (7)->isVisible());
+    EXPECT_EQ (inEditor (all, S::main), Rect (8, oneRowTop, 456, 212));
+    const std::vector<Section> secondRow { S::arp, S::seq, S::links, S::config };
+    EXPECT_EQ (inEditor (all, S::links), Rect (expectedPanelX (all, secondRow, S::links), oneRowTop + 222, 540, 212));
+    EXPECT_EQ (inEditor (all, S::config), Rect (expectedPanelX (all, secondRow, S::config), oneRowTop + 222, 500, 212));
+    EXPECT_TRUE (all.getSectionPanel (S::links)->isVisible());
 
-    if (all.getSectionPanel (5) == nullptr && all.getSectionPanel (6) == nullptr)
-    {
-        EXPECT_EQ (all.getSectionPanel (8)->getX(), 558);
-    }
-
-    // the panels sit on the editor's content, which scrolls on a display too low for them
-    for (int i = 0; i < Editor::numSections; ++i)
-        if (auto* panel = all.getSectionPanel (i))
+    // the panels sit on the editor's content, which scrolls under the top bar on a display too low for them
+    for (const auto& info : Sections::table())
+        if (auto* panel = all.getSectionPanel (info.section))
         {
-            EXPECT_EQ (panel->getParentComponent(), all.getContentViewport().getViewedComponent()) << i;
+            EXPECT_EQ (panel->getParentComponent(), all.getContentViewport().getViewedComponent()) << info.name;
         }
+
+    EXPECT_FALSE (all.getTopBar().isParentOf (&all.getContentViewport()));
+    EXPECT_EQ (all.getContentViewport().getY(), oneRowTop);
 }
 
 //==============================================================================
@@ -179,7 +190,7 @@ struct RestoreCase
     const char* name;
     juce::var v3;
     juce::var v2;
-    std::vector<int> visible;
+    std::vector<Section> visible;
     juce::var storedV3;
 };
 
@@ -192,19 +203,19 @@ TEST_P (EditorRestoreTest, VisibleSectionsComeFromTheState)
     const auto& c = GetParam();
 
     if (! c.v3.isVoid())
-        state().setProperty (Editor::visibleSectionsProperty, c.v3, nullptr);
+        state().setProperty (Sections::property, c.v3, nullptr);
 
     if (! c.v2.isVoid())
-        state().setProperty (Editor::legacyVisibleSectionsProperty, c.v2, nullptr);
+        state().setProperty (Sections::legacyProperty, c.v2, nullptr);
 
     auto& e = createEditor();
 
     EXPECT_EQ (visibleSections (e), c.visible);
 
-    for (int i = 0; i < Editor::numSections; ++i)
-        EXPECT_EQ (e.getSectionButton (i).getToggleState(), e.isSectionVisible (i)) << i;
+    for (const auto& info : Sections::table())
+        EXPECT_EQ (e.getSectionButton (info.section).getToggleState(), e.isSectionVisible (info.section)) << info.name;
 
-    const auto stored = state().getProperty (Editor::visibleSectionsProperty);
+    const auto stored = state().getProperty (Sections::property);
     EXPECT_EQ (stored.isVoid(), c.storedV3.isVoid());
 
     if (! c.storedV3.isVoid())
@@ -214,21 +225,21 @@ TEST_P (EditorRestoreTest, VisibleSectionsComeFromTheState)
 
     if (! c.v2.isVoid())
     {
-        EXPECT_TRUE (state().hasProperty (Editor::legacyVisibleSectionsProperty));
+        EXPECT_TRUE (state().hasProperty (Sections::legacyProperty));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { 0, 8 }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { 0, 5, 6 }, 97 }, RestoreCase { "V2AllBits", {}, 255, { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { 7, 8 }, 384 }, RestoreCase { "V2Empty", {}, 0, { 0, 8 }, {} }, RestoreCase { "V3Zero", 0, {}, { 0, 8 }, 0 }, RestoreCase { "V3OnlyUnknownBits", 0xc00, {}, { 0, 8 }, 0xc00 }, RestoreCase { "V3Library", 0x201, {}, { 0, 9 }, 0x201 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { 1, 7 }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { 0, 2 }, 5 }),
+INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { S::main, S::config }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { S::main, S::arp, S::seq }, 97 }, RestoreCase { "V2AllBits", {}, 255, { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links, S::config }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { S::links, S::config }, 384 }, RestoreCase { "V2Empty", {}, 0, { S::main, S::config }, {} }, RestoreCase { "V3Zero", 0, {}, { S::main, S::config }, 0 }, RestoreCase { "V3OnlyUnknownBits", 0xc00, {}, { S::main, S::config }, 0xc00 }, RestoreCase { "V3Library", 0x201, {}, { S::main, S::library }, 0x201 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { S::operators, S::links }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { S::main, S::lfo1 }, 5 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, StateRestoredWhileOpenAppliesOnlyToTheNextEditor)
 {
     auto& e = createEditor();
-    state().setProperty (Editor::visibleSectionsProperty, 0x22, nullptr);
-    EXPECT_EQ (visibleSections (e), (std::vector<int> { 0, 8 }));
+    state().setProperty (Sections::property, 0x22, nullptr);
+    EXPECT_EQ (visibleSections (e), (std::vector<Section> { S::main, S::config }));
 
     auto& next = createEditor();
-    EXPECT_EQ (visibleSections (next), (std::vector<int> { 1, 5 }));
+    EXPECT_EQ (visibleSections (next), (std::vector<Section> { S::operators, S::arp }));
 }
 
 //==============================================================================
@@ -236,27 +247,27 @@ TEST_F (EditorFixture, TabClicksStoreTheSetAndResizeTheEditor)
 {
     auto& e = createEditor();
 
-    click (e.getSectionButton (1));
-    EXPECT_TRUE (e.getSectionButton (1).getToggleState());
-    EXPECT_EQ ((int) state().getProperty (Editor::visibleSectionsProperty), 0x103);
+    click (e.getSectionButton (S::operators));
+    EXPECT_TRUE (e.getSectionButton (S::operators).getToggleState());
+    EXPECT_EQ ((int) state().getProperty (Sections::property), 0x103);
     EXPECT_EQ (e.getWidth(), 456 + 620 + 500 + 20 + 16);
-    EXPECT_EQ (e.getHeight(), 268);
-    EXPECT_EQ (e.getSectionPanel (8)->getBounds(), Rect (expectedPanelX (e, { 0, 1, 8 }, 8), 48, 500, 212));
+    EXPECT_EQ (e.getHeight(), 268);   // wide enough for the whole top bar on one row
+    EXPECT_EQ (inEditor (e, S::config), Rect (expectedPanelX (e, { S::main, S::operators, S::config }, S::config), oneRowTop, 500, 212));
 
-    click (e.getSectionButton (0));
-    click (e.getSectionButton (8));
-    EXPECT_EQ ((int) state().getProperty (Editor::visibleSectionsProperty), 0x002);
-    EXPECT_FALSE (e.getSectionPanel (0)->isVisible());
-    EXPECT_FALSE (e.getSectionPanel (8)->isVisible());
+    click (e.getSectionButton (S::main));
+    click (e.getSectionButton (S::config));
+    EXPECT_EQ ((int) state().getProperty (Sections::property), 0x002);
+    EXPECT_FALSE (e.getSectionPanel (S::main)->isVisible());
+    EXPECT_FALSE (e.getSectionPanel (S::config)->isVisible());
     EXPECT_EQ (e.getWidth(), 850);
 
     // Turning off the last visible section brings MAIN back.
-    click (e.getSectionButton (1));
-    EXPECT_EQ ((int) state().getProperty (Editor::visibleSectionsProperty), 0x001);
-    EXPECT_TRUE (e.getSectionButton (0).getToggleState());
-    EXPECT_TRUE (e.getSectionPanel (0)->isVisible());
+    click (e.getSectionButton (S::operators));
+    EXPECT_EQ ((int) state().getProperty (Sections::property), 0x001);
+    EXPECT_TRUE (e.getSectionButton (S::main).getToggleState());
+    EXPECT_TRUE (e.getSectionPanel (S::main)->isVisible());
     EXPECT_EQ (e.getWidth(), 850);
-    EXPECT_EQ (e.getHeight(), 268);
+    EXPECT_EQ (e.getHeight(), 308);
 }
 
 TEST_F (EditorFixture, ActionButtonsReachTheInstrument)
@@ -299,7 +310,7 @@ class EditorBoundsTest : public EditorFixture, public ::testing::WithParamInterf
 TEST_P (EditorBoundsTest, HeightFollowsWidth)
 {
     const auto& c = GetParam();
-    state().setProperty (Editor::visibleSectionsProperty, allSections, nullptr);
+    state().setProperty (Sections::property, allNineSections, nullptr);
     auto& e = createEditor();
     auto* constrainer = e.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
@@ -328,16 +339,16 @@ TEST_F (EditorFixture, ParentSizeSetsTheWidthAndAtLeastTheNeededHeight)
     parent.setSize (1200, 2000);
     EXPECT_EQ (e.getWidth(), 1200);
     EXPECT_EQ (e.getHeight(), 2000);
-    EXPECT_EQ (e.getSectionPanel (0)->getY(), 48);
+    EXPECT_EQ (inEditor (e, S::main).getY(), oneRowTop);
 
     parent.setSize (1000, 100);
     EXPECT_EQ (e.getWidth(), 1000);
-    EXPECT_EQ (e.getHeight(), 268);
+    EXPECT_EQ (e.getHeight(), 308);
 
     parent.setSize (600, 100);
     EXPECT_EQ (e.getWidth(), 850);
-    EXPECT_EQ (e.getHeight(), 490);
-    EXPECT_EQ (e.getSectionPanel (8)->getBounds(), Rect (8, 270, 500, 212));
+    EXPECT_EQ (e.getHeight(), 530);
+    EXPECT_EQ (inEditor (e, S::config), Rect (8, twoRowTop + 222, 500, 212));
 
     parent.setSize (3000, 100);
     EXPECT_EQ (e.getWidth(), 1896);
@@ -350,7 +361,7 @@ TEST_F (EditorFixture, SettingANarrowSizeSnapsBackToTheMinimum)
     auto& e = createEditor();
     e.setBounds (0, 0, 500, 100);
     EXPECT_EQ (e.getWidth(), 850);
-    EXPECT_EQ (e.getHeight(), 490);
+    EXPECT_EQ (e.getHeight(), 530);
 }
 
 //==============================================================================
@@ -376,9 +387,9 @@ TEST_P (EditorPulseTest, ConfigTabPulsesWhileADirectDeviceIsClosed)
     if (c.outputOpen)
         processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
 
-    e.timerCallback();
+    e.updateTopBar();
 
-    auto& tab = e.getSectionButton (8);
+    auto& tab = e.getSectionButton (S::config);
     const auto amount = (double) tab.getProperties()["pulseAmount"];
     EXPECT_EQ ((bool) tab.getProperties()["pulseButton"], c.pulses);
     EXPECT_GE (amount, 0.0);
@@ -389,8 +400,13 @@ TEST_P (EditorPulseTest, ConfigTabPulsesWhileADirectDeviceIsClosed)
         EXPECT_TRUE (juce::exactlyEqual (amount, 0.0));
     }
 
-    for (int i = 0; i < 8; ++i)
-        EXPECT_FALSE (e.getSectionButton (i).getProperties().contains ("pulseButton")) << i;
+    for (const auto& info : Sections::table())
+    {
+        if (info.section != S::config)
+        {
+            EXPECT_FALSE (e.getSectionButton (info.section).getProperties().contains ("pulseButton")) << info.name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Devices, EditorPulseTest, ::testing::Values (PulseCase { false, false, true }, PulseCase { true, false, true }, PulseCase { false, true, true }, PulseCase { true, true, false }));
@@ -407,9 +423,9 @@ TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
     // the tab takes the amount of a moment within its timer callback
     auto& e = createEditor();
     const auto before = juce::Time::getMillisecondCounter();
-    e.timerCallback();
+    e.updateTopBar();
     const auto after = juce::Time::getMillisecondCounter();
-    const auto shown = (double) e.getSectionButton (8).getProperties()["pulseAmount"];
+    const auto shown = (double) e.getSectionButton (S::config).getProperties()["pulseAmount"];
     auto nearest = 2.0;
 
     for (auto t = before; t <= after; ++t)
@@ -422,26 +438,26 @@ TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
 TEST_F (EditorFixture, SnapshotShowsBackgroundTabsAndPanels)
 {
     auto& e = createEditor();
-    e.timerCallback();
+    e.updateTopBar();
     const auto image = e.createComponentSnapshot (e.getLocalBounds());
 
     EXPECT_TRUE (e.isOpaque());
     EXPECT_TRUE (coloursMatch (image.getPixelAt (2, 2), Palette::background, 0));
     EXPECT_TRUE (coloursMatch (image.getPixelAt (e.getWidth() - 2, e.getHeight() - 2), Palette::background, 0));
 
-    const auto mainTab = e.getSectionButton (0).getBounds();
+    const auto mainTab = e.getSectionButton (S::main).getBounds();
     EXPECT_TRUE (coloursMatch (image.getPixelAt (mainTab.getX() + 5, mainTab.getY() + 5), Palette::blue, 0));
 
-    const auto operatorsTab = e.getSectionButton (1).getBounds();
+    const auto operatorsTab = e.getSectionButton (S::operators).getBounds();
     EXPECT_TRUE (coloursMatch (image.getPixelAt (operatorsTab.getX() + 5, operatorsTab.getY() + 5), juce::Colour (0xff3a3a3a), 0));
 
     // CONFIG is on and pulses (no device is open): red, brightened by the pulse.
-    const auto amount = (float) (double) e.getSectionButton (8).getProperties()["pulseAmount"];
-    const auto configTab = e.getSectionButton (8).getBounds();
+    const auto amount = (float) (double) e.getSectionButton (S::config).getProperties()["pulseAmount"];
+    const auto configTab = e.getSectionButton (S::config).getBounds();
     EXPECT_TRUE (coloursMatch (image.getPixelAt (configTab.getX() + 5, configTab.getY() + 5),
                                Palette::red.brighter (0.05f + 0.22f * amount), 1));
 
     // Panel outline at the top edge of the MAIN panel.
-    const auto mainPanel = e.getSectionPanel (0)->getBounds();
+    const auto mainPanel = inEditor (e, S::main);
     EXPECT_TRUE (coloursMatch (image.getPixelAt (mainPanel.getCentreX(), mainPanel.getY()), Palette::outline, 3));
 }

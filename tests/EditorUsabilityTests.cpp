@@ -33,7 +33,7 @@ namespace
         Editor& createOnScreen (const ScreenCase& c)
         {
             if (c.allSectionsOn)
-                state().setProperty (Editor::visibleSectionsProperty, allSections, nullptr);
+                state().setProperty (Sections::property, allSections, nullptr);
 
             state().setProperty (Editor::zoomProperty, c.zoom, nullptr);
             destroyEditor();
@@ -79,7 +79,7 @@ TEST_P (SizeRules, TheEditorAlwaysFitsTheDisplay)
 
     // a tab click resizes the editor, but its top-left corner stays put
     e.setTopLeftPosition (40, 30);
-    clickButton (e.getSectionButton (3));
+    clickButton (e.getSectionButton (Section::lfo2));
     EXPECT_EQ (e.getPosition(), juce::Point<int> (40, 30));
     EXPECT_TRUE (fits (e.getBounds(), c.userArea)) << "after a tab click";
 }
@@ -97,7 +97,7 @@ TEST_F (SizeRules, TheWorkedSizesStayWhereTheyFit)
     // too low for three rows at any width: the narrowest width that gives two
     auto& low = createOnScreen ({ "", { 0, 0, 1920, 600 }, 1.0f, true });
     EXPECT_EQ (low.getHeight(), 490);
-    EXPECT_GT (low.getSizeLimits().minWidth, Editor::minimumWidth);
+    EXPECT_GT (low.getSizeLimits().minWidth, EditorLayout::minimumWidth);
     EXPECT_EQ (low.computeHeightForWidth (low.getSizeLimits().minWidth), 490);
     EXPECT_GT (low.computeHeightForWidth (low.getSizeLimits().minWidth - 1), 490);
 
@@ -209,7 +209,7 @@ TEST_F (EditorFixture, EveryControlTellsWhatItDoesAndItsValueWithItsUnit)
             found = true;
 
     EXPECT_TRUE (found);
-    EXPECT_TRUE (juce::String (e.getSectionButton (1).getTooltip()).contains ("operators"));
+    EXPECT_TRUE (juce::String (e.getSectionButton (Section::operators).getTooltip()).contains ("operators"));
     EXPECT_TRUE (e.getRequestDumpButton().getTooltip().isNotEmpty());
 }
 
@@ -318,7 +318,7 @@ TEST_F (Undo, GesturesClearsAndReceivedSoundsAreStepsAndTheInstrumentFollows)
     set ("link_lfo2_fat", 1.0f);   // set without gestures, as host automation would: no step
     settle();
 
-    auto* viewport = dynamic_cast<juce::Viewport*> (e.getSectionPanel (Editor::linksSection));
+    auto* viewport = dynamic_cast<juce::Viewport*> (e.getSectionPanel (Section::links));
     ASSERT_NE (viewport, nullptr);
     auto* matrix = dynamic_cast<LinkMatrixComponent*> (viewport->getViewedComponent());
     ASSERT_NE (matrix, nullptr);

@@ -28,7 +28,7 @@ namespace
     class HostOut : public ProcessorFixture
     {
     protected:
-        HostOut()
+        HostOut() : ProcessorFixture (juce::AudioProcessor::wrapperType_VST3)   // HOST OUT works in a host
         {
             processor->setSendingWithoutAudioEnabled (false);
             midi.ensureSize (2048);   // as JUCE's VST3 wrapper does
@@ -44,6 +44,7 @@ namespace
 
             juce::AudioBuffer<float> audio (2, 512);
             processor->processBlock (audio, midi);
+            waitUntilWritten();   // what went to the direct output, written by the send thread
 
             std::vector<Event> output;
 
@@ -178,9 +179,12 @@ TEST_F (HostOut, WhatDoesNotFitTheHostsBufferWaitsForTheNextBlock)
 
 TEST_F (HostOut, TheStandaloneHasNoHostToRouteThrough)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    OrvaneControlAudioProcessor standalone (std::make_unique<VirtualInstrumentDeviceAccess>());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    const auto standaloneProcessor = [] {
+        const ScopedWrapperType type (juce::AudioProcessor::wrapperType_Standalone);
+        return std::make_unique<OrvaneControlAudioProcessor> (std::make_unique<VirtualInstrumentDeviceAccess>());
+    };
+    const auto owner = standaloneProcessor();
+    auto& standalone = *owner;
 
     standalone.getParameters().getParameter ("local_send_host_midi")->setValueNotifyingHost (1.0f);
     standalone.prepareToPlay (48000.0, 512);

@@ -53,15 +53,15 @@ namespace
             return processor->getDirectMidiInputId().isEmpty() && processor->getDirectMidiOutputId().isEmpty();
         }
 
-        OrvaneControlAudioProcessorEditor::MidiDeviceSection& deviceSection()
+        MidiDeviceSection& deviceSection()
         {
             return editor->getConfigPanel()->getMidiDeviceSection();
         }
 
         bool configPulses()
         {
-            editor->timerCallback();
-            return (bool) editor->getSectionButton (OrvaneControlAudioProcessorEditor::configSection).getProperties()["pulseButton"];
+            editor->updateTopBar();
+            return (bool) editor->getSectionButton (Section::config).getProperties()["pulseButton"];
         }
 
         OtherDevices* otherDevices = nullptr;
@@ -69,7 +69,7 @@ namespace
 
     juce::String notConnected()
     {
-        return OrvaneControlAudioProcessorEditor::MidiDeviceSection::getNotConnectedText (VirtualInstrument::deviceName);
+        return MidiDeviceSection::getNotConnectedText (VirtualInstrument::deviceName);
     }
 }
 

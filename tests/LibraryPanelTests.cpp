@@ -13,12 +13,6 @@ namespace
         return juce::File (ORVANE_TEST_FIXTURES).getChildFile (name);
     }
 
-    void saveImage (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
 
     class LibraryPanel : public EditorFixture
     {
@@ -53,7 +47,7 @@ namespace
 
         Editor& createEditorWithLibrary()
         {
-            state().setProperty (Editor::visibleSectionsProperty, 0x201, nullptr);   // MAIN and LIBRARY
+            state().setProperty (Sections::property, 0x201, nullptr);   // MAIN and LIBRARY
             auto& e = createEditor();
             EXPECT_TRUE (flushMessageQueue());
             return e;
@@ -91,6 +85,17 @@ namespace
             rowComponent->mouseUp (sectiontests::mouseAt (*rowComponent, centre));
         }
 
+        /** A double-click on a row, as the mouse delivers it: a click, then its second press. */
+        void doubleClickRow (int row)
+        {
+            clickRow (row);
+            auto& list = panel().getList();
+            auto* rowComponent = list.getComponentAt (juce::Point<int> (20, row * 18 + 9));
+            ASSERT_NE (rowComponent, nullptr);
+            const juce::Point<float> centre (20.0f, 9.0f);
+            rowComponent->mouseDoubleClick (sectiontests::mouseAt (*rowComponent, centre, juce::ModifierKeys::leftButtonModifier, 2));
+        }
+
         /** Answers every question of the panel with yes, and keeps what was asked. */
         void answerYes()
         {
@@ -120,7 +125,7 @@ TEST_F (LibraryPanel, WithLibraryOffTheLayoutIsPixelForPixelWhatItWas)
         const auto before = juce::ImageFileFormat::loadFrom (fixture (name));
         ASSERT_TRUE (before.isValid());
 
-        state().setProperty (Editor::visibleSectionsProperty, sections, nullptr);
+        state().setProperty (Sections::property, sections, nullptr);
         auto& e = createEditor (1920);
         ASSERT_TRUE (flushMessageQueue());
         const auto now = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
@@ -128,7 +133,7 @@ TEST_F (LibraryPanel, WithLibraryOffTheLayoutIsPixelForPixelWhatItWas)
         ASSERT_EQ (now.getBounds(), before.getBounds());
 
         // Everything under the top bar: the panels, where they were and as they were drawn.
-        const auto topBarBottom = Editor::outerMargin + Editor::topBarHeight + Editor::topBarGap;
+        const auto topBarBottom = EditorLayout::topAreaHeightFor (now.getWidth());
         auto differing = 0;
 
         for (int y = topBarBottom; y < now.getHeight(); ++y)
@@ -140,7 +145,7 @@ TEST_F (LibraryPanel, WithLibraryOffTheLayoutIsPixelForPixelWhatItWas)
     }
 }
 
-TEST_F (LibraryPanel, ShowsTheFolderFiltersAsOneTypesAndLoadsWithAClick)
+TEST_F (LibraryPanel, ShowsTheFolderFiltersAsOneTypesSelectsWithAClickAndLoadsWithADoubleClick)
 {
     addSound ("Warm Pad", "algorithm", 3.0f);
     const auto bass = addSound ("Deep Bass", "feedback", 40.0f);
@@ -155,9 +160,6 @@ TEST_F (LibraryPanel, ShowsTheFolderFiltersAsOneTypesAndLoadsWithAClick)
     type (panel().getSearchBox(), "pAD");
     EXPECT_EQ (shownNames(), juce::StringArray ({ "Pad of Glass", "Warm Pad" }));
     EXPECT_EQ (panel().getList().getListBoxModel()->getNumRows(), 2);
-
-    saveImage (e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f),
-               juce::File::getCurrentWorkingDirectory().getChildFile ("library-search.png"));
 
     // rows with names are drawn; the rows below them are empty
     const auto image = sectiontests::render (panel().getList());
@@ -182,20 +184,75 @@ TEST_F (LibraryPanel, ShowsTheFolderFiltersAsOneTypesAndLoadsWithAClick)
     type (panel().getSearchBox(), "bass");
     ASSERT_EQ (shownNames(), juce::StringArray ({ "Deep Bass" }));
 
-    // a click loads the sound, sends it as one dump and names it in the top bar
+    // a click selects the sound (and offers its name to rename it), and loads nothing
     settle();
     instrument->clearReceivedMessages();
+    const auto before = processor->getCurrentSoundBytes();
     clickRow (0);
+    settle();
+    EXPECT_EQ (panel().getList().getSelectedRow(), 0);
+    EXPECT_EQ (panel().getNameBox().getText(), "Deep Bass");
+    EXPECT_EQ (processor->getCurrentSoundBytes(), before);
+    EXPECT_TRUE (sentBytes().empty());
+
+    // a double-click loads the sound, sends it as one dump and names it in the top bar
+    doubleClickRow (0);
     settle();
     EXPECT_EQ (processor->getCurrentSoundBytes(), bass);
     EXPECT_EQ (sentBytes(), std::vector<Bytes> { bass });
-    e.timerCallback();
+    e.updateTopBar();
     EXPECT_EQ (e.getSoundName().getText(), "Deep Bass");
     EXPECT_EQ (panel().getNameBox().getText(), "Deep Bass");
 
     set ("glide", 3.0f);
-    e.timerCallback();
+    e.updateTopBar();
     EXPECT_EQ (e.getSoundName().getText(), "Deep Bass *");
+
+    // Return loads the selected sound too
+    panel().getSearchBox().setText ({}, true);
+    ASSERT_TRUE (flushMessageQueue());
+    ASSERT_EQ (shownNames()[1], "Lead");
+    panel().getList().selectRow (1);
+    panel().getList().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (keeper().getName(), "Lead");
+}
+
+TEST_F (LibraryPanel, TheCurrentSoundsNameFollowsRenamesDeletesAndReceivedSounds)
+{
+    addSound ("Bell", "algorithm", 3.0f);
+    addSound ("Reed", "feedback", 5.0f);
+    auto& e = createEditorWithLibrary();
+    answerYes();
+    const ScopedHome home (folder.getSiblingFile ("home"));   // no trash: deleted for good, when asked
+
+    doubleClickRow (0);
+    EXPECT_EQ (keeper().getName(), "Bell");
+
+    // renamed in the library: the sound on screen is called by its new name, and still marked
+    panel().getNameBox().clear();
+    type (panel().getNameBox(), "Glass Bell");
+    clickButton (panel().getRenameButton());
+    EXPECT_EQ (keeper().getName(), "Glass Bell");
+    e.updateTopBar();
+    EXPECT_EQ (e.getSoundName().getText(), "Glass Bell");
+    EXPECT_EQ (keeper().getFile(), folder.getChildFile ("Glass Bell.syx"));
+
+    // deleted: it has no name any more
+    panel().getList().selectRow (0);
+    clickButton (panel().getDeleteButton());
+    EXPECT_EQ (shownNames(), juce::StringArray ({ "Reed" }));
+    e.updateTopBar();
+    EXPECT_EQ (e.getSoundName().getText(), "Untitled");
+
+    // a sound from the instrument is named so, and no library sound is marked as current
+    doubleClickRow (0);
+    EXPECT_EQ (keeper().getName(), "Reed");
+    instrument->sendPatchDump();
+    instrument->waitUntilSent();
+    applyIncoming();
+    e.updateTopBar();
+    EXPECT_EQ (e.getSoundName().getText(), SoundKeeper::receivedName);
+    EXPECT_EQ (keeper().getFile(), juce::File());
 }
 
 TEST_F (LibraryPanel, StoreRenameAndDeleteThroughTheButtons)
@@ -211,7 +268,7 @@ TEST_F (LibraryPanel, StoreRenameAndDeleteThroughTheButtons)
     EXPECT_TRUE (folder.getChildFile ("Soft Bell.syx").existsAsFile());
     EXPECT_EQ (shownNames(), juce::StringArray ({ "Bell", "Soft Bell" }));
     EXPECT_TRUE (questions.isEmpty());
-    e.timerCallback();
+    e.updateTopBar();
     EXPECT_EQ (e.getSoundName().getText(), "Soft Bell");
 
     // STORE again under a name that is taken asks before replacing
@@ -260,7 +317,7 @@ TEST_F (LibraryPanel, ADroppedFileLoadsAndABComparesWithIt)
 
     e.filesDropped ({ text.getFullPathName(), folder.getChildFile ("Bell.syx").getFullPathName() }, 10, 10);
     EXPECT_EQ (processor->getCurrentSoundBytes(), bell);
-    e.timerCallback();
+    e.updateTopBar();
     EXPECT_EQ (e.getSoundName().getText(), "Bell");
     EXPECT_TRUE (e.getCompareButton().isEnabled());
 
@@ -268,7 +325,7 @@ TEST_F (LibraryPanel, ADroppedFileLoadsAndABComparesWithIt)
     const auto edited = processor->getCurrentSoundBytes();
     clickButton (e.getCompareButton());
     EXPECT_EQ (processor->getCurrentSoundBytes(), bell);
-    e.timerCallback();
+    e.updateTopBar();
     EXPECT_TRUE (e.getCompareButton().getToggleState());
     clickButton (e.getCompareButton());
     EXPECT_EQ (processor->getCurrentSoundBytes(), edited);
@@ -279,6 +336,6 @@ TEST_F (LibraryPanel, ADroppedFileLoadsAndABComparesWithIt)
     ASSERT_TRUE (junk.replaceWithText ("hello"));
     e.filesDropped ({ junk.getFullPathName() }, 10, 10);
     EXPECT_EQ (processor->getCurrentSoundBytes(), edited);
-    e.timerCallback();
+    e.updateTopBar();
     EXPECT_EQ (e.getStatusLine().getText(), "junk.syx holds no Orvane sound");
 }

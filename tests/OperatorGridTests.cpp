@@ -174,7 +174,7 @@ TEST_F (OperatorGridTest, BankBindsEightFadersOfItsOperator)
 
 TEST_F (OperatorGridTest, GridAndBankLayout)
 {
-    OrvaneControlAudioProcessorEditor::OperatorGridComponent grid (tree());
+    OperatorGridComponent grid (tree());
     grid.setSize (620, 212);
     ASSERT_EQ (grid.getNumBanks(), 4);
 
@@ -187,12 +187,13 @@ TEST_F (OperatorGridTest, GridAndBankLayout)
         EXPECT_EQ (grid.getBank (i).getTitle(), "OP " + juce::String (i + 1));
 
     auto& bank = grid.getBank (2);
-    // the envelope buttons under their ENV caption, and the rate scaling at the foot of the column
-    EXPECT_EQ (bank.getEnvelopeCaption().getBounds(), juce::Rectangle<int> (249, 23, 55, 11));
-    EXPECT_EQ (bank.getEnvelopeButton (0).getBounds(), juce::Rectangle<int> (246, 34, 58, 15));
-    EXPECT_EQ (bank.getEnvelopeButton (1).getBounds(), juce::Rectangle<int> (246, 50, 58, 15));
-    EXPECT_EQ (bank.getEnvelopeButton (2).getBounds(), juce::Rectangle<int> (246, 66, 58, 15));
-    EXPECT_EQ (bank.getRateScalingBox().getBounds(), juce::Rectangle<int> (260, 83, 44, 16));
+    // the envelope's graph (captioned ENV) under the title, its mode buttons under it, and the
+    // rate scaling at the foot of the column
+    EXPECT_EQ (bank.getEnvelopeGraph().getBounds(), juce::Rectangle<int> (246, 20, 58, 21));
+    EXPECT_EQ (bank.getEnvelopeButton (0).getBounds(), juce::Rectangle<int> (246, 42, 58, 14));
+    EXPECT_EQ (bank.getEnvelopeButton (1).getBounds(), juce::Rectangle<int> (246, 56, 58, 14));
+    EXPECT_EQ (bank.getEnvelopeButton (2).getBounds(), juce::Rectangle<int> (246, 70, 58, 14));
+    EXPECT_EQ (bank.getRateScalingBox().getBounds(), juce::Rectangle<int> (260, 85, 44, 14));
 
     for (int i = 0; i < 8; ++i)   // (300 - 58 - 3) / 8 = 29
         EXPECT_EQ (bank.getFader (i).getBounds(), juce::Rectangle<int> (4 + 29 * i, 4, 29, 95)) << i;
@@ -202,7 +203,7 @@ TEST_F (OperatorGridTest, GridAndBankLayout)
     EXPECT_EQ (grid.getBank (3).getBounds(), juce::Rectangle<int> (312, 108, 308, 103));
 
     bank.setSize (69, 100);   // inner width 61: the right column takes 58, no room for faders
-    EXPECT_EQ (bank.getEnvelopeButton (0).getBounds(), juce::Rectangle<int> (7, 34, 58, 15));
+    EXPECT_EQ (bank.getEnvelopeButton (0).getBounds(), juce::Rectangle<int> (7, 42, 58, 14));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (bank.getFader (i).getWidth(), 0) << i;
 }

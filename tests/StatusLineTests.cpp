@@ -14,8 +14,8 @@ namespace
         /** What the status line shows after two ticks of the editor's timer. */
         juce::String shownAfterTwoTicks()
         {
-            editor->timerCallback();
-            editor->timerCallback();
+            editor->updateTopBar();
+            editor->updateTopBar();
             return editor->getStatusLine().getText();
         }
     };
@@ -51,15 +51,26 @@ TEST_F (StatusLine, SaysWhatTheLinkIsDoing)
     EXPECT_TRUE (dispatchUntil ([&] { return shownAfterTwoTicks() == "instrument not connected"; }));
 }
 
-TEST_F (StatusLine, SitsBetweenTheTabsAndRequestDumpWithoutMovingThem)
+TEST_F (StatusLine, SitsBetweenTheTabsAndTheButtonsOrOnARowOfItsOwnUnderThem)
 {
-    auto& e = createEditor();
-    const auto status = e.getStatusLine().getBounds();
-    const auto lastTab = e.getSectionButton (OrvaneControlAudioProcessorEditor::numSections - 1).getBounds();
-
+    // wide enough for the whole top bar: on the tabs' row, between them and the buttons
+    state().setProperty (Sections::property, 0x1ff, nullptr);
+    auto& wide = createEditor();
+    auto status = wide.getStatusLine().getBounds();
+    auto lastTab = wide.getSectionButton (Section::library).getBounds();
     EXPECT_GE (status.getX(), lastTab.getRight());
-    EXPECT_LE (status.getRight(), e.getRequestDumpButton().getX());
-    EXPECT_EQ (e.getRequestDumpButton().getBounds().getY(), lastTab.getY());
+    EXPECT_LE (status.getRight(), wide.getTopBar().getUndoButton().getX());
+    EXPECT_EQ (wide.getRequestDumpButton().getBounds().getY(), lastTab.getY());
+
+    // narrower (MAIN and CONFIG): the name, the status line and the buttons wrap to a second
+    // row under the tabs, which stay where they were
+    state().setProperty (Sections::property, 0x101, nullptr);
+    auto& narrow = createEditor();
+    status = narrow.getStatusLine().getBounds();
+    EXPECT_EQ (narrow.getSectionButton (Section::library).getBounds(), lastTab);
+    EXPECT_GE (status.getY(), lastTab.getBottom());
+    EXPECT_GT (narrow.getRequestDumpButton().getY(), lastTab.getBottom());
+    EXPECT_LE (status.getRight(), narrow.getTopBar().getUndoButton().getX());
 }
 
 //==============================================================================

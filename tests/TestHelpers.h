@@ -11,7 +11,8 @@
 class ProcessorFixture : public ::testing::Test, public ProcessorRig
 {
 protected:
-    ProcessorFixture()
+    explicit ProcessorFixture (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Undefined)
+        : ProcessorRig (type)
     {
         instrument->setRecording (true);
     }

@@ -56,7 +56,7 @@ namespace
         {
             const auto section = parseNumber (item);
 
-            if (! section.has_value() || *section >= OrvaneControlAudioProcessorEditor::numSections)
+            if (! section.has_value() || *section >= Sections::count)
                 return std::nullopt;
 
             mask |= 1 << *section;
@@ -76,7 +76,7 @@ namespace
             std::optional<int> number;
 
             if (arg == "--all")
-                options.sections = (1 << OrvaneControlAudioProcessorEditor::numSections) - 1;
+                options.sections = (1 << Sections::count) - 1;
             else if (arg == "--connected")
                 options.connected = true;
             else if (arg == "--no-display")
@@ -137,7 +137,7 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI gui;
 
     OrvaneControlAudioProcessor processor (std::make_unique<VirtualInstrumentDeviceAccess>());
-    processor.getParameters().state.setProperty (OrvaneControlAudioProcessorEditor::visibleSectionsProperty,
+    processor.getParameters().state.setProperty (Sections::property,
                                                  options->sections, nullptr);
 
     if (options->connected)

@@ -32,7 +32,7 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     : processor (processorToUse),
       state (processorToUse.getParameters().state)
 {
-    midiDeviceSection = std::make_unique<OrvaneControlAudioProcessorEditor::MidiDeviceSection> (processor);
+    midiDeviceSection = std::make_unique<MidiDeviceSection> (processor);
     addAndMakeVisible (*midiDeviceSection);
 
     auto& tree = processor.getParameters();
@@ -74,7 +74,7 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
 void ConfigPanelComponent::describeHostOut (DescribedToggleButton& button)
 {
     // The standalone application has no host whose MIDI could carry the link.
-    const auto inHost = processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+    const auto inHost = processor.isInsideHost();
     button.setEnabled (inHost);
     button.describe = [&button, inHost] {
         return inHost ? juce::String ("In a DAW: also sends everything to the plug-in's MIDI output and reads the instrument's "

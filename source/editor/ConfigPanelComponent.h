@@ -2,7 +2,7 @@
 
 #include "editor/ConfigToggleControl.h"
 #include "editor/MainPanelControl.h"
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "editor/MidiDeviceSection.h"
 #include "editor/StateChoiceControl.h"
 
 #include <memory>
@@ -22,7 +22,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    OrvaneControlAudioProcessorEditor::MidiDeviceSection& getMidiDeviceSection() noexcept { return *midiDeviceSection; }
+    MidiDeviceSection& getMidiDeviceSection() noexcept { return *midiDeviceSection; }
     int getNumControls() const noexcept { return (int) controls.size(); }
     MainPanelControl& getControl (int index) noexcept { return *controls[(size_t) index]; }
     int getNumToggles() const noexcept { return (int) toggles.size(); }
@@ -38,7 +38,7 @@ private:
 
     OrvaneControlAudioProcessor& processor;
     juce::ValueTree state;
-    std::unique_ptr<OrvaneControlAudioProcessorEditor::MidiDeviceSection> midiDeviceSection;
+    std::unique_ptr<MidiDeviceSection> midiDeviceSection;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     std::vector<std::unique_ptr<ConfigToggleControl>> toggles;
     std::unique_ptr<StateChoiceControl> onConnectControl;

@@ -1,47 +1,57 @@
 #include "editor/EditorLayout.h"
 
-EditorLayout::EditorLayout (const std::array<bool, numSections>& visibleSections)
+#include "editor/TopBarGeometry.h"
+
+EditorLayout::EditorLayout (const Sections::Visible& visibleSections)
     : visible (visibleSections)
 {
 }
 
-std::vector<std::vector<int>> EditorLayout::computeSectionRows (int availableWidth) const
+int EditorLayout::topAreaHeightFor (int editorWidth)
 {
-    std::vector<std::vector<int>> rows;
-    std::vector<int> row;
+    return outerMargin + TopBarGeometry::heightFor (editorWidth - 2 * outerMargin) + topBarGap;
+}
+
+EditorLayout::Rows EditorLayout::computeSectionRows (int availableWidth) const
+{
+    Rows rows;
+    std::vector<Section> row;
     auto running = 0;
 
-    for (int i = 0; i < numSections; ++i)
+    for (const auto& info : Sections::table())
     {
-        if (! visible[(size_t) i])
+        if (! visible[(size_t) Sections::indexOf (info.section)])
             continue;
 
-        const auto width = sectionWidths[(size_t) i];
-
-        if (! row.empty() && juce::jmax (availableWidth, 1) < running + panelGap + width)
+        if (! row.empty() && juce::jmax (availableWidth, 1) < running + panelGap + info.panelWidth)
         {
             rows.push_back (std::move (row));
             row.clear();
             running = 0;
         }
 
-        running += row.empty() ? width : width + panelGap;
-        row.push_back (i);
+        running += row.empty() ? info.panelWidth : info.panelWidth + panelGap;
+        row.push_back (info.section);
     }
 
     if (! row.empty())
         rows.push_back (std::move (row));
 
     if (rows.empty())
-        rows.push_back ({ mainSection });
+        rows.push_back ({ Section::main });
 
     return rows;
 }
 
-int EditorLayout::computeContentHeight (int editorWidth) const
+int EditorLayout::computePanelsHeight (int editorWidth) const
 {
     const auto numRows = (int) computeSectionRows (editorWidth - 2 * outerMargin).size();
-    return juce::jmax (numRows, 1) * (rowHeight + rowGap) + 2 * outerMargin + topBarHeight + topBarGap - rowGap;
+    return juce::jmax (numRows, 1) * (rowHeight + rowGap) - rowGap + outerMargin;
+}
+
+int EditorLayout::computeContentHeight (int editorWidth) const
+{
+    return topAreaHeightFor (editorWidth) + computePanelsHeight (editorWidth);
 }
 
 int EditorLayout::computeWidthForBudget (int layoutBudget, int widthCeiling) const
@@ -53,7 +63,7 @@ int EditorLayout::computeWidthForBudget (int layoutBudget, int widthCeiling) con
         auto rowWidth = panelGap * ((int) row.size() - 1);
 
         for (auto section : row)
-            rowWidth += sectionWidths[(size_t) section];
+            rowWidth += Sections::info (section).panelWidth;
 
         widest = juce::jmax (widest, rowWidth);
     }
@@ -99,4 +109,9 @@ int EditorLayout::computeEditorHeight (int editorWidth, const Limits& limits) co
 int EditorLayout::constrainWidth (int requestedWidth, const Limits& limits) const
 {
     return juce::jlimit (limits.minWidth, juce::jmax (limits.minWidth, limits.maxWidth), requestedWidth);
+}
+
+juce::Rectangle<int> EditorLayout::smallestSize()
+{
+    return { minimumWidth, topAreaHeightFor (minimumWidth) + rowHeight + outerMargin };
 }

@@ -1,27 +1,26 @@
 #pragma once
 
+#include "editor/Section.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
 #include <limits>
-#include <optional>
 #include <vector>
 
-/** The arithmetic of the editor's layout: the visible sections placed into rows of fixed
-    height that wrap at the available width, the content height that follows, and the size
-    rules that keep the window within the display: the narrowest width allowed is the one
-    whose height still fits, and only when no width fits does the content scroll.
+/** The arithmetic of the editor's layout, in the content's own pixels (the editor is these,
+    zoomed): the top area (margin, top bar, gap), and under it the visible sections in rows of
+    fixed height that wrap at the available width; the heights that follow, and the size rules
+    that keep the window within the display: the narrowest width allowed is the one whose height
+    still fits, and only when no width fits do the panels scroll (under the top bar, which stays).
 
     Plain values, no components: the editor and its tests use it alike.
 */
 class EditorLayout
 {
 public:
-    static constexpr int numSections = 10;
-    static constexpr int mainSection = 0;
+    using Rows = std::vector<std::vector<Section>>;
 
     static constexpr int outerMargin = 8;
-    static constexpr int topBarHeight = 36;
     static constexpr int topBarGap = 4;
     static constexpr int rowHeight = 212;
     static constexpr int rowGap = 10;
@@ -29,14 +28,19 @@ public:
     static constexpr int minimumWidth = 850;
     static constexpr int noLimit = std::numeric_limits<int>::max() / 2;
 
-    static constexpr std::array<int, numSections> sectionWidths { 456, 620, 214, 214, 214, 160, 600, 540, 500, 460 };
+    explicit EditorLayout (const Sections::Visible& visibleSections);
 
-    explicit EditorLayout (const std::array<bool, numSections>& visibleSections);
+    /** The height of what stays on top at an editor width: the margin, the top bar and its gap. */
+    static int topAreaHeightFor (int editorWidth);
 
     /** The visible sections placed into rows no wider than the available width. */
-    std::vector<std::vector<int>> computeSectionRows (int availableWidth) const;
+    Rows computeSectionRows (int availableWidth) const;
 
-    /** The height the content needs at an editor width: the top bar and every row. */
+    /** The height the panels need under the top area at an editor width, the bottom margin
+        included. */
+    int computePanelsHeight (int editorWidth) const;
+
+    /** The height the whole content needs at an editor width: the top area and every row. */
     int computeContentHeight (int editorWidth) const;
 
     /** The width of the widest row when the rows are broken at the budget, with the margins;
@@ -55,12 +59,15 @@ public:
     Limits computeLimits (int maxWidth, int maxHeight) const;
 
     /** The editor's height at a width within the limits: the content's, or the largest height
-        when the content is taller (it then scrolls). */
+        when the content is taller (the panels then scroll). */
     int computeEditorHeight (int editorWidth, const Limits& limits) const;
 
     /** The nearest width to the one asked for that the limits allow and whose height fits. */
     int constrainWidth (int requestedWidth, const Limits& limits) const;
 
+    /** The smallest editor there is: the minimum width, the top area and one row. */
+    static juce::Rectangle<int> smallestSize();
+
 private:
-    std::array<bool, numSections> visible;
+    Sections::Visible visible;
 };

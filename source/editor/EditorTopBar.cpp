@@ -1,52 +1,69 @@
 #include "editor/EditorTopBar.h"
 
 #include "editor/ControlLookAndFeel.h"
+#include "editor/EditorLayout.h"
 #include "editor/LogoImage.h"
 #include "editor/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
-EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, juce::Component& parent,
-                            std::function<void (int)> sectionClicked)
+namespace
+{
+    const juce::String undoGlyph { juce::CharPointer_UTF8 ("\xe2\x86\xb6") };   // an arrow turning back
+    const juce::String redoGlyph { juce::CharPointer_UTF8 ("\xe2\x86\xb7") };
+}
+
+EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, std::function<void (Section)> sectionClicked)
     : processor (processorToShow)
 {
+    // Clicks between the parts reach the editor behind (its context menu).
+    setInterceptsMouseClicks (false, true);
+
     logo.setImage (LogoImage::createImage(), juce::RectanglePlacement (juce::RectanglePlacement::xLeft
                                                                        | juce::RectanglePlacement::yMid
                                                                        | juce::RectanglePlacement::onlyReduceInSize));
-    parent.addAndMakeVisible (logo);
+    addAndMakeVisible (logo);
 
-    for (int i = 0; i < numSections; ++i)
+    for (const auto& info : Sections::table())
     {
-        auto& button = sectionButtons[(size_t) i];
+        auto& button = getSectionButton (info.section);
         button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-        button.setButtonText (EditorSections::names[(size_t) i]);
-        button.setTooltip (EditorSections::descriptions[(size_t) i]);
+        button.setButtonText (info.name);
+        button.setTooltip (info.tooltip);
         button.setClickingTogglesState (true);
-        button.onClick = [sectionClicked, i] { sectionClicked (i); };
-        parent.addAndMakeVisible (button);
+        button.onClick = [sectionClicked, section = info.section] { sectionClicked (section); };
+        addAndMakeVisible (button);
     }
 
     soundName.getSoundToDrag = [this] {
         return SoundNameLabel::Sound { SoundFile::fileNameFor (processor.getSoundKeeper().getName()), processor.getCurrentSoundBytes() };
     };
-    parent.addAndMakeVisible (soundName);
+    addAndMakeVisible (soundName);
 
     statusLine.setJustificationType (juce::Justification::centred);
     statusLine.setColour (juce::Label::textColourId, Palette::textDim);
     statusLine.setFont (getStatusFont());
     statusLine.setMinimumHorizontalScale (0.7f);
     statusLine.setInterceptsMouseClicks (false, false);
-    parent.addAndMakeVisible (statusLine);
+    addAndMakeVisible (statusLine);
 
+    makeActionButton (undoButton, undoGlyph, "Undo");
+    makeActionButton (redoButton, redoGlyph, "Redo");
     makeActionButton (compareButton, "A/B", "Switches between your edited sound and the one last received or loaded");
     makeActionButton (requestDumpButton, "REQUEST DUMP", "Asks the instrument for its whole sound, which then replaces the one on screen");
     makeActionButton (pushAllButton, "PUSH ALL", "Sends the whole sound on screen to the instrument");
+    undoButton.onClick = [this] { processor.getEditHistory().undo(); };
+    redoButton.onClick = [this] { processor.getEditHistory().redo(); };
     compareButton.onClick = [this] { processor.swapCompareSound(); };
     requestDumpButton.onClick = [this] { processor.requestPatchDump(); };
     pushAllButton.onClick = [this] { processor.pushPatchDump(); };
 
-    for (auto* button : { &compareButton, &requestDumpButton, &pushAllButton })
-        parent.addAndMakeVisible (*button);
+    for (auto* button : { &undoButton, &redoButton, &compareButton, &requestDumpButton, &pushAllButton })
+        addAndMakeVisible (*button);
+
+    updateUndoButtons();
 }
+
+EditorTopBar::~EditorTopBar() = default;
 
 void EditorTopBar::makeActionButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
 {
@@ -55,32 +72,48 @@ void EditorTopBar::makeActionButton (juce::TextButton& button, const juce::Strin
     button.setTooltip (tooltip);
 }
 
-void EditorTopBar::showSections (const EditorSections::Visible& visible)
+void EditorTopBar::showSections (const Sections::Visible& visible)
 {
-    for (size_t i = 0; i < sectionButtons.size(); ++i)
-        sectionButtons[i].setToggleState (visible[i], juce::dontSendNotification);
+    for (const auto& info : Sections::table())
+        getSectionButton (info.section).setToggleState (visible[(size_t) Sections::indexOf (info.section)], juce::dontSendNotification);
 }
 
-void EditorTopBar::layOut (juce::Rectangle<int> bar)
+juce::TextButton& EditorTopBar::buttonAt (TopBarGeometry::Button button) noexcept
 {
-    // The logo gives way first where the bar is narrow, so that the name keeps some room.
-    auto fixedWidth = pushAllSlotWidth + requestDumpSlotWidth + compareSlotWidth + minimumNameSlotWidth;
+    switch (button)
+    {
+        case TopBarGeometry::Button::pushAll: return pushAllButton;
+        case TopBarGeometry::Button::requestDump: return requestDumpButton;
+        case TopBarGeometry::Button::compare: return compareButton;
+        case TopBarGeometry::Button::redo: return redoButton;
+        case TopBarGeometry::Button::undo: return undoButton;
+    }
 
-    for (const auto slot : tabSlotWidths)
-        fixedWidth += slot;
+    return pushAllButton;
+}
 
-    const auto logoWidth = juce::jlimit (0, logoSlotWidth, bar.getWidth() - fixedWidth);
-    logo.setVisible (logoWidth >= 40);
-    logo.setBounds (bar.removeFromLeft (logoWidth));
+void EditorTopBar::resized()
+{
+    // The bar lies within the editor's margins; the tabs' places never depend on the width.
+    auto bar = getLocalBounds().reduced (EditorLayout::outerMargin, 0).withTrimmedTop (EditorLayout::outerMargin);
+    auto firstRow = bar.removeFromTop (TopBarGeometry::rowHeight);
+    logo.setBounds (firstRow.removeFromLeft (TopBarGeometry::logoWidth));
 
-    for (size_t i = 0; i < sectionButtons.size(); ++i)
-        sectionButtons[i].setBounds (bar.removeFromLeft (tabSlotWidths[i]).reduced (2));
+    for (const auto& info : Sections::table())
+        getSectionButton (info.section).setBounds (firstRow.removeFromLeft (info.tabWidth).reduced (2));
 
-    pushAllButton.setBounds (bar.removeFromRight (pushAllSlotWidth).reduced (2));
-    requestDumpButton.setBounds (bar.removeFromRight (requestDumpSlotWidth).reduced (2));
-    compareButton.setBounds (bar.removeFromRight (compareSlotWidth).reduced (2));
+    auto rest = firstRow;
 
-    auto nameAndStatus = bar.reduced (4, 0);
+    if (bar.getWidth() < TopBarGeometry::singleRowWidth())
+    {
+        bar.removeFromTop (TopBarGeometry::rowGap);
+        rest = bar.removeFromTop (TopBarGeometry::rowHeight);
+    }
+
+    for (size_t i = 0; i < TopBarGeometry::buttonWidths.size(); ++i)
+        buttonAt ((TopBarGeometry::Button) i).setBounds (rest.removeFromRight (TopBarGeometry::buttonWidths[i]).reduced (2));
+
+    auto nameAndStatus = rest.reduced (4, 0);
     soundName.setBounds (nameAndStatus.removeFromTop (nameAndStatus.getHeight() / 2));
     statusLine.setBounds (nameAndStatus);
 }
@@ -91,12 +124,29 @@ void EditorTopBar::update()
     soundName.setText (processor.getSoundKeeper().getDisplayName());
     compareButton.setEnabled (processor.canCompareSounds());
     compareButton.setToggleState (! processor.isShowingEditedSound(), juce::dontSendNotification);
+    updateUndoButtons();
 
-    const auto needsAttention = processor.getDirectMidiInputId().isEmpty() || processor.getDirectMidiOutputId().isEmpty();
-    auto& tab = sectionButtons[(size_t) configSection];
-    tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
-    tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0);
-    tab.repaint();
+    const auto needsAttention = ! processor.isDirectMidiInputOpen() || ! processor.isDirectMidiOutputOpen();
+    auto& tab = getSectionButton (Section::config);
+    const auto amount = needsAttention ? pulseAmountAt (juce::Time::getMillisecondCounter()) : 0.0;
+
+    // Repainted only when its look changes: an idle editor with both devices open draws nothing.
+    if ((bool) tab.getProperties()[ControlLookAndFeel::pulseButtonProperty] != needsAttention
+        || ! juce::approximatelyEqual ((double) tab.getProperties()[ControlLookAndFeel::pulseAmountProperty], amount))
+    {
+        tab.getProperties().set (ControlLookAndFeel::pulseButtonProperty, needsAttention);
+        tab.getProperties().set (ControlLookAndFeel::pulseAmountProperty, amount);
+        tab.repaint();
+    }
+}
+
+void EditorTopBar::updateUndoButtons()
+{
+    const auto& history = processor.getEditHistory();
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+    undoButton.setTooltip (history.canUndo() ? "Undo \"" + history.getUndoDescription() + "\" (Ctrl+Z)" : "Nothing to undo");
+    redoButton.setTooltip (history.canRedo() ? "Redo \"" + history.getRedoDescription() + "\" (Ctrl+Shift+Z)" : "Nothing to redo");
 }
 
 double EditorTopBar::pulseAmountAt (juce::uint32 milliseconds) noexcept

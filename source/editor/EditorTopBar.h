@@ -1,7 +1,8 @@
 #pragma once
 
-#include "editor/EditorSections.h"
+#include "editor/Section.h"
 #include "editor/SoundNameLabel.h"
+#include "editor/TopBarGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,56 +11,51 @@
 
 class OrvaneControlAudioProcessor;
 
-/** The editor's top bar: the logo, a tab per section, the sound's name over the status line,
-    and the A/B, REQUEST DUMP and PUSH ALL buttons. While the processor has no open direct MIDI
-    input or output, the CONFIG tab pulses.
+/** The editor's top bar, which stays in place while the panels scroll under it: the logo, a
+    tab per section, the sound's name over the status line, and the undo, redo, A/B, REQUEST DUMP
+    and PUSH ALL buttons. While the processor has no open direct MIDI input or output, the CONFIG
+    tab pulses.
 
-    Not a component of its own: its parts sit on the component given (the editor's content), so
-    that they scroll and zoom with the panels.
+    The logo and the tabs keep their places whatever the width; the name and the buttons follow
+    on the same row where there is room (TopBarGeometry), otherwise on a second row.
 */
-class EditorTopBar
+class EditorTopBar : public juce::Component
 {
 public:
-    static constexpr int numSections = EditorSections::numSections;
-    static constexpr int configSection = 8;
-    static constexpr std::array<int, numSections> tabSlotWidths { 50, 82, 48, 48, 48, 44, 44, 58, 64, 70 };
-    static constexpr int logoSlotWidth = 148;   // less where the bar is narrow, down to none
-    static constexpr int compareSlotWidth = 44;
-    static constexpr int requestDumpSlotWidth = 104;
-    static constexpr int pushAllSlotWidth = 84;
-    static constexpr int minimumNameSlotWidth = 120;
-
     /** The tabs call back with the section whose tab was clicked. */
-    EditorTopBar (OrvaneControlAudioProcessor& processor, juce::Component& parent, std::function<void (int)> sectionClicked);
+    EditorTopBar (OrvaneControlAudioProcessor& processor, std::function<void (Section)> sectionClicked);
+    ~EditorTopBar() override;
 
-    void showSections (const EditorSections::Visible& visible);
+    void showSections (const Sections::Visible& visible);
+    void resized() override;
 
-    /** Places the parts within the bar's area. */
-    void layOut (juce::Rectangle<int> bar);
-
-    /** Brings the status line, the name, A/B and the CONFIG tab's pulse up to date. */
+    /** Brings the status line, the name, A/B, undo and redo, and the CONFIG tab's pulse up to date. */
     void update();
 
     /** The CONFIG tab's pulse: a triangle from 0 up to 1 and back over 1.1 seconds. */
     static double pulseAmountAt (juce::uint32 milliseconds) noexcept;
 
-    juce::TextButton& getSectionButton (int section) noexcept { return sectionButtons[(size_t) section]; }
+    juce::TextButton& getSectionButton (Section section) noexcept { return sectionButtons[(size_t) Sections::indexOf (section)]; }
     juce::TextButton& getRequestDumpButton() noexcept { return requestDumpButton; }
     juce::TextButton& getPushAllButton() noexcept { return pushAllButton; }
     juce::TextButton& getCompareButton() noexcept { return compareButton; }
+    juce::TextButton& getUndoButton() noexcept { return undoButton; }
+    juce::TextButton& getRedoButton() noexcept { return redoButton; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
     SoundNameLabel& getSoundName() noexcept { return soundName; }
     juce::ImageComponent& getLogo() noexcept { return logo; }
 
 private:
     static void makeActionButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
+    void updateUndoButtons();
+    juce::TextButton& buttonAt (TopBarGeometry::Button button) noexcept;
 
     OrvaneControlAudioProcessor& processor;
     juce::ImageComponent logo;
-    std::array<juce::TextButton, numSections> sectionButtons;
+    std::array<juce::TextButton, Sections::count> sectionButtons;
     SoundNameLabel soundName;
     juce::Label statusLine;   // what the link to the instrument is doing
-    juce::TextButton compareButton, requestDumpButton, pushAllButton;
+    juce::TextButton undoButton, redoButton, compareButton, requestDumpButton, pushAllButton;
 
-    JUCE_DECLARE_NON_COPYABLE (EditorTopBar)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorTopBar)
 };

@@ -1,16 +1,16 @@
 #include "editor/EditorWindowWatcher.h"
 
-OrvaneControlAudioProcessorEditor::WindowWatcher::WindowWatcher (OrvaneControlAudioProcessorEditor& editorToRelayout)
-    : editor (editorToRelayout)
+EditorWindowWatcher::EditorWindowWatcher (std::function<void()> windowResized)
+    : onWindowResized (std::move (windowResized))
 {
 }
 
-OrvaneControlAudioProcessorEditor::WindowWatcher::~WindowWatcher()
+EditorWindowWatcher::~EditorWindowWatcher()
 {
     watch (nullptr);
 }
 
-void OrvaneControlAudioProcessorEditor::WindowWatcher::watch (juce::Component* window)
+void EditorWindowWatcher::watch (juce::Component* window)
 {
     if (window == watched.getComponent())
         return;
@@ -24,12 +24,12 @@ void OrvaneControlAudioProcessorEditor::WindowWatcher::watch (juce::Component* w
         window->addComponentListener (this);
 }
 
-void OrvaneControlAudioProcessorEditor::WindowWatcher::componentMovedOrResized (juce::Component& window, bool, bool wasResized)
+void EditorWindowWatcher::componentMovedOrResized (juce::Component& window, bool, bool wasResized)
 {
     if (! wasResized || keepingOnScreen)
         return;
 
-    editor.resized();
+    onWindowResized();
 
     const auto bounds = window.getBounds();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds);

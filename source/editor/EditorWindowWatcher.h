@@ -1,24 +1,26 @@
 #pragma once
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 /** Watches a window that wraps the editor (the standalone application's): when the window
-    follows a new editor size, the editor lays itself out again for the width the window now
+    follows a new editor size, the editor lays itself out again for the size the window now
     has, and a window that would reach past its display is moved back onto it, only as far as
     it has to, so that its top-left corner otherwise stays where the user put it.
 */
-class OrvaneControlAudioProcessorEditor::WindowWatcher final : private juce::ComponentListener
+class EditorWindowWatcher final : private juce::ComponentListener
 {
 public:
-    explicit WindowWatcher (OrvaneControlAudioProcessorEditor& editorToRelayout);
-    ~WindowWatcher() override;
+    explicit EditorWindowWatcher (std::function<void()> windowResized);
+    ~EditorWindowWatcher() override;
 
     void watch (juce::Component* window);
 
 private:
     void componentMovedOrResized (juce::Component& window, bool wasMoved, bool wasResized) override;
 
-    OrvaneControlAudioProcessorEditor& editor;
+    std::function<void()> onWindowResized;
     juce::Component::SafePointer<juce::Component> watched;
     bool keepingOnScreen = false;
 };

@@ -210,13 +210,21 @@ void LibraryPanelComponent::paintListBoxItem (int row, juce::Graphics& g, int wi
     if (selected)
         g.fillAll (Palette::blue.withAlpha (0.45f));
 
-    const auto isCurrent = entry->name == processor.getSoundKeeper().getName();
+    const auto& keeper = processor.getSoundKeeper();
+    const auto isCurrent = entry->name == keeper.getName() && entry->file == keeper.getFile();
     g.setColour (isCurrent ? Palette::orange : Palette::text);
     g.setFont (getStatusFont().withHeight (13.0f));
     g.drawFittedText (entry->name, 6, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
 }
 
 void LibraryPanelComponent::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    // A click selects (to rename or delete it); the name box offers the sound's name.
+    if (const auto* entry = getEntryAt (row))
+        nameBox.setText (entry->dumpsInFile > 1 ? SoundFile::nameOf (entry->file) : entry->name, false);
+}
+
+void LibraryPanelComponent::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
     loadRow (row);
 }
@@ -229,8 +237,8 @@ void LibraryPanelComponent::returnKeyPressed (int row)
 juce::String LibraryPanelComponent::getTooltipForRow (int row)
 {
     if (const auto* entry = getEntryAt (row))
-        return entry->dumpsInFile > 1 ? "Sound " + juce::String (entry->indexInFile + 1) + " of " + entry->file.getFileName() + "; click to load it"
-                                      : entry->file.getFileName() + "; click to load it";
+        return entry->dumpsInFile > 1 ? "Sound " + juce::String (entry->indexInFile + 1) + " of " + entry->file.getFileName() + "; double-click or Return loads it"
+                                      : entry->file.getFileName() + "; double-click or Return loads it";
 
     return {};
 }
@@ -295,6 +303,10 @@ void LibraryPanelComponent::renameSelected()
     const auto result = getLibrary().rename (*entry, newName);
     processor.showNote (result.wasOk() ? "Renamed " + oldFile.getFileName() + " to " + SoundFile::fileNameFor (newName)
                                        : result.getErrorMessage());
+
+    if (result.wasOk())
+        processor.getSoundKeeper().fileRenamed (oldFile, oldFile.getSiblingFile (SoundFile::fileNameFor (newName)));
+
     refresh();
 }
 
@@ -311,11 +323,15 @@ void LibraryPanelComponent::deleteSelected()
     const auto entry = *selected;
     const auto safeThis = juce::Component::SafePointer<LibraryPanelComponent> (this);
 
-    const auto finish = [safeThis] (const juce::Result& result, const juce::String& done) {
+    const auto finish = [safeThis, entry] (const juce::Result& result, const juce::String& done) {
         if (safeThis == nullptr)
             return;
 
         safeThis->processor.showNote (result.wasOk() ? done : result.getErrorMessage());
+
+        if (result.wasOk())
+            safeThis->processor.getSoundKeeper().fileRemoved (entry.file);
+
         safeThis->refresh();
     };
 

@@ -11,8 +11,9 @@
 class OrvaneControlAudioProcessor;
 
 /** The LIBRARY section, 460 x 212 in the editor: the sounds of the user's library folder,
-    filtered by the search box as one types; a click on a sound loads it (and sends it). The
-    name box names what STORE saves and what RENAME renames the selected sound to. DELETE moves
+    filtered by the search box as one types; a click selects a sound, a double-click or Return
+    loads it (and sends it). The name box names what STORE saves and what RENAME renames the
+    selected sound to; the current sound is marked, and its name follows a rename or a delete. DELETE moves
     the selected sound's file to the trash; OPEN... loads any .syx file, SAVE... saves the
     current sound anywhere, FOLDER... chooses the library's folder.
 
@@ -56,6 +57,7 @@ private:
     int getNumRows() override { return (int) shown.size(); }
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
     void returnKeyPressed (int row) override;
     juce::String getTooltipForRow (int row) override;
     void timerCallback() override;

@@ -29,9 +29,11 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
     }
     else
     {
-        slider = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+        slider = std::make_unique<ValueSlider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 14);   // click the value to type one
         slider->setRange (spec->minValue, spec->maxValue, spec->kind == ParameterKind::Float ? 0.01 : 1.0);
+        slider->setWheelSteps (spec->kind == ParameterKind::Float ? 0.1 : 1.0, spec->kind == ParameterKind::Float ? 0.01 : 1.0);
+        slider->describeValue = [entry = spec] (double value) { return ParameterDescriptions::formatValueWithUnit (*entry, value); };
         slider->setMouseDragSensitivity (150);
         slider->setDoubleClickReturnValue (true, spec->defaultValue);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EntryActivity.h"
+#include "editor/ValueSlider.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,7 +41,7 @@ public:
     juce::Label& getLabel() noexcept { return label; }
 
     /** The knob, or nullptr for a drop-down. */
-    juce::Slider* getSlider() noexcept { return slider.get(); }
+    ValueSlider* getSlider() noexcept { return slider.get(); }
 
     /** The drop-down list, or nullptr for a knob. */
     juce::ComboBox* getComboBox() noexcept { return comboBox.get(); }
@@ -59,7 +60,7 @@ private:
     const ParameterSpec* spec = nullptr;
     Style style;
     juce::Label label;
-    std::unique_ptr<juce::Slider> slider;
+    std::unique_ptr<ValueSlider> slider;
     std::unique_ptr<juce::ComboBox> comboBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBoxAttachment;

@@ -10,7 +10,7 @@ namespace
     constexpr int firstDeviceItemId = 2;
 }
 
-OrvaneControlAudioProcessorEditor::MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToControl)
+MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToControl)
     : processor (processorToControl)
 {
     for (auto* label : { &inputLabel, &outputLabel })
@@ -40,12 +40,12 @@ OrvaneControlAudioProcessorEditor::MidiDeviceSection::MidiDeviceSection (OrvaneC
     processor.getDeviceStateBroadcaster().addChangeListener (this);
 }
 
-OrvaneControlAudioProcessorEditor::MidiDeviceSection::~MidiDeviceSection()
+MidiDeviceSection::~MidiDeviceSection()
 {
     processor.getDeviceStateBroadcaster().removeChangeListener (this);
 }
 
-void OrvaneControlAudioProcessorEditor::MidiDeviceSection::refreshDeviceLists()
+void MidiDeviceSection::refreshDeviceLists()
 {
     const auto wasUpdating = updating;
     updating = true;
@@ -65,7 +65,7 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::refreshDeviceLists()
     updating = wasUpdating;
 }
 
-void OrvaneControlAudioProcessorEditor::MidiDeviceSection::fillBox (juce::ComboBox& box,
+void MidiDeviceSection::fillBox (juce::ComboBox& box,
                                                                     const juce::Array<juce::MidiDeviceInfo>& devices,
                                                                     const juce::String& currentId,
                                                                     const juce::String& rememberedId,
@@ -100,12 +100,12 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::fillBox (juce::ComboB
     box.setColour (juce::ComboBox::textColourId, selectedId == offItemId || missing ? Palette::red : Palette::text);
 }
 
-juce::String OrvaneControlAudioProcessorEditor::MidiDeviceSection::getNotConnectedText (const juce::String& name)
+juce::String MidiDeviceSection::getNotConnectedText (const juce::String& name)
 {
     return name + " (not connected)";
 }
 
-juce::String OrvaneControlAudioProcessorEditor::MidiDeviceSection::findChosenIdentifier (const juce::ComboBox& box,
+juce::String MidiDeviceSection::findChosenIdentifier (const juce::ComboBox& box,
                                                                                          const juce::Array<juce::MidiDeviceInfo>& devices,
                                                                                          const juce::String& rememberedId)
 {
@@ -120,7 +120,7 @@ juce::String OrvaneControlAudioProcessorEditor::MidiDeviceSection::findChosenIde
     return {};
 }
 
-void OrvaneControlAudioProcessorEditor::MidiDeviceSection::inputChosen()
+void MidiDeviceSection::inputChosen()
 {
     if (updating)
         return;
@@ -130,7 +130,7 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::inputChosen()
     refreshDeviceLists();
 }
 
-void OrvaneControlAudioProcessorEditor::MidiDeviceSection::outputChosen()
+void MidiDeviceSection::outputChosen()
 {
     if (updating)
         return;
@@ -140,7 +140,7 @@ void OrvaneControlAudioProcessorEditor::MidiDeviceSection::outputChosen()
     refreshDeviceLists();
 }
 
-void OrvaneControlAudioProcessorEditor::MidiDeviceSection::resized()
+void MidiDeviceSection::resized()
 {
     const auto width = getWidth();
     const auto height = getHeight();

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
-
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class OrvaneControlAudioProcessor;
 
 /** The MIDI IN and MIDI OUT boxes and the REFRESH button: chooses the processor's direct
     MIDI devices. A box shows "OFF" in red while its direction has no open device.
 */
-class OrvaneControlAudioProcessorEditor::MidiDeviceSection : public juce::Component, private juce::ChangeListener
+class MidiDeviceSection : public juce::Component, private juce::ChangeListener
 {
 public:
     explicit MidiDeviceSection (OrvaneControlAudioProcessor& processorToControl);

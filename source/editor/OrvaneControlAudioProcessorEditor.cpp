@@ -2,17 +2,10 @@
 
 #include "editor/ConfigPanelComponent.h"
 #include "editor/ControlLookAndFeel.h"
-#include "editor/EditorBoundsConstrainer.h"
-#include "editor/EditorWindowWatcher.h"
+#include "editor/EditorKeys.h"
 #include "editor/LibraryPanelComponent.h"
 #include "editor/MainPanelComponent.h"
-#include "editor/MidiDeviceSection.h"
 #include "editor/Palette.h"
-#include "editor/sections/ArpPanelComponent.h"
-#include "editor/sections/LfoModuleComponent.h"
-#include "editor/sections/LinkMatrixComponent.h"
-#include "editor/sections/OperatorGridComponent.h"
-#include "editor/sections/SeqPanelComponent.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 #include <algorithm>
@@ -21,29 +14,10 @@ const juce::Identifier OrvaneControlAudioProcessorEditor::zoomProperty { "editor
 
 namespace
 {
-    constexpr int layoutBudgetWithoutDisplay = 3184;
-    constexpr int widthCeilingWithoutDisplay = 3200;
-    constexpr int smallestScreenWidth = 874;
-
-    constexpr std::array<int, 6> zoomSteps { 75, 100, 125, 150, 175, 200 };
-
-    std::optional<juce::Rectangle<int>> findUsableDisplayArea (const juce::Component& component)
-    {
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-        const auto screenBounds = component.getScreenBounds();
-        const auto* display = screenBounds.isEmpty() ? displays.getPrimaryDisplay()
-                                                     : displays.getDisplayForRect (screenBounds);
-
-        if (display == nullptr)
-            return std::nullopt;
-
-        return display->userArea;
-    }
-
     OrvaneControlAudioProcessorEditor::UsableAreaSource areaFromWidth (OrvaneControlAudioProcessorEditor::UsableWidthSource widthSource)
     {
         if (! widthSource)
-            return findUsableDisplayArea;
+            return {};
 
         // a display known only by its width has no height to fit
         return [widthSource] (const juce::Component& c) -> std::optional<juce::Rectangle<int>> {
@@ -66,37 +40,41 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
                                                                       UsableAreaSource usableAreaSource)
     : AudioProcessorEditor (processorToEdit),
       processor (processorToEdit),
-      usableArea (usableAreaSource ? std::move (usableAreaSource) : UsableAreaSource (findUsableDisplayArea))
+      insideHost (processorToEdit.isInsideHost()),
+      lookAndFeel (std::make_unique<ControlLookAndFeel>()),
+      sizeRules (*this, std::move (usableAreaSource), insideHost),
+      fileDrop (*this, processorToEdit.getSoundKeeper())
 {
-    setWantsKeyboardFocus (true);   // undo and redo keys
-    lookAndFeel = std::make_unique<ControlLookAndFeel>();
+    setWantsKeyboardFocus (true);   // undo, redo and zoom keys
     setLookAndFeel (lookAndFeel.get());
     setOpaque (true);
 
+    addAndMakeVisible (topBar);
     contentViewport.setViewedComponent (&content, false);
     contentViewport.setScrollBarsShown (false, false);
 
-    // Clicks on empty places reach the editor (its context menu holds the zoom).
+    // Clicks on empty places reach the editor (its context menu holds the zoom); so does the
+    // wheel, which scrolls the panels (EditorKeys, mouseWheelMove).
     contentViewport.setInterceptsMouseClicks (false, true);
     content.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (contentViewport);
 
-    sectionVisible = EditorSections::restore (processor.getParameters().state);
+    sectionVisible = Sections::restore (processor.getParameters().state);
     topBar.showSections (sectionVisible);
-    createPanels();
 
-    for (int section = 0; section < numSections; ++section)
-        if (auto* panel = getSectionPanel (section))
+    for (const auto& info : Sections::table())
+        if (auto* panel = panels.get (info.section))
             content.addAndMakeVisible (*panel);
 
     if (const auto stored = processor.getParameters().state[zoomProperty]; ! stored.isVoid())
-        zoom = juce::jlimit (minimumZoom, maximumZoom, (float) stored);
+        sizeRules.setZoom (sizeRules.largestFittingZoom ((float) stored));
+    else
+        sizeRules.setZoom (sizeRules.largestFittingZoom (1.0f));
 
     applyZoom();
 
-    boundsConstrainer = std::make_unique<EditorBoundsConstrainer> (*this);
-    boundsConstrainer->updateLimits (computePreferredWidth());
-    setConstrainer (boundsConstrainer.get());
+    boundsConstrainer.updateLimits (sizeRules.toPhysical (computePreferredWidth()));
+    setConstrainer (&boundsConstrainer);
     setResizable (true, true);
 
     applyVisibleSections();
@@ -105,93 +83,64 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     startTimer (50);
 }
 
-void OrvaneControlAudioProcessorEditor::parentHierarchyChanged()
-{
-    if (windowWatcher == nullptr)
-        windowWatcher = std::make_unique<WindowWatcher> (*this);
-
-    auto* window = getTopLevelComponent();
-    windowWatcher->watch (window != this ? window : nullptr);
-}
-
 OrvaneControlAudioProcessorEditor::~OrvaneControlAudioProcessorEditor()
 {
-    windowWatcher.reset();
+    windowWatcher.watch (nullptr);
     stopTimer();
     setConstrainer (nullptr);
     setLookAndFeel (nullptr);
 }
 
-void OrvaneControlAudioProcessorEditor::createPanels()
+void OrvaneControlAudioProcessorEditor::parentHierarchyChanged()
 {
-    auto& tree = processor.getParameters();
+    auto* window = getTopLevelComponent();
+    windowWatcher.watch (window != this ? window : nullptr);
 
-    mainPanel = std::make_unique<MainPanelComponent> (tree);
-    operatorGrid = std::make_unique<OperatorGridComponent> (tree);
-
-    for (size_t i = 0; i < lfoModules.size(); ++i)
-        lfoModules[i] = std::make_unique<LfoModuleComponent> (tree, (int) i);
-
-    arpPanel = std::make_unique<ArpPanelComponent> (tree);
-    seqPanel = std::make_unique<SeqPanelComponent> (tree);
-
-    linkViewport = std::make_unique<juce::Viewport>();
-    linkViewport->setScrollBarsShown (false, false);
-    linkMatrix = std::make_unique<LinkMatrixComponent> (tree);
-    linkMatrix->performAsOneEdit = [this] (const std::function<void()>& edits) {
-        const EditHistory::ScopedStep step (processor.getEditHistory(), "Clear links");
-        edits();
-    };
-    linkMatrix->setSize (sectionWidths[(size_t) linksSection], rowHeight);
-    linkViewport->setViewedComponent (linkMatrix.get(), false);
-
-    configPanel = std::make_unique<ConfigPanelComponent> (processor);
-    libraryPanel = std::make_unique<LibraryPanelComponent> (processor);
+    // Inside a window of ours its frame and title bar are known now: the size rules apply again
+    // with them (until now the editor could take the display's whole height).
+    if (! insideHost && dynamic_cast<juce::ResizableWindow*> (window) != nullptr && window != this)
+        applyVisibleSections();
 }
 
-juce::Component* OrvaneControlAudioProcessorEditor::getSectionPanel (int section) noexcept
+MainPanelComponent* OrvaneControlAudioProcessorEditor::getMainPanel() noexcept
 {
-    switch (section)
-    {
-        case 0: return mainPanel.get();
-        case 1: return operatorGrid.get();
-        case 2:
-        case 3:
-        case 4: return lfoModules[(size_t) (section - 2)].get();
-        case 5: return arpPanel.get();
-        case 6: return seqPanel.get();
-        case 7: return linkViewport.get();
-        case 8: return configPanel.get();
-        case 9: return libraryPanel.get();
-        default: return nullptr;
-    }
+    return panels.getAs<MainPanelComponent> (Section::main);
+}
+
+ConfigPanelComponent* OrvaneControlAudioProcessorEditor::getConfigPanel() noexcept
+{
+    return panels.getAs<ConfigPanelComponent> (Section::config);
+}
+
+LibraryPanelComponent* OrvaneControlAudioProcessorEditor::getLibraryPanel() noexcept
+{
+    return panels.getAs<LibraryPanelComponent> (Section::library);
 }
 
 //==============================================================================
 bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    const auto command = key.getModifiers().isCommandDown();
-    const auto code = key.getKeyCode();
+    using Command = EditorKeys::Command;
 
-    if (command && code == 'Z' && ! key.getModifiers().isShiftDown())
+    switch (EditorKeys::commandFor (key))
     {
-        processor.getEditHistory().undo();
-        return true;
-    }
+        case Command::undo: processor.getEditHistory().undo(); return true;
+        case Command::redo: processor.getEditHistory().redo(); return true;
 
-    if (command && (code == 'Y' || (code == 'Z' && key.getModifiers().isShiftDown())))
-    {
-        processor.getEditHistory().redo();
-        return true;
-    }
+        case Command::zoomIn:
+        case Command::zoomOut:
+        {
+            const auto& steps = EditorSizeRules::zoomSteps;
+            const auto current = std::lower_bound (steps.begin(), steps.end(), juce::roundToInt (getZoom() * 100.0f)) - steps.begin();
+            const auto next = juce::jlimit (0, (int) steps.size() - 1, (int) current + (EditorKeys::commandFor (key) == Command::zoomIn ? 1 : -1));
 
-    if (command && (code == '+' || code == '=' || code == '-'))
-    {
-        const auto step = code == '-' ? -1 : 1;
-        const auto current = std::lower_bound (zoomSteps.begin(), zoomSteps.end(), juce::roundToInt (zoom * 100.0f)) - zoomSteps.begin();
-        const auto next = juce::jlimit (0, (int) zoomSteps.size() - 1, (int) current + step);
-        setZoom ((float) zoomSteps[(size_t) next] / 100.0f);
-        return true;
+            if (isZoomOffered ((float) steps[(size_t) next] / 100.0f))
+                setZoom ((float) steps[(size_t) next] / 100.0f);
+
+            return true;
+        }
+
+        case Command::none: break;
     }
 
     return false;
@@ -209,80 +158,43 @@ void OrvaneControlAudioProcessorEditor::mouseDown (const juce::MouseEvent& event
         showZoomMenu();
 }
 
+void OrvaneControlAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    // Anywhere that is no control (the top bar's gaps, the margins): the panels scroll.
+    if (! contentViewport.useMouseWheelMoveIfNeeded (event.getEventRelativeTo (&contentViewport), wheel))
+        AudioProcessorEditor::mouseWheelMove (event, wheel);
+}
+
 void OrvaneControlAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
-    if (fileDragOver)
-    {
-        g.setColour (Palette::orange);
-        g.drawRect (getLocalBounds(), 3);
-    }
+    fileDrop.paintOver (g);
 }
 
 //==============================================================================
 bool OrvaneControlAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return std::any_of (files.begin(), files.end(), [] (const juce::String& path) {
-        return juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (SoundFile::fileExtension);
-    });
+    return fileDrop.isInterested (files);
 }
 
 void OrvaneControlAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
 {
-    fileDragOver = true;
-    repaint();
+    fileDrop.enter();
 }
 
 void OrvaneControlAudioProcessorEditor::fileDragExit (const juce::StringArray&)
 {
-    fileDragOver = false;
-    repaint();
+    fileDrop.exit();
 }
 
 void OrvaneControlAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    fileDragOver = false;
-    repaint();
-
-    for (const auto& path : files)
-    {
-        if (juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (SoundFile::fileExtension))
-        {
-            processor.getSoundKeeper().loadFile (juce::File (path));
-            break;
-        }
-    }
-
-    if (libraryPanel != nullptr)
-        libraryPanel->refresh();
+    if (fileDrop.drop (files))
+        if (auto* library = getLibraryPanel())
+            library->refresh();
 }
 
 //==============================================================================
-std::optional<juce::Rectangle<int>> OrvaneControlAudioProcessorEditor::getUsableArea() const
-{
-    return usableArea (*this);
-}
-
-juce::Point<int> OrvaneControlAudioProcessorEditor::getWindowDecorations() const
-{
-    auto* window = getTopLevelComponent();
-
-    if (window == nullptr || window == this || findOwnWindowPeer() != nullptr)
-        return {};
-
-    return { window->getWidth() - getWidth(), window->getHeight() - getHeight() };
-}
-
-EditorLayout::Limits OrvaneControlAudioProcessorEditor::getSizeLimits() const
-{
-    auto maxHeight = EditorLayout::noLimit;
-
-    if (const auto area = getUsableArea(); area.has_value() && area->getHeight() < EditorLayout::noLimit)
-        maxHeight = toLogical (area->getHeight() - juce::jmax (0, getWindowDecorations().y));
-
-    return getLayout().computeLimits (screenWidthCeiling(), maxHeight);
-}
-
-std::vector<std::vector<int>> OrvaneControlAudioProcessorEditor::computeSectionRows (int availableWidth) const
+EditorLayout::Rows OrvaneControlAudioProcessorEditor::computeSectionRows (int availableWidth) const
 {
     return getLayout().computeSectionRows (availableWidth);
 }
@@ -306,22 +218,6 @@ int OrvaneControlAudioProcessorEditor::computePreferredWidth() const
     return limits.contentScrolls ? worked : layout.constrainWidth (worked, limits);
 }
 
-int OrvaneControlAudioProcessorEditor::screenLayoutBudget() const
-{
-    if (const auto area = getUsableArea())
-        return toLogical (juce::jmax (area->getWidth(), smallestScreenWidth)) - 40;
-
-    return layoutBudgetWithoutDisplay;
-}
-
-int OrvaneControlAudioProcessorEditor::screenWidthCeiling() const
-{
-    if (const auto area = getUsableArea())
-        return juce::jmax (minimumWidth, toLogical (juce::jmax (area->getWidth(), smallestScreenWidth)) - 24);
-
-    return widthCeilingWithoutDisplay;
-}
-
 juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findOwnWindowPeer() const
 {
     // A window that holds the editor inside its own content and decorations (such as the
@@ -333,104 +229,81 @@ juce::ComponentPeer* OrvaneControlAudioProcessorEditor::findOwnWindowPeer() cons
 //==============================================================================
 void OrvaneControlAudioProcessorEditor::resized()
 {
-    // The layout is worked out in the content's own pixels; the editor is that, zoomed.
-    const auto width = toLogical (getWidth());
-    const auto height = toLogical (getHeight());
-    const auto layoutWidth = juce::jmax (width, minimumWidth);
+    // The layout is worked out in the content's own pixels; the editor is that, zoomed (and
+    // what is laid out never reaches past its edges).
+    const auto width = sizeRules.toLogicalWithin (getWidth());
+    const auto height = sizeRules.toLogicalWithin (getHeight());
+    const auto layoutWidth = juce::jmax (width, EditorLayout::minimumWidth);
     const auto neededHeight = computeEditorHeight (layoutWidth);
 
-    if (width < minimumWidth || height < neededHeight)
+    if (width < EditorLayout::minimumWidth || height < neededHeight)
     {
         // A window of our own takes the size the rules give at once. A host sizes its window
         // itself: the rows are laid out in what it gives, scrolling where they do not fit, and
-        // the size they need is asked for once the host's own resizing is over.
-        if (! isInsideHost())
-        {
-            setBounds (getX(), getY(), toPhysical (layoutWidth), toPhysical (neededHeight));
-            return;
-        }
+        // the size they need (within the display) is asked for once the host's own resizing
+        // is over.
+        const juce::Rectangle<int> wanted (sizeRules.toPhysical (layoutWidth), sizeRules.toPhysical (neededHeight));
 
-        askHostForSize (toPhysical (layoutWidth), toPhysical (neededHeight));
+        if (! insideHost)
+        {
+            // (A size that rounds to the one it has is laid out as it is.)
+            if (getLocalBounds() != wanted)
+            {
+                setBounds (wanted.withPosition (getPosition()));
+                return;
+            }
+        }
+        else
+        {
+            hostSize.ask (wanted);
+        }
     }
     else
     {
-        sizeAskedOfHost = {};
+        hostSize.satisfied();
     }
 
-    // All rows fit, or they scroll under a vertical (and in a host too narrow a window, a
-    // horizontal) scroll bar.
-    scrolling = computeHeightForWidth (layoutWidth) > height;
-    const auto scrollsSideways = width < minimumWidth;
+    // The top area stays; under it the panels all fit, or they scroll under a vertical (and in
+    // a host too narrow a window, a horizontal) scroll bar.
+    const auto topArea = EditorLayout::topAreaHeightFor (layoutWidth);
+    const auto panelsHeight = juce::jmax (0, height - topArea);
+    const auto layout = getLayout();
+    scrolling = layout.computePanelsHeight (layoutWidth) > panelsHeight;
+    const auto scrollsSideways = width < EditorLayout::minimumWidth;
     const auto contentWidth = layoutWidth - (scrolling && ! scrollsSideways ? contentViewport.getScrollBarThickness() : 0);
 
-    contentViewport.setTransform (juce::AffineTransform::scale (zoom));
-    contentViewport.setBounds (0, 0, width, height);
+    topBar.setBounds (0, 0, layoutWidth, topArea);
+    contentViewport.setBounds (0, topArea, width, panelsHeight);
     contentViewport.setScrollBarsShown (scrolling, scrollsSideways);
-    layOutContent (contentWidth, juce::jmax (height, computeHeightForWidth (contentWidth)));
+    layOutPanels (contentWidth, juce::jmax (panelsHeight, layout.computePanelsHeight (contentWidth)));
     repaint();
 }
 
-bool OrvaneControlAudioProcessorEditor::isInsideHost() const noexcept
-{
-    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone
-           && processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined;
-}
-
-void OrvaneControlAudioProcessorEditor::askHostForSize (int physicalWidth, int physicalHeight)
-{
-    // Once per size: a host that refuses it is not asked again and again.
-    const juce::Rectangle<int> wanted (physicalWidth, physicalHeight);
-
-    if (wanted == sizeAskedOfHost)
-        return;
-
-    sizeAskedOfHost = wanted;
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<OrvaneControlAudioProcessorEditor> (this), wanted] {
-        if (safeThis != nullptr && safeThis->getLocalBounds() != wanted)
-            safeThis->setSize (wanted.getWidth(), wanted.getHeight());
-    });
-}
-
-int OrvaneControlAudioProcessorEditor::toPhysical (int logical) const noexcept
-{
-    return juce::roundToInt ((float) logical * zoom);
-}
-
-int OrvaneControlAudioProcessorEditor::toLogical (int physical) const noexcept
-{
-    return juce::roundToInt ((float) physical / zoom);
-}
-
-void OrvaneControlAudioProcessorEditor::layOutContent (int width, int height)
+void OrvaneControlAudioProcessorEditor::layOutPanels (int width, int height)
 {
     content.setSize (width, height);
 
-    auto area = content.getLocalBounds().reduced (outerMargin);
-    auto bar = area.removeFromTop (topBarHeight);
-    area.removeFromTop (topBarGap);
+    for (const auto& info : Sections::table())
+        if (auto* panel = panels.get (info.section))
+            panel->setVisible (isSectionVisible (info.section));
 
-    topBar.layOut (bar);
+    auto y = 0;
 
-    for (int i = 0; i < numSections; ++i)
-        if (auto* panel = getSectionPanel (i))
-            panel->setVisible (sectionVisible[(size_t) i]);
-
-    for (const auto& row : computeSectionRows (width - 2 * outerMargin))
+    for (const auto& row : computeSectionRows (width - 2 * EditorLayout::outerMargin))
     {
-        const auto rowArea = area.removeFromTop (rowHeight);
-        auto x = rowArea.getX();
+        auto x = EditorLayout::outerMargin;
 
         for (auto section : row)
         {
-            if (auto* panel = getSectionPanel (section))
+            if (auto* panel = panels.get (section))
             {
-                const auto sectionWidth = sectionWidths[(size_t) section];
-                panel->setBounds (x, rowArea.getY(), sectionWidth, rowArea.getHeight());
-                x += sectionWidth + panelGap;
+                const auto sectionWidth = Sections::info (section).panelWidth;
+                panel->setBounds (x, y, sectionWidth, EditorLayout::rowHeight);
+                x += sectionWidth + EditorLayout::panelGap;
             }
         }
 
-        area.removeFromTop (rowGap);
+        y += EditorLayout::rowHeight + EditorLayout::rowGap;
     }
 }
 
@@ -438,13 +311,23 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
 {
     auto* parent = getParentComponent();
 
-    if (parent == nullptr || parent->getWidth() <= 0 || parent->getHeight() <= 0)
+    if (parent == nullptr)
         return;
 
-    const auto parentWidth = toLogical (parent->getWidth());
-    const auto logicalWidth = parentWidth < minimumWidth ? minimumWidth : juce::jmin (parentWidth, screenWidthCeiling());
-    const auto width = toPhysical (logicalWidth);
-    const auto height = juce::jmax (parent->getHeight(), toPhysical (computeEditorHeight (logicalWidth)));
+    // What the parent gives: its inside, less a window's frame and title bar when it is one.
+    auto available = parent->getLocalBounds();
+
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (parent))
+        available = window->getContentComponentBorder().subtractedFrom (available);
+
+    if (available.getWidth() <= 0 || available.getHeight() <= 0)
+        return;
+
+    const auto parentWidth = sizeRules.toLogical (available.getWidth());
+    const auto logicalWidth = parentWidth < EditorLayout::minimumWidth ? EditorLayout::minimumWidth
+                                                                       : juce::jmin (parentWidth, screenWidthCeiling());
+    const auto width = sizeRules.toPhysical (logicalWidth);
+    const auto height = juce::jmax (available.getHeight(), sizeRules.toPhysical (computeEditorHeight (logicalWidth)));
 
     if (width != getWidth() || height != getHeight())
         setBounds (getX(), getY(), width, height);
@@ -461,14 +344,19 @@ void OrvaneControlAudioProcessorEditor::timerCallback()
     topBar.update();
 }
 
-void OrvaneControlAudioProcessorEditor::sectionButtonClicked (int section)
+void OrvaneControlAudioProcessorEditor::sectionButtonClicked (Section section)
 {
-    sectionVisible[(size_t) section] = getSectionButton (section).getToggleState();
+    setSectionVisible (section, getSectionButton (section).getToggleState());
+}
+
+void OrvaneControlAudioProcessorEditor::setSectionVisible (Section section, bool shouldBeVisible)
+{
+    sectionVisible[(size_t) Sections::indexOf (section)] = shouldBeVisible;
 
     if (std::none_of (sectionVisible.begin(), sectionVisible.end(), [] (bool visible) { return visible; }))
-        sectionVisible[(size_t) mainSection] = true;
+        sectionVisible[(size_t) Sections::indexOf (Section::main)] = true;
 
-    EditorSections::store (processor.getParameters().state, sectionVisible);
+    Sections::store (processor.getParameters().state, sectionVisible);
     applyVisibleSections();
 }
 
@@ -477,9 +365,9 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
     topBar.showSections (sectionVisible);
 
     const auto logicalWidth = computePreferredWidth();
-    const auto width = toPhysical (logicalWidth);
-    const auto height = toPhysical (computeEditorHeight (logicalWidth));
-    boundsConstrainer->updateLimits (width);
+    const auto width = sizeRules.toPhysical (logicalWidth);
+    const auto height = sizeRules.toPhysical (computeEditorHeight (logicalWidth));
+    boundsConstrainer.updateLimits (width);
 
     if (auto* peer = findOwnWindowPeer())
     {
@@ -497,34 +385,39 @@ void OrvaneControlAudioProcessorEditor::applyVisibleSections()
 //==============================================================================
 void OrvaneControlAudioProcessorEditor::setZoom (float newZoom)
 {
-    const auto clamped = juce::jlimit (minimumZoom, maximumZoom, newZoom);
+    const auto clamped = juce::jlimit (EditorSizeRules::minimumZoom, EditorSizeRules::maximumZoom, newZoom);
 
-    if (juce::approximatelyEqual (clamped, zoom))
+    if (juce::approximatelyEqual (clamped, getZoom()))
         return;
 
-    zoom = clamped;
-    processor.getParameters().state.setProperty (zoomProperty, zoom, nullptr);
+    sizeRules.setZoom (clamped);
+    processor.getParameters().state.setProperty (zoomProperty, clamped, nullptr);
     applyZoom();
     applyVisibleSections();
 }
 
 void OrvaneControlAudioProcessorEditor::applyZoom()
 {
-    // The content is drawn zoomed inside an editor of the zoomed size, so that a window or host
-    // that holds the editor sees a plain component of that size.
-    contentViewport.setTransform (juce::AffineTransform::scale (zoom));
+    // The top bar and the panels are drawn zoomed inside an editor of the zoomed size, so that
+    // a window or host that holds the editor sees a plain component of that size.
+    const auto scale = juce::AffineTransform::scale (getZoom());
+    topBar.setTransform (scale);
+    contentViewport.setTransform (scale);
 }
 
 void OrvaneControlAudioProcessorEditor::showZoomMenu()
 {
     juce::PopupMenu menu;
 
-    for (const auto percent : zoomSteps)
-        menu.addItem ("Zoom " + juce::String (percent) + " %", true, juce::roundToInt (zoom * 100.0f) == percent,
-                      [safeThis = juce::Component::SafePointer<OrvaneControlAudioProcessorEditor> (this), percent] {
+    for (const auto percent : EditorSizeRules::zoomSteps)
+    {
+        const auto zoom = (float) percent / 100.0f;
+        menu.addItem ("Zoom " + juce::String (percent) + " %", isZoomOffered (zoom), juce::roundToInt (getZoom() * 100.0f) == percent,
+                      [safeThis = juce::Component::SafePointer<OrvaneControlAudioProcessorEditor> (this), zoom] {
                           if (safeThis != nullptr)
-                              safeThis->setZoom ((float) percent / 100.0f);
+                              safeThis->setZoom (zoom);
                       });
+    }
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }

@@ -21,4 +21,9 @@ struct Palette
     static inline const juce::Colour trackOutline { 0xff666666 };
     static inline const juce::Colour sectionFill { 0xff1f1f1f };   // the LFO modules and the link groups
     static inline const juce::Colour switchOff { 0xff737373 };     // a link square that is off
+
+    // The sequence roll's rows.
+    static inline const juce::Colour rollStrip { 0xff202020 };      // the OFF strip
+    static inline const juce::Colour rollBlackKey { 0xb8070707 };
+    static inline const juce::Colour rollWhiteKey { 0x802f2f2f };
 };

@@ -16,7 +16,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       midiDeviceAccess (std::move (midiDevices)),
       catalogue (getParameterCatalogue()),
       parameters (*this, nullptr, "Parameters", createParameterTreeLayout (catalogue)),
-      linkSettings (parameters.state, wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined),
+      linkSettings (parameters.state, isInsideHost (wrapperType)),
       entries (catalogue, parameters),
       devices (*midiDeviceAccess),
       sender (entries),
@@ -125,7 +125,7 @@ void OrvaneControlAudioProcessor::sendStepOnAudioThread (MidiSender::Destination
 
 bool OrvaneControlAudioProcessor::isHostRouteOn() const noexcept
 {
-    return wrapperType != wrapperType_Standalone && hostOutValue != nullptr && hostOutValue->load() >= 0.5f;
+    return isInsideHost() && hostOutValue != nullptr && hostOutValue->load() >= 0.5f;
 }
 
 //==============================================================================
@@ -240,6 +240,7 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
         }
 
         linkStatus.dumpReceived (juce::Time::getCurrentTime());
+        soundKeeper.soundReceived();
         keepSoundForComparison();
         return;
     }

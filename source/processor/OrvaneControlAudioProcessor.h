@@ -176,6 +176,15 @@ public:
         switch is on, and this is a plug-in in a host, not the standalone application). */
     bool isHostRouteOn() const noexcept;
 
+    /** Whether this is a plug-in in a host (VST3, LV2), as opposed to the standalone application
+        (or a processor made directly, as tests and tools make one). */
+    static bool isInsideHost (WrapperType type) noexcept { return type != wrapperType_Standalone && type != wrapperType_Undefined; }
+    bool isInsideHost() const noexcept { return isInsideHost (wrapperType); }
+
+    /** Whether a direct device is open (any thread; no lock). */
+    bool isDirectMidiInputOpen() const noexcept { return devices.isInputOpen(); }
+    bool isDirectMidiOutputOpen() const noexcept { return devices.isOutputOpen(); }
+
     /** Where the device lists come from; the editor's device boxes use it too. */
     MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 

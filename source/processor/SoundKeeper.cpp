@@ -3,6 +3,7 @@
 const juce::Identifier SoundKeeper::nameProperty { "soundName" };
 const juce::Identifier SoundKeeper::editedProperty { "soundEdited" };
 const juce::Identifier SoundKeeper::libraryFolderProperty { "soundLibraryFolder" };
+const juce::String SoundKeeper::receivedName { "From the instrument" };
 
 SoundKeeper::SoundKeeper (Owner& ownerToServe, juce::ValueTree& stateTree)
     : owner (ownerToServe),
@@ -10,11 +11,12 @@ SoundKeeper::SoundKeeper (Owner& ownerToServe, juce::ValueTree& stateTree)
 {
 }
 
-void SoundKeeper::kept (const juce::String& newName, bool asEdited)
+void SoundKeeper::kept (const juce::String& newName, bool asEdited, const juce::File& newFile)
 {
     auto values = asEdited ? std::vector<float>() : owner.getSoundValues();
     const juce::ScopedLock sl (nameLock);
     name = newName;
+    soundFile = newFile;
     keptValues = std::move (values);
     comparedAtCount = owner.getChangeCount();
     edited = asEdited;
@@ -26,10 +28,10 @@ juce::Result SoundKeeper::failed (const juce::String& problem)
     return juce::Result::fail (problem);
 }
 
-void SoundKeeper::load (const InstrumentDump& dump, const juce::String& newName)
+void SoundKeeper::load (const InstrumentDump& dump, const juce::String& newName, const juce::File& source)
 {
     owner.applySound (dump, "Load " + newName);
-    kept (newName, false);
+    kept (newName, false, source);
 }
 
 juce::Result SoundKeeper::loadFile (const juce::File& file)
@@ -41,7 +43,7 @@ juce::Result SoundKeeper::loadFile (const juce::File& file)
 
     if (contents.dumps.size() == 1)
     {
-        load (contents.dumps.front(), SoundFile::nameOf (file));
+        load (contents.dumps.front(), SoundFile::nameOf (file), file);
         owner.showNote ("Loaded " + name);
         return juce::Result::ok();
     }
@@ -54,7 +56,7 @@ juce::Result SoundKeeper::loadFile (const juce::File& file)
         return failed (added.getErrorMessage());
 
     shelf.refresh();
-    load (contents.dumps.front(), SoundFile::nameOf (copy) + " 1");
+    load (contents.dumps.front(), SoundFile::nameOf (copy) + " 1", copy);
     owner.showNote (juce::String ((int) contents.dumps.size()) + " sounds of " + file.getFileName()
                         + " are in the library; " + name + " is loaded");
     return juce::Result::ok();
@@ -67,7 +69,7 @@ juce::Result SoundKeeper::loadFromLibrary (const SoundLibrary::Entry& entry)
     if (! contents.isUsable())
         return failed (contents.problem);
 
-    load (contents.dumps.front(), entry.name);
+    load (contents.dumps.front(), entry.name, entry.file);
     owner.showNote ("Loaded " + entry.name);
     return juce::Result::ok();
 }
@@ -80,7 +82,7 @@ juce::Result SoundKeeper::saveFile (const juce::File& file)
     if (const auto written = SoundFile::write (target, bytes); written.failed())
         return failed (written.getErrorMessage());
 
-    kept (SoundFile::nameOf (target), false);
+    kept (SoundFile::nameOf (target), false, target);
     owner.showNote ("Saved " + target.getFileName());
     return juce::Result::ok();
 }
@@ -94,7 +96,7 @@ juce::Result SoundKeeper::storeInLibrary (const juce::String& newName, bool repl
     if (const auto stored = shelf.store (newName, bytes, replaceExisting, &written); stored.failed())
         return failed (stored.getErrorMessage());
 
-    kept (SoundFile::nameOf (written), false);
+    kept (SoundFile::nameOf (written), false, written);
     shelf.refresh();
     owner.showNote ("Stored " + name + " in the library");
     return juce::Result::ok();
@@ -103,6 +105,41 @@ juce::Result SoundKeeper::storeInLibrary (const juce::String& newName, bool repl
 void SoundKeeper::forget()
 {
     kept ({}, false);
+}
+
+void SoundKeeper::soundReceived()
+{
+    kept (receivedName, false);
+}
+
+void SoundKeeper::fileRenamed (const juce::File& from, const juce::File& to)
+{
+    const juce::ScopedLock sl (nameLock);
+
+    if (soundFile != juce::File() && soundFile == from)
+    {
+        // A sound of a bank keeps its number after the file's name ("Bank 2").
+        const auto oldName = SoundFile::nameOf (from);
+        name = SoundFile::nameOf (to) + (name.startsWith (oldName) ? name.substring (oldName.length()) : juce::String());
+        soundFile = to;
+    }
+}
+
+void SoundKeeper::fileRemoved (const juce::File& removed)
+{
+    const juce::ScopedLock sl (nameLock);
+
+    if (soundFile != juce::File() && soundFile == removed)
+    {
+        name = {};
+        soundFile = juce::File();
+    }
+}
+
+juce::File SoundKeeper::getFile() const
+{
+    const juce::ScopedLock sl (nameLock);
+    return soundFile;
 }
 
 bool SoundKeeper::isEdited() const

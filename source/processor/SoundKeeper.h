@@ -54,7 +54,7 @@ public:
     SoundKeeper (Owner& owner, juce::ValueTree& state);
 
     /** Applies a sound (see OrvaneControlAudioProcessor::applySound) and names it. */
-    void load (const InstrumentDump& dump, const juce::String& name);
+    void load (const InstrumentDump& dump, const juce::String& name, const juce::File& source = {});
 
     /** Loads a .syx file: its one sound, or the first of a bank once the bank is in the
         library. A file with no sound changes nothing. */
@@ -72,6 +72,18 @@ public:
 
     /** A sound with no name, as the sound is now (after a reset). */
     void forget();
+
+    /** A sound the instrument sent: named so, as it is now. */
+    void soundReceived();
+
+    /** The sound's file was renamed, or is gone (moved to the trash): the name follows. */
+    void fileRenamed (const juce::File& from, const juce::File& to);
+    void fileRemoved (const juce::File& removed);
+
+    /** The file the sound was loaded from or saved to last, if any. */
+    juce::File getFile() const;
+
+    static const juce::String receivedName;   // "From the instrument"
 
     const juce::String& getName() const noexcept { return name; }
 
@@ -92,7 +104,7 @@ public:
     void readFrom (const juce::ValueTree& state);
 
 private:
-    void kept (const juce::String& newName, bool asEdited);
+    void kept (const juce::String& newName, bool asEdited, const juce::File& newFile = {});
     juce::Result failed (const juce::String& problem);
 
     Owner& owner;
@@ -100,6 +112,7 @@ private:
     SoundLibrary library;
     mutable juce::CriticalSection nameLock;   // around the name and what follows, which writeTo reads
     juce::String name;
+    juce::File soundFile;   // where the sound came from or went to last; none for a received one
     std::vector<float> keptValues;   // the sound when loaded or saved; empty: edited whatever it is
     mutable juce::uint32 comparedAtCount = 0;
     mutable bool edited = false;   // as last compared

@@ -1,6 +1,7 @@
 #include "standalone/StandaloneWindow.h"
 
 #include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "standalone/EditMenu.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 namespace
@@ -72,17 +73,25 @@ OrvaneControlAudioProcessorEditor* StandaloneWindow::getOrvaneEditor() const
     return processor != nullptr ? dynamic_cast<OrvaneControlAudioProcessorEditor*> (processor->getActiveEditor()) : nullptr;
 }
 
-void StandaloneWindow::buttonClicked (juce::Button*)
+juce::PopupMenu StandaloneWindow::createMenu() const
 {
     juce::PopupMenu menu;
+
+    if (auto* processor = getOrvaneProcessor())
+    {
+        menu.addSubMenu (TRANS ("Edit"), EditMenu::create (processor->getEditHistory(), undo, redo));
+        menu.addSeparator();
+    }
+
     menu.addItem (audioSettings, TRANS ("Audio Settings..."));
 
     if (auto* editor = getOrvaneEditor())
     {
         juce::PopupMenu zoomMenu;
 
-        for (const auto percent : { 75, 100, 125, 150, 175, 200 })
-            zoomMenu.addItem (zoomBase + percent, juce::String (percent) + " %", true, juce::roundToInt (editor->getZoom() * 100.0f) == percent);
+        for (const auto percent : EditorSizeRules::zoomSteps)
+            zoomMenu.addItem (zoomBase + percent, juce::String (percent) + " %", editor->isZoomOffered ((float) percent / 100.0f),
+                              juce::roundToInt (editor->getZoom() * 100.0f) == percent);
 
         menu.addSubMenu (TRANS ("Zoom"), zoomMenu);
     }
@@ -92,8 +101,12 @@ void StandaloneWindow::buttonClicked (juce::Button*)
     menu.addItem (loadState, TRANS ("Load a saved state..."));
     menu.addSeparator();
     menu.addItem (resetState, TRANS ("Reset to default state"));
+    return menu;
+}
 
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int item) {
+void StandaloneWindow::buttonClicked (juce::Button*)
+{
+    createMenu().showMenuAsync (juce::PopupMenu::Options(), [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int item) {
         if (safeThis != nullptr)
             safeThis->handleMenuItem (item);
     });
@@ -107,6 +120,11 @@ void StandaloneWindow::handleMenuItem (int item)
         case saveState: pluginHolder->askUserToSaveState(); break;
         case loadState: pluginHolder->askUserToLoadState(); break;
         case resetState: askToResetToDefaults(); break;
+        case undo:
+        case redo:
+            if (auto* processor = getOrvaneProcessor())
+                item == undo ? processor->getEditHistory().undo() : processor->getEditHistory().redo();
+            break;
         default:
             if (item > zoomBase)
                 if (auto* editor = getOrvaneEditor())

@@ -9,7 +9,7 @@ class OrvaneControlAudioProcessor;
 class OrvaneControlAudioProcessorEditor;
 
 /** The standalone application's main window: JUCE's standalone window with an Options menu of
-    our own. Its audio settings show only what drives the timing of sending (the output device,
+    our own, whose Edit submenu undoes and redoes. Its audio settings show only what drives the timing of sending (the output device,
     its rate and block size) with a Close button, no MIDI lists of their own (the CONFIG panel
     chooses the instrument's ports) and no test tone; "Reset to default state" asks first,
     keeps the chosen devices and the visible sections, and brings the instrument in line by
@@ -28,15 +28,21 @@ public:
         saveState,
         loadState,
         resetState,
+        undo,
+        redo,
         zoomBase = 1000   // + the percentage
     };
+
+    /** The Options menu as it is when opened: Edit (undo and redo, named after their steps),
+        Audio Settings, Zoom (only the zooms that fit the display), states and reset. */
+    juce::PopupMenu createMenu() const;
+    void handleMenuItem (int item);
 
     void showAudioSettings();
     void askToResetToDefaults();
 
 private:
     void buttonClicked (juce::Button*) override;
-    void handleMenuItem (int item);
     OrvaneControlAudioProcessor* getOrvaneProcessor() const;
     OrvaneControlAudioProcessorEditor* getOrvaneEditor() const;
 

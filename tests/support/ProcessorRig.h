@@ -55,17 +55,30 @@ private:
     VirtualInstrumentDeviceAccess& shared;
 };
 
+/** Makes the processors made while it lives of a wrapper type (a plug-in in a host, the
+    standalone), as JUCE's wrappers do; processors made directly are of none. */
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type) { juce::AudioProcessor::setTypeOfNextNewPlugin (type); }
+    ~ScopedWrapperType() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+
+    ScopedWrapperType (const ScopedWrapperType&) = delete;
+    ScopedWrapperType& operator= (const ScopedWrapperType&) = delete;
+};
+
 /** A processor and its instrument. Connecting does nothing by itself here (the connect rule is
     NOTHING), so that what a test sends is all that reaches the instrument; the tests of the
     connect rule choose it themselves. */
 class ProcessorRig
 {
 public:
-    /** A processor with an instrument of its own. */
-    ProcessorRig()
+    /** A processor with an instrument of its own; of a wrapper type when one is given (a
+        plug-in in a host). */
+    explicit ProcessorRig (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Undefined)
     {
         auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
         instrument = &access->getInstrument();
+        const ScopedWrapperType wrapperType (type);
         processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
         prepare();
     }

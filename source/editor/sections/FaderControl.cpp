@@ -10,9 +10,9 @@ FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce
       label (labelText),
       measures (measuresToUse)
 {
-    slider.setSliderStyle (juce::Slider::LinearVertical);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange (spec->minValue, spec->maxValue, measures.interval);
+    slider.setWheelSteps (measures.interval, measures.interval);
+    slider.describeValue = [entry = spec] (double value) { return ParameterDescriptions::formatValueWithUnit (*entry, value); };
     slider.setMouseDragSensitivity (measures.dragSensitivity);
     slider.setDoubleClickReturnValue (true, spec->defaultValue);
     slider.setLookAndFeel (&emptyLookAndFeel);

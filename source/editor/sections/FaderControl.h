@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EntryActivity.h"
+#include "editor/ValueSlider.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,8 +34,8 @@ public:
 
     void resized() override;
 
-    juce::Slider& getSlider() noexcept { return slider; }
-    const juce::Slider& getSlider() const noexcept { return slider; }
+    ValueSlider& getSlider() noexcept { return slider; }
+    const ValueSlider& getSlider() const noexcept { return slider; }
     const juce::String& getLabel() const noexcept { return label; }
     const ParameterSpec& getSpec() const noexcept { return *spec; }
 
@@ -87,7 +88,7 @@ private:
     juce::Font labelFont { juce::FontOptions {} };   // the caption font, smaller where the label needs it
     Measures measures;
     EmptySliderLookAndFeel emptyLookAndFeel;
-    juce::Slider slider;
+    ValueSlider slider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
     std::unique_ptr<EntryActivity> activity;
     bool describing = false;

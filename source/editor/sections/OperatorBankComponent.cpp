@@ -23,6 +23,7 @@ namespace
     };
 
     constexpr const char* envelopeButtonLabels[] { "OFF", "FWD", "P-P" };
+    constexpr int titleRowHeight = 16;
 
     juce::String getEnvelopeButtonLabel (int choice)
     {
@@ -34,7 +35,8 @@ namespace
 }
 
 OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndex)
-    : title ("OP " + juce::String (operatorIndex + 1))
+    : title ("OP " + juce::String (operatorIndex + 1)),
+      envelopeGraph (tree, operatorIndex)
 {
     const auto prefix = "op" + juce::String (operatorIndex) + "_";
     const auto& envelopeSpec = findParameterSpecOrFirst (prefix + "envelope");
@@ -64,10 +66,9 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     envelopeModeBox.onChange = [this] { refreshEnvelopeButtons(); };
     envelopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, envelopeSpec.id, envelopeModeBox);
 
-    // The envelope mode buttons under their caption, so that a ticked OFF reads as "envelope off".
-    setUpCaption (envelopeCaption, "ENV", juce::Justification::centredLeft, Palette::textDim, getSmallCaptionFont());
-    envelopeCaption.setBorderSize ({});
-    addAndMakeVisible (envelopeCaption);
+    // The envelope mode buttons under the envelope's graph (captioned ENV), so that a ticked
+    // OFF reads as "envelope off".
+    addAndMakeVisible (envelopeGraph);
 
     // Rate scaling (0..3) in the last place of the column, after its caption "RS".
     const auto& scalingSpec = findParameterSpecOrFirst (prefix + "rate_scaling");
@@ -122,7 +123,7 @@ void OperatorBankComponent::paint (juce::Graphics& g)
     const auto innerHeight = getHeight() - 8;
     const juce::Rectangle<int> titleArea (4 + juce::jmax (0, innerWidth - 58), 4,
                                           juce::jmax (0, juce::jmin (58, innerWidth)),
-                                          juce::jmax (0, juce::jmin (18, innerHeight)));
+                                          juce::jmax (0, juce::jmin (titleRowHeight, innerHeight)));
 
     g.setColour (Palette::text);
     g.setFont (getCaptionFont());
@@ -135,16 +136,13 @@ void OperatorBankComponent::resized()
     auto rightColumn = area.removeFromRight (58);
     area.removeFromRight (3);
 
-    rightColumn.removeFromTop (19);
-    envelopeCaption.setBounds (rightColumn.removeFromTop (11).withTrimmedLeft (3));
+    rightColumn.removeFromTop (titleRowHeight);
+    envelopeGraph.setBounds (rightColumn.removeFromTop (22).withTrimmedBottom (1));
 
     for (auto& button : envelopeButtons)
-    {
-        button->setBounds (rightColumn.removeFromTop (15));
-        rightColumn.removeFromTop (1);
-    }
+        button->setBounds (rightColumn.removeFromTop (14));
 
-    auto scalingRow = rightColumn.removeFromBottom (16);
+    auto scalingRow = rightColumn.removeFromBottom (14);
     rateScalingCaption.setBounds (scalingRow.removeFromLeft (14).withTrimmedLeft (2));
     rateScalingBox.setBounds (scalingRow);
 

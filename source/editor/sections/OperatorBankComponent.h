@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DescribedToggleButton.h"
+#include "editor/sections/EnvelopeGraph.h"
 #include "editor/sections/OperatorFaderControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,7 +11,8 @@
 #include <vector>
 
 /** One FM operator: its title, eight faders (detune, multiplier, level and the envelope
-    rates and levels), the three envelope mode buttons under their caption and the rate scaling.
+    rates and levels), a small graph of the envelope with the three envelope mode buttons under
+    it, and the rate scaling.
 */
 class OperatorBankComponent : public juce::Component
 {
@@ -29,7 +31,7 @@ public:
     juce::ToggleButton& getEnvelopeButton (int index) { return *envelopeButtons[(size_t) index]; }
     int getNumFaders() const noexcept { return (int) faders.size(); }
     OperatorFaderControl& getFader (int index) { return *faders[(size_t) index]; }
-    juce::Label& getEnvelopeCaption() noexcept { return envelopeCaption; }
+    EnvelopeGraph& getEnvelopeGraph() noexcept { return envelopeGraph; }
     juce::ComboBox& getRateScalingBox() noexcept { return rateScalingBox; }
 
 private:
@@ -38,7 +40,7 @@ private:
     std::vector<std::unique_ptr<DescribedToggleButton>> envelopeButtons;
     std::vector<std::unique_ptr<OperatorFaderControl>> faders;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> envelopeAttachment;
-    juce::Label envelopeCaption;
+    EnvelopeGraph envelopeGraph;
     juce::Label rateScalingCaption;
     juce::ComboBox rateScalingBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rateScalingAttachment;

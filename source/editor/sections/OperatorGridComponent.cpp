@@ -1,6 +1,6 @@
 #include "editor/sections/OperatorGridComponent.h"
 
-OrvaneControlAudioProcessorEditor::OperatorGridComponent::OperatorGridComponent (juce::AudioProcessorValueTreeState& tree)
+OperatorGridComponent::OperatorGridComponent (juce::AudioProcessorValueTreeState& tree)
 {
     for (int operatorIndex = 0; operatorIndex < 4; ++operatorIndex)
     {
@@ -10,7 +10,7 @@ OrvaneControlAudioProcessorEditor::OperatorGridComponent::OperatorGridComponent 
     }
 }
 
-void OrvaneControlAudioProcessorEditor::OperatorGridComponent::resized()
+void OperatorGridComponent::resized()
 {
     const auto cellWidth = juce::jmax (0, (getWidth() - 4) / 2);
     const auto cellHeight = juce::jmax (0, (getHeight() - 2 - 4) / 2);

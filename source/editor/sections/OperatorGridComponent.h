@@ -1,13 +1,12 @@
 #pragma once
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
 #include "editor/sections/OperatorBankComponent.h"
 
 #include <memory>
 #include <vector>
 
 /** The OPERATORS section: the four operator banks, two by two. */
-class OrvaneControlAudioProcessorEditor::OperatorGridComponent : public juce::Component
+class OperatorGridComponent : public juce::Component
 {
 public:
     explicit OperatorGridComponent (juce::AudioProcessorValueTreeState& tree);

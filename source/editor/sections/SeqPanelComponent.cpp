@@ -1,8 +1,10 @@
 #include "editor/sections/SeqPanelComponent.h"
 
 #include "editor/ControlLookAndFeel.h"
+#include "editor/Palette.h"
 
 const juce::Identifier SeqPanelComponent::pianoRollViewProperty ("seqPianoRollView");
+const juce::String SeqPanelComponent::unitText ("semitones from the key held; OFF rests");
 
 SeqPanelComponent::SeqPanelComponent (juce::AudioProcessorValueTreeState& parameterTree)
     : tree (parameterTree)
@@ -26,6 +28,9 @@ SeqPanelComponent::SeqPanelComponent (juce::AudioProcessorValueTreeState& parame
     rollButton.setButtonText ("ROLL");
     addAndMakeVisible (fadersButton);
     addAndMakeVisible (rollButton);
+
+    setUpCaption (unitCaption, unitText, juce::Justification::centred, Palette::textDim, getSmallCaptionFont());
+    addAndMakeVisible (unitCaption);
 
     pianoRollView = (bool) tree.state.getProperty (pianoRollViewProperty, false);
 
@@ -76,6 +81,7 @@ void SeqPanelComponent::resized()
 
     topRow.removeFromRight (8);
     stepsControl->setBounds (topRow.removeFromLeft (132));
+    unitCaption.setBounds (topRow.withTrimmedTop (topRow.getHeight() / 2));
 
     area.removeFromTop (6);
 

@@ -16,10 +16,15 @@
 class SeqPanelComponent : public juce::Component
 {
 public:
+    /** What the steps' values mean, over them. */
+    static const juce::String unitText;
+
     /** Bool property on the root of the tree's state: true while the piano roll is shown. */
     static const juce::Identifier pianoRollViewProperty;
 
     explicit SeqPanelComponent (juce::AudioProcessorValueTreeState& tree);
+
+    juce::Label& getUnitCaption() noexcept { return unitCaption; }
     ~SeqPanelComponent() override = default;
 
     void paint (juce::Graphics& g) override;
@@ -46,6 +51,8 @@ private:
     std::vector<std::unique_ptr<SequenceStepControl>> steps;
     std::unique_ptr<SequenceRollComponent> roll;
     bool pianoRollView = false;
+
+    juce::Label unitCaption;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqPanelComponent)
 };

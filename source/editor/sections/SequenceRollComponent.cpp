@@ -1,6 +1,7 @@
 #include "editor/sections/SequenceRollComponent.h"
 
 #include "editor/Palette.h"
+#include "parameters/ParameterDescriptions.h"
 
 #include <cmath>
 
@@ -161,15 +162,21 @@ void SequenceRollComponent::mouseWheelMove (const juce::MouseEvent&, const juce:
         setViewCentre (viewCentre + (wheel.deltaY > 0.0f ? 1 : -1) * (wheel.isReversed ? -1 : 1));
 }
 
+SequenceRollComponent::Geometry SequenceRollComponent::getGeometry() const noexcept
+{
+    Geometry geometry;
+    geometry.width = juce::jmax (0.0f, (float) getWidth() - 2.0f * rollInset);
+    geometry.height = juce::jmax (0.0f, (float) getHeight() - 2.0f * rollInset);
+    geometry.strip = juce::jmin (stripHeight, geometry.height);
+    geometry.grid = geometry.height - geometry.strip;
+    geometry.stripTop = rollInset + geometry.grid;
+    geometry.stepWidth = geometry.width / (float) numSteps;
+    return geometry;
+}
+
 void SequenceRollComponent::paint (juce::Graphics& g)
 {
-    const auto width = juce::jmax (0.0f, (float) getWidth() - 2.0f * rollInset);
-    const auto height = juce::jmax (0.0f, (float) getHeight() - 2.0f * rollInset);
-    const auto strip = juce::jmin (stripHeight, height);
-    const auto grid = height - strip;
-    const auto stripTop = rollInset + grid;
-    const auto stepWidth = width / (float) numSteps;
-    const auto right = rollInset + width;
+    const auto geometry = getGeometry();
 
     std::array<int, numSteps> values {};
 
@@ -184,11 +191,26 @@ void SequenceRollComponent::paint (juce::Graphics& g)
     if (auto* rawLength = tree.getRawParameterValue ("arp_length"))
         playedSteps = juce::jmin (15, juce::roundToInt (rawLength->load())) + 1;
 
+    paintGrid (g, geometry, playedSteps);
+    paintPitchLabels (g, geometry);
+
+    for (int i = 0; i < numSteps; ++i)
+        paintStep (g, geometry, i, values[(size_t) i], i < playedSteps ? 1.0f : 0.42f);
+
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (rollInset, rollInset, geometry.width, geometry.height, 3.0f, 1.0f);
+}
+
+void SequenceRollComponent::paintGrid (juce::Graphics& g, const Geometry& geometry, int playedSteps) const
+{
+    const auto width = geometry.width;
+    const auto right = rollInset + width;
+
     // background and OFF strip
     g.setColour (Palette::trackFill);
-    g.fillRoundedRectangle (rollInset, rollInset, width, height, 3.0f);
-    g.setColour (juce::Colour (0xff202020));
-    g.fillRect (rollInset, stripTop, width, strip);
+    g.fillRoundedRectangle (rollInset, rollInset, width, geometry.height, 3.0f);
+    g.setColour (Palette::rollStrip);
+    g.fillRect (rollInset, geometry.stripTop, width, geometry.strip);
 
     // one band per semitone, black keys shaded darker
     const auto lowest = (float) (viewCentre - 6), highest = (float) (viewCentre + 6);
@@ -200,7 +222,7 @@ void SequenceRollComponent::paint (juce::Graphics& g)
         const auto top = juce::jmin (a, b);
         const auto bandHeight = juce::jmax (0.35f, std::abs (a - b));
 
-        g.setColour (isBlackKey (offset) ? juce::Colour (0xb8070707) : juce::Colour (0x802f2f2f));
+        g.setColour (isBlackKey (offset) ? Palette::rollBlackKey : Palette::rollWhiteKey);
         g.fillRect (rollInset, top, width, bandHeight);
     }
 
@@ -217,77 +239,86 @@ void SequenceRollComponent::paint (juce::Graphics& g)
     // column lines span the pitch grid
     for (int i = 0; i <= numSteps; ++i)
     {
-        const auto x = rollInset + (float) i * stepWidth;
+        const auto x = rollInset + (float) i * geometry.stepWidth;
         const auto isBeat = i % 4 == 0;
         g.setColour (Palette::outline.withAlpha (isBeat ? 0.45f : 0.25f));
-        g.drawLine (x, rollInset, x, stripTop, isBeat ? 1.1f : 1.0f);
+        g.drawLine (x, rollInset, x, geometry.stripTop, isBeat ? 1.1f : 1.0f);
     }
 
     if (playedSteps < numSteps)
     {
-        const auto left = rollInset + (float) playedSteps * stepWidth;
+        const auto left = rollInset + (float) playedSteps * geometry.stepWidth;
         g.setColour (juce::Colours::black.withAlpha (0.26f));
-        g.fillRect (left, rollInset, right - left, grid);
+        g.fillRect (left, rollInset, right - left, geometry.grid);
     }
 
     g.setColour (Palette::outline.withAlpha (0.55f));
-    g.drawLine (rollInset, stripTop, width + rollInset, stripTop, 1.0f);
+    g.drawLine (rollInset, geometry.stripTop, width + rollInset, geometry.stripTop, 1.0f);
+}
 
-    const juce::Font labelFont (juce::FontOptions (8.0f, juce::Font::bold));
+void SequenceRollComponent::paintPitchLabels (juce::Graphics& g, const Geometry& geometry) const
+{
+    // Each row's note as it plays from a held C4, at the row's left end; notes drawn later cover them.
+    g.setFont (juce::FontOptions (7.5f, juce::Font::bold));
+    g.setColour (Palette::textDim.withAlpha (0.8f));
 
-    for (int i = 0; i < numSteps; ++i)
+    for (int offset = viewCentre - 6; offset <= viewCentre + 6; ++offset)
     {
-        const auto factor = i < playedSteps ? 1.0f : 0.42f;
-        const auto value = values[(size_t) i];
-        const auto cellX = rollInset + (float) i * stepWidth + 0.8f;
-        const auto cellWidth = juce::jmax (0.0f, stepWidth - 1.6f);
-        const juce::Rectangle<float> stripCell (cellX, stripTop + 1.0f, cellWidth, juce::jmax (0.0f, strip - 2.0f));
-        juce::Colour labelColour;
+        const auto a = valueToY ((float) offset - 0.5f);
+        const auto b = valueToY ((float) offset + 0.5f);
+        const juce::Rectangle<float> row (rollInset + 2.0f, juce::jmin (a, b), geometry.stepWidth * 2.0f, std::abs (a - b));
+        g.drawText (getPitchLabel (offset), row, juce::Justification::centredLeft, false);
+    }
+}
 
-        if (value >= offValue)
+void SequenceRollComponent::paintStep (juce::Graphics& g, const Geometry& geometry, int step, int value, float factor) const
+{
+    const auto cellX = rollInset + (float) step * geometry.stepWidth + 0.8f;
+    const auto cellWidth = juce::jmax (0.0f, geometry.stepWidth - 1.6f);
+    const juce::Rectangle<float> stripCell (cellX, geometry.stripTop + 1.0f, cellWidth, juce::jmax (0.0f, geometry.strip - 2.0f));
+    juce::Colour labelColour;
+
+    if (value >= offValue)
+    {
+        g.setColour (Palette::textDim.withAlpha (0.35f * factor));
+        g.fillRect (stripCell);
+        labelColour = Palette::text.withAlpha (juce::jmax (0.58f, 0.78f * factor));
+    }
+    else
+    {
+        labelColour = Palette::textDim.withAlpha (juce::jmax (0.30f, 0.38f * factor));
+
+        const auto a = valueToY ((float) value - 0.5f);
+        const auto b = valueToY ((float) value + 0.5f);
+        const auto top = juce::jmin (a, b);
+        const auto noteHeight = juce::jmax (1.0f, std::abs (a - b));
+        const auto centreX = cellX + cellWidth / 2.0f;
+
+        g.setGradientFill (juce::ColourGradient (Palette::blue.darker (0.18f).withAlpha (0.84f * factor), centreX, top + noteHeight,
+                                                 Palette::blue.brighter (0.28f).withAlpha (0.95f * factor), centreX, top, false));
+        g.fillRect (cellX, top, cellWidth, noteHeight);
+        g.setColour (juce::Colours::white.withAlpha (0.12f * factor));
+        g.drawRect (cellX, top, cellWidth, noteHeight, 1.0f);
+
+        // a note beyond the rows on show: a triangle at that edge points the way to it
+        if (value > viewCentre + 6 || value < viewCentre - 6)
         {
-            g.setColour (Palette::textDim.withAlpha (0.35f * factor));
-            g.fillRect (stripCell);
-            labelColour = Palette::text.withAlpha (juce::jmax (0.58f, 0.78f * factor));
+            const auto above = value > viewCentre + 6;
+            const auto tipY = above ? rollInset + 1.0f : rollInset + geometry.grid - 1.0f;
+            const auto baseY = above ? tipY + 5.0f : tipY - 5.0f;
+            juce::Path marker;
+            marker.addTriangle (centreX, tipY, centreX - 4.0f, baseY, centreX + 4.0f, baseY);
+            g.setColour (Palette::orange.withAlpha (factor));
+            g.fillPath (marker);
         }
-        else
-        {
-            labelColour = Palette::textDim.withAlpha (juce::jmax (0.30f, 0.38f * factor));
-
-            const auto a = valueToY ((float) value - 0.5f);
-            const auto b = valueToY ((float) value + 0.5f);
-            const auto top = juce::jmin (a, b);
-            const auto noteHeight = juce::jmax (1.0f, std::abs (a - b));
-            const auto centreX = cellX + cellWidth / 2.0f;
-
-            g.setGradientFill (juce::ColourGradient (Palette::blue.darker (0.18f).withAlpha (0.84f * factor), centreX, top + noteHeight,
-                                                     Palette::blue.brighter (0.28f).withAlpha (0.95f * factor), centreX, top,
-                                                     false));
-            g.fillRect (cellX, top, cellWidth, noteHeight);
-            g.setColour (juce::Colours::white.withAlpha (0.12f * factor));
-            g.drawRect (cellX, top, cellWidth, noteHeight, 1.0f);
-
-            // a note beyond the rows on show: a triangle at that edge points the way to it
-            if (value > viewCentre + 6 || value < viewCentre - 6)
-            {
-                const auto above = value > viewCentre + 6;
-                const auto tipY = above ? rollInset + 1.0f : rollInset + grid - 1.0f;
-                const auto baseY = above ? tipY + 5.0f : tipY - 5.0f;
-                juce::Path marker;
-                marker.addTriangle (centreX, tipY, centreX - 4.0f, baseY, centreX + 4.0f, baseY);
-                g.setColour (Palette::orange.withAlpha (factor));
-                g.fillPath (marker);
-            }
-        }
-
-        g.setColour (labelColour);
-        g.setFont (labelFont);
-        g.drawFittedText ("OFF",
-                          { juce::roundToInt (stripCell.getX()), juce::roundToInt (stripCell.getY()),
-                            juce::roundToInt (stripCell.getWidth()), juce::roundToInt (stripCell.getHeight()) },
-                          juce::Justification::centred, 1);
     }
 
-    g.setColour (Palette::outline);
-    g.drawRoundedRectangle (rollInset, rollInset, width, height, 3.0f, 1.0f);
+    g.setColour (labelColour);
+    g.setFont (juce::FontOptions (8.0f, juce::Font::bold));
+    g.drawFittedText ("OFF", stripCell.toNearestInt(), juce::Justification::centred, 1);
+}
+
+juce::String SequenceRollComponent::getPitchLabel (int offset)
+{
+    return ParameterDescriptions::noteName (heldNote + offset);
 }

@@ -6,7 +6,8 @@
 #include <array>
 
 /** The piano-roll view of the sixteen sequencer steps: thirteen rows of offsets (-6..+6 at
-    first; the mouse wheel scrolls them) over an OFF strip. A step whose note lies above or
+    first; the mouse wheel scrolls them), each labelled with the note it plays from a held C4,
+    over an OFF strip. A step whose note lies above or
     below the rows on show is marked at that edge. Clicks and drags set the step under the
     mouse, each edit wrapped in its parameter's change gesture; the view polls the values and
     repaints 20 times a second.
@@ -46,7 +47,23 @@ public:
         below at the grid bottom. */
     float valueToY (float value) const noexcept;
 
+    /** The note a row's offset plays from a held C4 ("C4" for 0, "D4" for +2). */
+    static juce::String getPitchLabel (int offset);
+
+    /** The key the row labels count from. */
+    static constexpr int heldNote = 60;
+
 private:
+    /** Where the roll's parts go. */
+    struct Geometry
+    {
+        float width = 0.0f, height = 0.0f, strip = 0.0f, grid = 0.0f, stripTop = 0.0f, stepWidth = 0.0f;
+    };
+
+    Geometry getGeometry() const noexcept;
+    void paintGrid (juce::Graphics& g, const Geometry& geometry, int playedSteps) const;
+    void paintPitchLabels (juce::Graphics& g, const Geometry& geometry) const;
+    void paintStep (juce::Graphics& g, const Geometry& geometry, int step, int value, float factor) const;
     void timerCallback() override;
 
     void setStepFromPosition (int step, juce::Point<float> position, juce::ModifierKeys modifiers);

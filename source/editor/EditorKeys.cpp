@@ -1,0 +1,29 @@
+#include "editor/EditorKeys.h"
+
+namespace EditorKeys
+{
+    Command commandFor (const juce::KeyPress& key) noexcept
+    {
+        const auto mods = key.getModifiers();
+
+        if (! mods.isCommandDown() || mods.isAltDown())
+            return Command::none;
+
+        const auto code = key.getKeyCode();
+        const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code);
+
+        if (letter == 'Z')
+            return mods.isShiftDown() ? Command::redo : Command::undo;
+
+        if (letter == 'Y')
+            return Command::redo;
+
+        if (code == '+' || code == '=')
+            return Command::zoomIn;
+
+        if (code == '-')
+            return Command::zoomOut;
+
+        return Command::none;
+    }
+}
