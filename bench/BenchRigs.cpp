@@ -94,7 +94,7 @@ namespace bench
         auto access = std::make_unique<CountingDeviceAccess>();
         counter = &access->bytes;
         processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
-        processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
+        processor->setConnectAction (LinkSettings::ConnectAction::nothing);
         processor->setSendingWithoutAudioEnabled (false);
         processor->prepareToPlay (48000.0, 512);
         processor->setDirectMidiOutput (CountingDeviceAccess::outputId);

@@ -17,11 +17,11 @@ namespace bench
 
             for (auto _ : state)
             {
-                static_cast<juce::MidiInputCallback&> (*rig.processor).handleIncomingMidiMessage (nullptr, dumps[which ^= 1]);
+                rig.deliver (dumps[which ^= 1]);
                 benchmark::ClobberMemory();
             }
 
-            rig.processor->cancelPendingUpdate();
+            rig.cancelPendingUpdate();
         }
 
         void dumpAppliedWithEditor (benchmark::State& state)

@@ -19,7 +19,7 @@ namespace bench
         {
             Rig rig;
             rig.processor->setSendingWithoutAudioEnabled (false);   // simulated time only
-            rig.processor->setPacing (paced ? OrvaneControlAudioProcessor::Pacing::din : OrvaneControlAudioProcessor::Pacing::off);
+            rig.processor->setPacing (paced ? LinkSettings::Pacing::din : LinkSettings::Pacing::off);
             rig.instrument->setRecording (true);
 
             const auto& catalogue = getParameterCatalogue();
@@ -77,7 +77,7 @@ namespace bench
 
     void addPacingRows (std::vector<Row>& rows)
     {
-        const auto cap = (size_t) OrvaneControlAudioProcessor::dinBytesPerSecond;
+        const auto cap = (size_t) LinkSettings::dinBytesPerSecond;
 
         for (const auto paced : { true, false })
         {

@@ -15,9 +15,9 @@ namespace
         return juce::MidiMessage::getMessageLengthFromFirstByte (status);
     }
 
-    void deliver (juce::MidiInputCallback& callback, const juce::uint8* data, size_t size)
+    void deliver (ProcessorRig& rig, const juce::uint8* data, size_t size)
     {
-        callback.handleIncomingMidiMessage (nullptr, juce::MidiMessage (data, (int) size));
+        rig.deliver (juce::MidiMessage (data, (int) size));
     }
 }
 
@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
     static auto rig = createFuzzRig();
-    auto& callback = static_cast<juce::MidiInputCallback&> (*rig->processor);
 
     juce::uint8 runningStatus = 0;
     size_t pos = 0;
@@ -41,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
         if (byte >= 0xf8)   // real-time bytes may arrive anywhere
         {
-            deliver (callback, data + pos, 1);
+            deliver (*rig, data + pos, 1);
             ++pos;
             continue;
         }
@@ -54,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
                 ++end;
 
             const auto length = juce::jmin (end + 1, size) - pos;
-            deliver (callback, data + pos, length);
+            deliver (*rig, data + pos, length);
             pos += length;
             continue;
         }
@@ -83,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         for (size_t i = 1; i < length; ++i)
             message[i] = pos + consumed < size ? (juce::uint8) (data[pos + consumed++] & 0x7f) : 0;
 
-        deliver (callback, message, length);
+        deliver (*rig, message, length);
         pos += juce::jmax ((size_t) 1, consumed);
     }
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-    using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
+    using ConnectAction = LinkSettings::ConnectAction;
 
     //==============================================================================
     struct GateCase

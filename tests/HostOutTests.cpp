@@ -122,7 +122,7 @@ TEST_F (HostOut, OnTheInstrumentsMessagesInTheHostsInputAreReadAndTheRestPassesO
         set ("glide", 11.0f);
         auto bytes = processor->getCurrentSoundBytes();
         processor->resetToDefaults();   // the setup too: ON CONNECT is back to its default
-        processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
+        processor->setConnectAction (LinkSettings::ConnectAction::nothing);
         set ("local_send_host_midi", 1.0f);
         applyIncoming();
         block();
@@ -148,7 +148,7 @@ TEST_F (HostOut, OnTheInstrumentsMessagesInTheHostsInputAreReadAndTheRestPassesO
 
 TEST_F (HostOut, TurningItOnIsANewConnectionThatTheConnectRuleBringsInLine)
 {
-    processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::send);
+    processor->setConnectAction (LinkSettings::ConnectAction::send);
     set ("algorithm", 2.0f);
     EXPECT_TRUE (block().empty());
 

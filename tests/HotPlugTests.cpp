@@ -9,7 +9,7 @@
 
 namespace
 {
-    using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
+    using ConnectAction = LinkSettings::ConnectAction;
 
     /** Other devices on the system, which come and go as a test says. */
     class OtherDevices final : public MidiDeviceAccess

@@ -6,7 +6,7 @@
 
 namespace
 {
-    using Pacing = OrvaneControlAudioProcessor::Pacing;
+    using Pacing = LinkSettings::Pacing;
 
     class DinPacing : public ProcessorFixture, public ::testing::WithParamInterface<int>
     {
@@ -42,7 +42,7 @@ TEST_P (DinPacing, TheCapHoldsOverEverySecondAndEveryLatestValueArrives)
 {
     const auto blockSize = GetParam();
     processor->setPacing (Pacing::din);
-    const auto cap = (size_t) OrvaneControlAudioProcessor::dinBytesPerSecond;
+    const auto cap = (size_t) LinkSettings::dinBytesPerSecond;
 
     // a burst: every ungated entry changed twice, and a pushed dump in the middle
     const auto& catalogue = getParameterCatalogue();

@@ -247,7 +247,7 @@ TEST_F (State, APlugInDeletedOnAHostThreadTakesItsMessageThreadPartsDownThere)
 {
     openInstrument();
     set ("algorithm", 4.0f);
-    processor->triggerAsyncUpdate();   // an update still pending
+    leaveUpdatePending();   // an update still pending
 
     onHostThread ([&] { processor.reset(); });
     EXPECT_EQ (processor, nullptr);

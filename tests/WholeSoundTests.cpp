@@ -10,7 +10,7 @@
 
 namespace
 {
-    using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
+    using ConnectAction = LinkSettings::ConnectAction;
     using Bytes = std::vector<juce::uint8>;
 
     enum class Link
@@ -136,7 +136,7 @@ namespace
             for (const auto& [id, value] : chosenSetup)
                 rig->set (id, value);
 
-            rig->processor->setPacing (OrvaneControlAudioProcessor::Pacing::din);
+            rig->processor->setPacing (LinkSettings::Pacing::din);
             randomiseSound (*rig, rng);
             rig->settle();
         }
@@ -325,13 +325,13 @@ TEST_P (WholeSoundChange, ReachesTheInstrumentAsOneDumpAndKeepsTheSetup)
     if (keepsSetup)
     {
         EXPECT_EQ (setupOf (*rig), setupBefore);
-        EXPECT_EQ (rig->processor->getPacing(), OrvaneControlAudioProcessor::Pacing::din);
+        EXPECT_EQ (rig->processor->getPacing(), LinkSettings::Pacing::din);
     }
 
     if (change == Change::reset)
     {
         EXPECT_EQ (setupOf (*rig), defaultSetup());
-        EXPECT_EQ (rig->processor->getPacing(), OrvaneControlAudioProcessor::Pacing::off);
+        EXPECT_EQ (rig->processor->getPacing(), LinkSettings::Pacing::off);
     }
 
     // An edit afterwards goes out on the channel CONFIG shows.

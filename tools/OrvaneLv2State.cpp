@@ -67,7 +67,7 @@ int main (int argc, char** argv)
         }
     }
 
-    const auto action = OrvaneControlAudioProcessor::connectActionNames.indexOf (onConnect);
+    const auto action = LinkSettings::connectActionNames.indexOf (onConnect);
 
     if (output.isEmpty() || action < 0)
     {
@@ -80,7 +80,7 @@ int main (int argc, char** argv)
     auto& state = processor.getParameters().state;
     state.setProperty (OrvaneControlAudioProcessor::directMidiInputIdentifier, VirtualInstrument::inputIdentifier, nullptr);
     state.setProperty (OrvaneControlAudioProcessor::directMidiOutputIdentifier, VirtualInstrument::outputIdentifier, nullptr);
-    processor.setConnectAction ((OrvaneControlAudioProcessor::ConnectAction) action);
+    processor.setConnectAction ((LinkSettings::ConnectAction) action);
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);

@@ -42,9 +42,9 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     controls.push_back (std::make_unique<MainPanelControl> (tree, "led_brightness", "LED", MainPanelControl::Style::Knob));
     addAndMakeVisible (*controls.back());
 
-    using ConnectAction = OrvaneControlAudioProcessor::ConnectAction;
+    using ConnectAction = LinkSettings::ConnectAction;
     onConnectControl = std::make_unique<StateChoiceControl> (
-        tree.state, "ON CONNECT", OrvaneControlAudioProcessor::connectActionNames,
+        tree.state, "ON CONNECT", LinkSettings::connectActionNames,
         [this] { return (int) processor.getConnectAction(); },
         [this] (int choice) { processor.setConnectAction ((ConnectAction) choice); });
     addAndMakeVisible (*onConnectControl);
@@ -58,8 +58,8 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     describeHostOut (toggles[1]->getButton());
 
     pacingToggle.onClick = [this] {
-        processor.setPacing (pacingToggle.getToggleState() ? OrvaneControlAudioProcessor::Pacing::din
-                                                           : OrvaneControlAudioProcessor::Pacing::off);
+        processor.setPacing (pacingToggle.getToggleState() ? LinkSettings::Pacing::din
+                                                           : LinkSettings::Pacing::off);
     };
     pacingToggle.setClickingTogglesState (true);
     pacingToggle.describe = [this] {
@@ -91,7 +91,7 @@ ConfigPanelComponent::~ConfigPanelComponent()
 
 void ConfigPanelComponent::refreshPacing()
 {
-    pacingToggle.setToggleState (processor.getPacing() == OrvaneControlAudioProcessor::Pacing::din, juce::dontSendNotification);
+    pacingToggle.setToggleState (processor.getPacing() == LinkSettings::Pacing::din, juce::dontSendNotification);
 }
 
 void ConfigPanelComponent::paint (juce::Graphics& g)

@@ -27,7 +27,6 @@ public:
 
     EntryIndex (const ParameterCatalogue& catalogue, juce::AudioProcessorValueTreeState& tree);
 
-    const ParameterCatalogue& getCatalogue() const noexcept { return catalogue; }
     const ParameterSpec& getSpec (size_t index) const noexcept { return catalogue[index]; }
 
     /** Number of entries with slots: the catalogue's size, at most maxEntries. */

@@ -87,11 +87,10 @@ void MidiReceiver::putInHostInbox (juce::uint8 kind, const juce::uint8* data, in
 {
     const auto length = (juce::uint32) size;
 
+    // What finds the inbox full is dropped (a host that floods its input faster than the
+    // message thread looks).
     if (hostInbox.getFreeSpace() < 1 + (int) sizeof (length) + size)
-    {
-        ++numHostMessagesDropped;
         return;
-    }
 
     const auto write = [this] (const juce::uint8* bytes, int count) {
         hostInbox.write (count).forEach ([this, bytes, next = 0] (int index) mutable { hostInboxData[(size_t) index] = bytes[next++]; });

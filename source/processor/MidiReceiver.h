@@ -50,8 +50,6 @@ public:
 
     bool hasHostInput() const noexcept { return hostInbox.getNumReady() > 0; }
 
-    /** How many NRPNs and dumps of the host's input found the inbox full. */
-    int getNumHostMessagesDropped() const noexcept { return numHostMessagesDropped.load(); }
 
     /** Applies one received NRPN: finds the entry it sets and parks the value. */
     void handleNrpn (InstrumentProtocol::Nrpn nrpn);
@@ -99,7 +97,6 @@ private:
     static constexpr int hostInboxBytes = 16 * 1024;
     juce::AbstractFifo hostInbox { hostInboxBytes };
     std::vector<juce::uint8> hostInboxData = std::vector<juce::uint8> ((size_t) hostInboxBytes);
-    std::atomic<int> numHostMessagesDropped { 0 };
 
     std::array<std::atomic<float>, EntryIndex::maxEntries> pendingValues;
     std::array<std::atomic<bool>, EntryIndex::maxEntries> pendingFlags;

@@ -77,10 +77,7 @@ bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest)
     const juce::ScopedLock sl (producerLock);
 
     if (queueFifo.getFreeSpace() == 0)
-    {
-        ++numMessagesDropped;
         return false;
-    }
 
     // The slot's previous message (sent long ago) is released here, on this thread.
     queueFifo.write (1).forEach ([this, &message, isDumpRequest] (int index) {

@@ -94,8 +94,6 @@ public:
     /** Whether anything waits to be sent: a value, a dump request or a queued message. Any thread. */
     bool hasWork() const noexcept;
 
-    /** How many messages queueMessage had to drop. */
-    int getNumMessagesDropped() const noexcept { return numMessagesDropped.load(); }
 
 private:
     void sendStep (Destination& destination);
@@ -142,7 +140,6 @@ private:
     juce::CriticalSection producerLock;
     juce::AbstractFifo queueFifo { queueCapacity };
     std::array<QueuedItem, queueCapacity> queueSlots;
-    std::atomic<int> numMessagesDropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiSender)
 };

@@ -200,11 +200,6 @@ void OrvaneControlAudioProcessor::pushPatchDump()
         linkStatus.dumpSent (juce::Time::getCurrentTime());
 }
 
-void OrvaneControlAudioProcessor::queueOutgoingMessage (const juce::MidiMessage& message)
-{
-    sender.queueMessage (message);
-}
-
 void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
     if (receiver.handleMessage (message) == MidiReceiver::Outcome::passThrough && entries.isPassingMidiThrough())

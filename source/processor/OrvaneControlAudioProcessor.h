@@ -35,24 +35,24 @@
     the settings of the link (LinkSettings), undo (EditHistory), sound files (SoundKeeper)
     and A/B compare (SoundComparison).
 */
-class OrvaneControlAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater, public juce::MidiInputCallback, private MidiDeviceAccess::Listener, private juce::Timer, private SoundKeeper::Owner
+class OrvaneControlAudioProcessor final : public juce::AudioProcessor,
+                                          private juce::AudioProcessorValueTreeState::Listener,
+                                          private juce::AsyncUpdater,
+                                          private juce::MidiInputCallback,
+                                          private MidiDeviceAccess::Listener,
+                                          private juce::Timer,
+                                          private SoundKeeper::Owner
 {
 public:
-    static constexpr size_t maxParameterSlots = EntryIndex::maxEntries;
     static const juce::Identifier directMidiInputIdentifier;
     static const juce::Identifier directMidiOutputIdentifier;
-    using ConnectAction = LinkSettings::ConnectAction;
-    static inline const juce::Identifier& onConnectIdentifier = LinkSettings::onConnectIdentifier;
-    static inline const juce::StringArray& connectActionNames = LinkSettings::connectActionNames;
 
     /** The names of the chosen devices, kept to show a remembered device that is absent. */
     static const juce::Identifier directMidiInputNameIdentifier;
     static const juce::Identifier directMidiOutputNameIdentifier;
 
+    using ConnectAction = LinkSettings::ConnectAction;
     using Pacing = LinkSettings::Pacing;
-    static constexpr float dinBytesPerSecond = LinkSettings::dinBytesPerSecond;
-    static inline const juce::Identifier& pacingIdentifier = LinkSettings::pacingIdentifier;
-    static inline const juce::StringArray& pacingNames = LinkSettings::pacingNames;
 
     explicit OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices = createDefaultMidiDeviceAccess());
     ~OrvaneControlAudioProcessor() override;
@@ -92,9 +92,6 @@ public:
 
     /** Sends the current values of every patch entry to the instrument as one patch dump. */
     void pushPatchDump();
-
-    /** Queues a complete message for the direct output; it leaves with the next audio block. */
-    void queueOutgoingMessage (const juce::MidiMessage& message);
 
     void setDirectMidiInput (const juce::String& identifier);
     void setDirectMidiOutput (const juce::String& identifier);
@@ -154,8 +151,6 @@ public:
     /** Whether anything waits to be sent to the instrument (values, dump requests, dumps). */
     bool hasOutgoingWork() const noexcept { return sender.hasWork(); }
 
-    /** How many queued messages (pushed dumps) were dropped because nothing took them. */
-    int getNumQueuedMessagesDropped() const noexcept { return sender.getNumMessagesDropped(); }
 
     /** Applies a whole sound the way a received dump is applied, but keeping the setup, as one
         step that can be undone (named by the step name), and sends it to the instrument as one
@@ -286,6 +281,10 @@ private:
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
     std::optional<LinkLevel> linkBeforeDeviceChanges;   // message thread: a rule to decide
+
+    // The tests' rig drives the input callback and the message thread's update directly, as
+    // the device and the message loop would.
+    friend class ProcessorRig;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessor)
 };

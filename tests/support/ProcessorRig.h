@@ -98,7 +98,7 @@ public:
 
     void prepare()
     {
-        processor->setConnectAction (OrvaneControlAudioProcessor::ConnectAction::nothing);
+        processor->setConnectAction (LinkSettings::ConnectAction::nothing);
         processor->prepareToPlay (48000.0, 512);
     }
 
@@ -157,13 +157,24 @@ public:
         });
     }
 
-    /** Delivers a message exactly as the direct input's callback would, and waits until the send
-        thread has written what passes through. */
-    void receive (const juce::MidiMessage& message)
+    /** Delivers a message exactly as the direct input's callback would. */
+    void deliver (const juce::MidiMessage& message)
     {
         static_cast<juce::MidiInputCallback&> (*processor).handleIncomingMidiMessage (nullptr, message);
+    }
+
+    /** Delivers a message, and waits until the send thread has written what passes through. */
+    void receive (const juce::MidiMessage& message)
+    {
+        deliver (message);
         waitUntilWritten();
     }
+
+    /** Leaves a message-thread update pending, as received values do. */
+    void leaveUpdatePending() { static_cast<juce::AsyncUpdater&> (*processor).triggerAsyncUpdate(); }
+
+    /** Forgets a pending message-thread update. */
+    void cancelPendingUpdate() { static_cast<juce::AsyncUpdater&> (*processor).cancelPendingUpdate(); }
 
     void receiveNrpn (int channel, int number, int value)
     {
