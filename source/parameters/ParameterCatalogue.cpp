@@ -1,6 +1,7 @@
 #include "parameters/ParameterCatalogue.h"
 
 #include "parameters/InstrumentProtocol.h"
+#include "parameters/OperatorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,53 +10,39 @@
 
 const std::array<int, 13> syncDivisionValues { 0, 30, 50, 70, 95, 110, 135, 160, 180, 200, 220, 240, 255 };
 
-const std::array<LinkTarget, 45> linkTargets { {
-    { 0, "op0_detune", "OP1 Det" },
-    { 1, "op0_multiplier", "OP1 Mult" },
-    { 2, "op0_level", "OP1 Level" },
-    { 4, "op0_attack_rate", "OP1 Attack" },
-    { 5, "op0_decay_rate", "OP1 Decay" },
-    { 6, "op0_sustain_rate", "OP1 Sus Rate" },
-    { 7, "op0_sustain_level", "OP1 Sus" },
-    { 8, "op0_release_rate", "OP1 Release" },
-    { 18, "op1_detune", "OP2 Det" },
-    { 19, "op1_multiplier", "OP2 Mult" },
-    { 20, "op1_level", "OP2 Level" },
-    { 22, "op1_attack_rate", "OP2 Attack" },
-    { 23, "op1_decay_rate", "OP2 Decay" },
-    { 24, "op1_sustain_rate", "OP2 Sus Rate" },
-    { 25, "op1_sustain_level", "OP2 Sus" },
-    { 26, "op1_release_rate", "OP2 Release" },
-    { 9, "op2_detune", "OP3 Det" },
-    { 10, "op2_multiplier", "OP3 Mult" },
-    { 11, "op2_level", "OP3 Level" },
-    { 13, "op2_attack_rate", "OP3 Attack" },
-    { 14, "op2_decay_rate", "OP3 Decay" },
-    { 15, "op2_sustain_rate", "OP3 Sus Rate" },
-    { 16, "op2_sustain_level", "OP3 Sus" },
-    { 17, "op2_release_rate", "OP3 Release" },
-    { 27, "op3_detune", "OP4 Det" },
-    { 28, "op3_multiplier", "OP4 Mult" },
-    { 29, "op3_level", "OP4 Level" },
-    { 31, "op3_attack_rate", "OP4 Attack" },
-    { 32, "op3_decay_rate", "OP4 Decay" },
-    { 33, "op3_sustain_rate", "OP4 Sus Rate" },
-    { 34, "op3_sustain_level", "OP4 Sus" },
-    { 35, "op3_release_rate", "OP4 Release" },
-    { 36, "lfo0_rate", "LFO1 Rate" },
-    { 37, "lfo0_depth", "LFO1 Depth" },
-    { 38, "lfo1_rate", "LFO2 Rate" },
-    { 39, "lfo1_depth", "LFO2 Depth" },
-    { 40, "lfo2_rate", "LFO3 Rate" },
-    { 41, "lfo2_depth", "LFO3 Depth" },
-    { 42, "algorithm", "Algorithm" },
-    { 43, "feedback", "Feedback" },
-    { 46, "arp_rate", "Arp Rate" },
-    { 47, "arp_range", "Arp Range" },
-    { 48, "vibrato_rate", "Vib Rate" },
-    { 49, "vibrato_depth", "Vib Depth" },
-    { 50, "fat", "Fat" },
-} };
+const std::vector<LinkTarget>& getLinkTargets()
+{
+    static const auto targets = []
+    {
+        std::vector<LinkTarget> result;
+
+        for (int n = 0; n < OperatorFields::numOperators; ++n)
+            for (const auto* field : OperatorFields::linkable())
+                result.push_back ({ OperatorFields::firstLinkBit (n) + field->linkBitOffset, field->entryId (n),
+                                    "OP" + juce::String (n + 1) + " " + field->linkLabel });
+
+        const LinkTarget others[] {
+            { 36, "lfo0_rate", "LFO1 Rate" },
+            { 37, "lfo0_depth", "LFO1 Depth" },
+            { 38, "lfo1_rate", "LFO2 Rate" },
+            { 39, "lfo1_depth", "LFO2 Depth" },
+            { 40, "lfo2_rate", "LFO3 Rate" },
+            { 41, "lfo2_depth", "LFO3 Depth" },
+            { 42, "algorithm", "Algorithm" },
+            { 43, "feedback", "Feedback" },
+            { 46, "arp_rate", "Arp Rate" },
+            { 47, "arp_range", "Arp Range" },
+            { 48, "vibrato_rate", "Vib Rate" },
+            { 49, "vibrato_depth", "Vib Depth" },
+            { 50, "fat", "Fat" },
+        };
+
+        result.insert (result.end(), std::begin (others), std::end (others));
+        return result;
+    }();
+
+    return targets;
+}
 
 const std::array<const char*, 11> setupEntryIds {
     "local_midi_channel", "local_pass_midi", "local_send_host_midi",
@@ -252,50 +239,16 @@ namespace
 
     void appendOperators (ParameterCatalogue& c)
     {
-        struct Row
-        {
-            const char* suffix;
-            const char* nameSuffix;
-            const char* shortName;
-            int nrpnOffset;
-            ParameterSpec spec;   // kind, encoding, range, default, shift and choices
-        };
-
-        const Row rows[] {
-            { "level", "Level", "Level", 2, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 63.0f, 63.0f, 2) },
-            { "multiplier", "Multiplier", "Mult", 1,
-              withShift ({ {}, {}, {}, 0, { "0.5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15" }, 1, DeviceEncoding::Shifted }, 4) },
-            { "detune", "Detune", "Det", 0,
-              withShift ({ {}, {}, {}, 0, { "-3", "-2", "-1", "0", "1", "2", "3", "4" }, 3, DeviceEncoding::Shifted }, 5) },
-            { "attack_rate", "Attack", "Attack", 3, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 31.0f, 0.0f, 3) },
-            { "decay_rate", "Decay", "Decay", 4, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 31.0f, 0.0f, 3) },
-            { "sustain_level", "Sustain Level", "Sus Lvl", 5, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 15.0f, 15.0f, 4) },
-            { "sustain_rate", "Sustain Rate", "Sus Rate", 6, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 31.0f, 0.0f, 3) },
-            { "release_rate", "Release", "Release", 7, makeEntry ({}, {}, {}, ParameterKind::Int, DeviceEncoding::Shifted, 0, 0.0f, 15.0f, 0.0f, 4) },
-            { "rate_scaling", "Rate Scaling", "Rate Scale", 9,
-              withShift ({ {}, {}, {}, 0, { "0", "1", "2", "3" }, 0, DeviceEncoding::Shifted }, 6) },
-            { "envelope", "Envelope Mode", "Env", 8, { {}, {}, {}, 0, { "OFF", "FWD", "PINGPONG" }, 0, DeviceEncoding::Direct } },
-        };
-
-        for (int n = 0; n < 4; ++n)
-        {
-            for (const auto& row : rows)
-            {
-                auto spec = row.spec;
-                spec.id = "op" + juce::String (n) + "_" + row.suffix;
-                spec.name = "OP " + juce::String (n + 1) + " " + row.nameSuffix;
-                spec.shortName = row.shortName;
-                spec.nrpn = (n + 2) * 1000 + row.nrpnOffset;
-                c.push_back (spec);
-            }
-        }
+        for (int n = 0; n < OperatorFields::numOperators; ++n)
+            for (const auto& field : OperatorFields::all())
+                c.push_back (field.makeSpec (n));
     }
 
     void appendLinks (ParameterCatalogue& c)
     {
         for (int n = 0; n < 3; ++n)
         {
-            for (const auto& target : linkTargets)
+            for (const auto& target : getLinkTargets())
             {
                 auto spec = makeEntry ("link_lfo" + juce::String (n) + "_" + target.targetId,
                                        "LFO " + juce::String (n + 1) + " -> " + target.label,

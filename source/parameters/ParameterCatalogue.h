@@ -68,15 +68,16 @@ using ParameterCatalogue = std::vector<ParameterSpec>;
 struct LinkTarget
 {
     int bit;
-    const char* targetId;
-    const char* label;
+    juce::String targetId;
+    juce::String label;
 };
 
 /** Device values of the thirteen sync division choices. */
 extern const std::array<int, 13> syncDivisionValues;
 
-/** The 45 link targets, in the order of the link entries of each LFO. */
-extern const std::array<LinkTarget, 45> linkTargets;
+/** The 45 link targets, in the order of the link entries of each LFO: each operator's fields
+    the LFOs reach, then the LFOs' own rate and depth and the voice-wide targets. */
+const std::vector<LinkTarget>& getLinkTargets();
 
 /** The setup: the entries CONFIG shows, which are not part of a sound. The editor's own
     settings (channel, pass MIDI, HOST OUT) and the instrument-wide switches (THRU, PICKUP,

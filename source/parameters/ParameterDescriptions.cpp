@@ -92,7 +92,7 @@ namespace
     /** What an LFO link's target is called ("OP 1 Level", "Fat"). */
     juce::String linkTargetName (const ParameterSpec& spec)
     {
-        for (const auto& target : linkTargets)
+        for (const auto& target : getLinkTargets())
             if (target.bit == spec.linkTarget)
                 if (const auto* targetSpec = findParameterSpec (target.targetId))
                     return targetSpec->name;

@@ -2,6 +2,7 @@
 
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
+#include "parameters/OperatorFields.h"
 
 namespace
 {
@@ -11,16 +12,21 @@ namespace
         const char* label;
     };
 
-    constexpr LinkRow operatorRows[] {
-        { "level", "LEVEL" },
-        { "detune", "DETUNE" },
-        { "multiplier", "MULT" },
-        { "attack_rate", "ATTACK" },
-        { "decay_rate", "DECAY" },
-        { "sustain_level", "SUST. LVL" },
-        { "sustain_rate", "SUST. RT" },
-        { "release_rate", "RELEASE" }
-    };
+    /** The operator group's rows: the operator fields the link matrix shows, top to bottom. */
+    const std::vector<LinkRow>& getOperatorRows()
+    {
+        static const auto rows = []
+        {
+            std::vector<LinkRow> result;
+
+            for (const auto* field : OperatorFields::matrixRows())
+                result.push_back ({ field->suffix, field->matrixLabel });
+
+            return result;
+        }();
+
+        return rows;
+    }
 
     constexpr LinkRow globalRows[] {
         { "algorithm", "ALGO" },
@@ -89,7 +95,7 @@ LinkMatrixComponent::LinkMatrixComponent (juce::AudioProcessorValueTreeState& pa
     {
         int row = 0;
 
-        for (const auto& r : operatorRows)
+        for (const auto& r : getOperatorRows())
             addLinkSwitches (operatorCells, "op" + juce::String (column) + "_" + r.target, row++, column);
 
         addClearButton (operatorClearButtons, column, Operators);
@@ -241,7 +247,7 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
     };
 
     const GroupText groups[] {
-        { operatorRows, (int) std::size (operatorRows) },
+        { getOperatorRows().data(), (int) getOperatorRows().size() },
         { globalRows, (int) std::size (globalRows) },
         { lfoRows, (int) std::size (lfoRows) }
     };

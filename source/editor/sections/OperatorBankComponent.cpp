@@ -2,26 +2,10 @@
 
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
+#include "parameters/OperatorFields.h"
 
 namespace
 {
-    struct FaderRow
-    {
-        const char* suffix;
-        const char* label;
-    };
-
-    constexpr FaderRow faderRows[] {
-        { "detune", "DETUNE" },
-        { "multiplier", "MULT" },
-        { "level", "TL" },
-        { "attack_rate", "AR" },
-        { "decay_rate", "DR" },
-        { "sustain_level", "SL" },
-        { "sustain_rate", "SR" },
-        { "release_rate", "RR" }
-    };
-
     constexpr const char* envelopeButtonLabels[] { "OFF", "FWD", "P-P" };
     constexpr int titleRowHeight = 16;
 
@@ -88,9 +72,9 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     rateScalingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, scalingSpec.id, rateScalingBox);
     refreshEnvelopeButtons();
 
-    for (const auto& row : faderRows)
+    for (const auto* field : OperatorFields::faders())
     {
-        auto fader = std::make_unique<OperatorFaderControl> (tree, prefix + row.suffix, row.label);
+        auto fader = std::make_unique<OperatorFaderControl> (tree, field->entryId (operatorIndex), field->faderLabel);
         addAndMakeVisible (*fader);
         faders.push_back (std::move (fader));
     }
