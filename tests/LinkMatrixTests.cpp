@@ -17,7 +17,7 @@ namespace
         juce::String boundId (juce::ToggleButton& button)
         {
             // the bound parameter is the one whose change moves the button
-            for (const auto& target : linkTargets)
+            for (const auto& target : getLinkTargets())
                 for (int lfo = 0; lfo < 3; ++lfo)
                 {
                     const auto id = "link_lfo" + juce::String (lfo) + "_" + target.targetId;
@@ -34,7 +34,7 @@ namespace
 
         void setAllLinks (bool on)
         {
-            for (const auto& target : linkTargets)
+            for (const auto& target : getLinkTargets())
                 for (int lfo = 0; lfo < 3; ++lfo)
                     set ("link_lfo" + juce::String (lfo) + "_" + target.targetId, on ? 1.0f : 0.0f);
         }
@@ -174,7 +174,7 @@ TEST_F (LinkMatrixTest, ClearSwitchesOffExactlyItsColumnOneChangeEach)
         setAllLinks (true);
 
         ParameterEventLog log;
-        for (const auto& target : linkTargets)
+        for (const auto& target : getLinkTargets())
             for (int lfo = 0; lfo < 3; ++lfo)
                 log.watch (parameter ("link_lfo" + juce::String (lfo) + "_" + target.targetId));
 
@@ -186,7 +186,7 @@ TEST_F (LinkMatrixTest, ClearSwitchesOffExactlyItsColumnOneChangeEach)
         click (*clear);
         EXPECT_EQ (log.countValueChanges(), c.expectedChanges) << c.group;
 
-        for (const auto& target : linkTargets)
+        for (const auto& target : getLinkTargets())
         {
             const auto targetId = juce::String (target.targetId);
             const auto inColumn = c.clearedPrefix == nullptr

@@ -78,18 +78,18 @@ ControlLookAndFeel::ControlLookAndFeel()
 {
     setColour (juce::ResizableWindow::backgroundColourId, Palette::background);
     setColour (juce::Label::textColourId, Palette::text);
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff3b3b3b));
+    setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
     setColour (juce::TextButton::buttonOnColourId, Palette::orange);
     setColour (juce::TextButton::textColourOffId, Palette::text);
     setColour (juce::TextButton::textColourOnId, Palette::text);
     setColour (juce::Slider::thumbColourId, Palette::blue);
     setColour (juce::Slider::trackColourId, Palette::orange);
     setColour (juce::Slider::rotarySliderFillColourId, Palette::blue);
-    setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff575757));
+    setColour (juce::Slider::rotarySliderOutlineColourId, Palette::knobOutline);
     setColour (juce::Slider::textBoxTextColourId, Palette::text);
     setColour (juce::Slider::textBoxBackgroundColourId, Palette::sectionFill);
     setColour (juce::Slider::textBoxOutlineColourId, Palette::outline);
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff202020));
+    setColour (juce::ComboBox::backgroundColourId, Palette::boxFill);
     setColour (juce::ComboBox::outlineColourId, Palette::outline);
     setColour (juce::ComboBox::textColourId, Palette::text);
     setColour (juce::ComboBox::arrowColourId, Palette::blue);
@@ -108,7 +108,7 @@ void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     const auto square = readFlag (button, squareButtonProperty);
     const auto isOn = button.getToggleState();
 
-    auto base = isOn ? (tab ? Palette::blue : Palette::orange) : juce::Colour (58, 58, 58);
+    auto base = isOn ? (tab ? Palette::blue : Palette::orange) : Palette::buttonOff;
     const auto accent = tab ? (pulse ? Palette::red : Palette::blue) : Palette::orange;
 
     if (shouldDrawButtonAsDown)
@@ -189,7 +189,7 @@ void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
                                       2.0f + (float) (juce::jmax (h - 4, 0) - 11) / 2.0f,
                                       11.0f, 11.0f);
 
-    auto boxColour = button.getToggleState() ? Palette::blue : juce::Colour (85, 85, 85);
+    auto boxColour = button.getToggleState() ? Palette::blue : Palette::tickBoxOff;
 
     if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
         boxColour = boxColour.brighter (0.15f);

@@ -22,8 +22,17 @@ struct Palette
     static inline const juce::Colour sectionFill { 0xff1f1f1f };   // the LFO modules and the link groups
     static inline const juce::Colour switchOff { 0xff737373 };     // a link square that is off
 
+    // Buttons, knobs and boxes.
+    static inline const juce::Colour buttonFill { 0xff3b3b3b };
+    static inline const juce::Colour buttonOff { 0xff3a3a3a };    // a switch or tab that is off
+    static inline const juce::Colour knobOutline { 0xff575757 };
+    static inline const juce::Colour boxFill { 0xff202020 };      // combo boxes
+    static inline const juce::Colour tickBoxOff { 0xff555555 };
+
     // The sequence roll's rows.
     static inline const juce::Colour rollStrip { 0xff202020 };      // the OFF strip
     static inline const juce::Colour rollBlackKey { 0xb8070707 };
     static inline const juce::Colour rollWhiteKey { 0x802f2f2f };
+    static inline const juce::Colour rollBeyondLength { 0x42000000 };   // over the steps the sequence does not play
+    static inline const juce::Colour rollNoteEdge { 0xffffffff };       // a note's edge, given the note's fade as alpha
 };

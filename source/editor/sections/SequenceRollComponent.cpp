@@ -248,7 +248,7 @@ void SequenceRollComponent::paintGrid (juce::Graphics& g, const Geometry& geomet
     if (playedSteps < numSteps)
     {
         const auto left = rollInset + (float) playedSteps * geometry.stepWidth;
-        g.setColour (juce::Colours::black.withAlpha (0.26f));
+        g.setColour (Palette::rollBeyondLength);
         g.fillRect (left, rollInset, right - left, geometry.grid);
     }
 
@@ -297,7 +297,7 @@ void SequenceRollComponent::paintStep (juce::Graphics& g, const Geometry& geomet
         g.setGradientFill (juce::ColourGradient (Palette::blue.darker (0.18f).withAlpha (0.84f * factor), centreX, top + noteHeight,
                                                  Palette::blue.brighter (0.28f).withAlpha (0.95f * factor), centreX, top, false));
         g.fillRect (cellX, top, cellWidth, noteHeight);
-        g.setColour (juce::Colours::white.withAlpha (0.12f * factor));
+        g.setColour (Palette::rollNoteEdge.withAlpha (0.12f * factor));
         g.drawRect (cellX, top, cellWidth, noteHeight, 1.0f);
 
         // a note beyond the rows on show: a triangle at that edge points the way to it
