@@ -1,7 +1,9 @@
 #include "parameters/ParameterCatalogue.h"
+#include "parameters/InstrumentProtocol.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -67,16 +69,46 @@ TEST (Catalogue, FindsEntriesByExactIdentifierOnly)
     EXPECT_EQ (findParameterSpec ("op0_level "), nullptr);
 }
 
-TEST (Catalogue, ProblemsAreFoundInABrokenCopy)
+TEST (Catalogue, EachBrokenRuleIsNamedWithTheEntryThatBreaksIt)
 {
-    auto broken = getParameterCatalogue();
-    broken[10].name = broken[9].name;   // duplicate name
-    broken[1].nrpn = 5;                 // a local entry with an NRPN
-    broken[71].nrpn = 2001;             // op0_level now shares op0_multiplier's number
-    broken[30].choices.add ("extra");   // choice range no longer matches
+    struct Break
+    {
+        const char* what;
+        std::function<void (ParameterCatalogue&)> apply;
+        juce::StringArray expected;
+    };
 
-    const auto problems = findCatalogueProblems (broken);
-    EXPECT_EQ (problems.size(), 5) << problems.joinIntoString ("\n");   // inPatchDump also no longer fits entry 1
+    const auto at = [] (ParameterCatalogue& c, const char* id) -> ParameterSpec& { return c[indexOf (id)]; };
+
+    const Break breaks[] {
+        { "a duplicate name", [&] (auto& c) { at (c, "tune").name = at (c, "algorithm").name; },
+          { "tune: duplicate name" } },
+        { "a duplicate id", [&] (auto& c) { at (c, "fat").id = "tune"; },
+          { "tune: duplicate id" } },
+        { "a local entry with an NRPN", [&] (auto& c) { at (c, "local_pass_midi").nrpn = 5; },
+          { "local_pass_midi: NRPN -1 and Local encoding do not go together", "local_pass_midi: wrong patch dump membership" } },
+        { "two entries sharing a number", [&] (auto& c) { at (c, "op0_level").nrpn = at (c, "op0_multiplier").nrpn; },
+          { "NRPN 2001 is shared without a way to tell the entries apart" } },
+        { "a choice range that does not match its texts", [&] (auto& c) { at (c, "algorithm").choices.add ("extra"); },
+          { "algorithm: choice range does not match its texts" } },
+        { "choice texts on a number", [&] (auto& c) { at (c, "fat").choices.add ("extra"); },
+          { "fat: choice texts on a non-choice entry" } },
+        { "a switch that is not 0..1", [&] (auto& c) { at (c, "midi_thru").maxValue = 2.0f; },
+          { "midi_thru: switch range is not 0..1" } },
+        { "a link entry on the wrong number", [&] (auto& c) { at (c, "link_lfo1_fat").nrpn = InstrumentProtocol::firstLinkNrpn; },
+          { "link_lfo1_fat: malformed link entry" } },
+        { "a step beyond the last", [&] (auto& c) { at (c, "arp_step_3").stepIndex = InstrumentProtocol::maxSteps; },
+          { "arp_step_3: malformed step entry" } },
+    };
+
+    EXPECT_TRUE (findCatalogueProblems (getParameterCatalogue()).isEmpty());
+
+    for (const auto& b : breaks)
+    {
+        auto broken = getParameterCatalogue();
+        b.apply (broken);
+        EXPECT_EQ (findCatalogueProblems (broken).joinIntoString (" | ").toStdString(), b.expected.joinIntoString (" | ").toStdString()) << b.what;
+    }
 }
 
 TEST (Catalogue, NamesOfEachFamily)

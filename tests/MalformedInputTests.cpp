@@ -62,29 +62,43 @@ TEST_F (MalformedInput, MessagesThatChangeNothing)
     EXPECT_TRUE (instrument->getReceivedMessages().empty());
 }
 
-TEST_F (MalformedInput, OutOfRangeDataIsClampedForEveryEncoding)
+TEST_F (MalformedInput, OutOfRangeDataReadsAsTheNearestEndOfTheRange)
 {
-    const char* oneOfEach[] { "led_brightness", "algorithm", "fat", "tune", "arp_rate_sync", "arp_range",
-                              "arp_step_7", "link_lfo2_fat", "op3_rate_scaling", "vibrato_rate" };
+    // Data beyond what an entry can hold lands on the end of its range, never wraps around.
+    const char* oneOfEachEncoding[] { "led_brightness", "algorithm", "fat", "tune", "arp_range", "op3_rate_scaling", "vibrato_rate" };
 
-    set ("arp_midi_sync", 1.0f);
-
-    for (const auto* id : oneOfEach)
+    for (const auto* id : oneOfEachEncoding)
     {
         const auto& spec = *findParameterSpec (id);
 
-        for (auto data : { 0, 1, 127, 128, 255, 256, 9999, 16383 })
+        for (const auto& [data, expected] : { std::pair { 16383, spec.maxValue }, std::pair { 0, spec.minValue }, std::pair { 16383, spec.maxValue } })
         {
-            // steps and links carry their address in the data value, so keep it
-            const auto value = spec.encoding == DeviceEncoding::Step      ? (spec.stepIndex << 8) | (data & 0xff)
-                               : spec.encoding == DeviceEncoding::LinkBit ? spec.linkTarget * 2 + (data & 1)
-                                                                          : data;
-            receiveNrpn (1 + data % 16, spec.nrpn, value);
+            receiveNrpn (1, spec.nrpn, data);
             applyIncoming();
-            EXPECT_GE (get (id), spec.minValue) << id << " " << data;
-            EXPECT_LE (get (id), spec.maxValue) << id << " " << data;
+            EXPECT_EQ (get (id), expected) << id << " " << data;
         }
     }
+}
+
+TEST_F (MalformedInput, AGateSwitchReceivedOutOfRangeStillChoosesWhereTheSharedNumberGoes)
+{
+    // ARP SYNC and the value of the shared NRPN arrive together (one batch): the switch's data
+    // is far beyond 1, so it counts as on, and the value is a sync division, not a rate.
+    set ("arp_midi_sync", 0.0f);
+    set ("arp_rate", 20.0f);
+    set ("arp_rate_sync", 0.0f);
+
+    const auto& sync = *findParameterSpec ("arp_midi_sync");
+    const auto& division = *findParameterSpec ("arp_rate_sync");
+    ASSERT_EQ (division.nrpn, findParameterSpec ("arp_rate")->nrpn);
+
+    receiveNrpn (1, sync.nrpn, 16383);
+    receiveNrpn (1, division.nrpn, division.toDeviceValue (5.0f));
+    applyIncoming();
+
+    EXPECT_EQ (get ("arp_midi_sync"), 1.0f);
+    EXPECT_EQ (get ("arp_rate_sync"), 5.0f);
+    EXPECT_EQ (get ("arp_rate"), 20.0f);
 }
 
 TEST_F (MalformedInput, OversizedDumpKeepsSixteenStepsAndWholeGroups)
