@@ -4,9 +4,8 @@
 //
 //   orvane-lv2-state --output FOLDER [--on-connect receive|send|nothing] [--uri URI]
 
-#include "platform/VirtualInstrument.h"
-#include "platform/VirtualInstrumentDeviceAccess.h"
 #include "processor/OrvaneControlAudioProcessor.h"
+#include "support/ProcessorRig.h"
 
 #include <iostream>
 
@@ -76,7 +75,8 @@ int main (int argc, char** argv)
     }
 
     // The devices are only named here, not opened: the host's instance opens them on restore.
-    OrvaneControlAudioProcessor processor (std::make_unique<VirtualInstrumentDeviceAccess>());
+    ProcessorRig rig;
+    auto& processor = *rig.processor;
     auto& state = processor.getParameters().state;
     state.setProperty (OrvaneControlAudioProcessor::directMidiInputIdentifier, VirtualInstrument::inputIdentifier, nullptr);
     state.setProperty (OrvaneControlAudioProcessor::directMidiOutputIdentifier, VirtualInstrument::outputIdentifier, nullptr);

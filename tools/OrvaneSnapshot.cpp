@@ -5,8 +5,8 @@
 //                   [--screen-width U | --no-display] [--connected] [--output file.png]
 
 #include "editor/OrvaneControlAudioProcessorEditor.h"
-#include "platform/VirtualInstrumentDeviceAccess.h"
 #include "processor/OrvaneControlAudioProcessor.h"
+#include "support/ProcessorRig.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -136,15 +136,13 @@ int main (int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI gui;
 
-    OrvaneControlAudioProcessor processor (std::make_unique<VirtualInstrumentDeviceAccess>());
+    ProcessorRig rig;
+    auto& processor = *rig.processor;
     processor.getParameters().state.setProperty (Sections::property,
                                                  options->sections, nullptr);
 
     if (options->connected)
-    {
-        processor.setDirectMidiOutput (VirtualInstrument::outputIdentifier);
-        processor.setDirectMidiInput (VirtualInstrument::inputIdentifier);
-    }
+        rig.openInstrument();
 
     juce::Image image;
 

@@ -1,7 +1,7 @@
 #include "PluginUnderTest.h"
 
 #include "support/MessageLoop.h"
-#include "support/NrpnReading.h"
+#include "support/NrpnReader.h"
 
 namespace pluginhost
 {

@@ -1,4 +1,4 @@
-#include "AllocationHooks.h"
+#include "support/AllocationHooks.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,0 +1,79 @@
+#include "support/EditorFixture.h"
+
+#include "editor/MainPanelComponent.h"
+#include "editor/MainPanelControl.h"
+#include "editor/sections/LinkMatrixComponent.h"
+#include "editor/sections/OperatorBankComponent.h"
+#include "editor/sections/OperatorFaderControl.h"
+#include "editor/sections/OperatorGridComponent.h"
+#include "editor/sections/SeqPanelComponent.h"
+#include "editor/sections/SequenceRollComponent.h"
+#include "editor/sections/SequenceStepControl.h"
+
+using EditorEndToEnd = EditorFixture;
+
+TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)
+{
+    openInstrument();
+    state().setProperty ("editorVisibleSectionsV3", 0x1ff, nullptr);
+    auto& ed = createEditor();
+
+    auto& mainPanel = dynamic_cast<MainPanelComponent&> (*ed.getSectionPanel (Section::main));
+    auto& grid = dynamic_cast<OperatorGridComponent&> (*ed.getSectionPanel (Section::operators));
+    auto& seq = dynamic_cast<SeqPanelComponent&> (*ed.getSectionPanel (Section::seq));
+    auto& links = dynamic_cast<LinkMatrixComponent&> (*dynamic_cast<juce::Viewport&> (*ed.getSectionPanel (Section::links)).getViewedComponent());
+
+    click (seq.getRollButton());
+    ASSERT_TRUE (seq.getRoll().isVisible());
+    ASSERT_GT (seq.getRoll().getWidth(), 100);
+    const auto rollBefore = seq.getRoll().createComponentSnapshot (seq.getRoll().getLocalBounds());
+
+    const auto device = [] (const char* id, float value) { return findParameterSpec (id)->toDeviceValue (value); };
+    instrument->setEntryValue (indexOf ("algorithm"), device ("algorithm", 5.0f));
+    instrument->setEntryValue (indexOf ("op2_level"), device ("op2_level", 20.0f));
+    instrument->setEntryValue (indexOf ("link_lfo1_op2_level"), device ("link_lfo1_op2_level", 1.0f));
+    instrument->setEntryValue (indexOf ("arp_mode"), device ("arp_mode", 6.0f));
+    instrument->setEntryValue (indexOf ("arp_step_0"), device ("arp_step_0", -40.0f));
+    instrument->setEntryValue (indexOf ("arp_step_3"), device ("arp_step_3", 12.0f));
+    instrument->setStepCount (8);
+
+    instrument->sendPatchDump();
+    instrument->waitUntilSent();
+    applyIncoming();
+
+    EXPECT_EQ (mainPanel.getControl (0).getSlider()->getValue(), 5.0);        // ALGO knob
+    EXPECT_EQ (grid.getBank (2).getFader (2).getSlider().getValue(), 20.0);   // OP 3 level fader ("TL")
+    EXPECT_EQ (seq.getStep (3).getSlider().getValue(), 12.0);
+    EXPECT_EQ (seq.getStep (0).getSlider().getValue(), -40.0);
+
+    int switchedOn = 0;
+
+    for (auto group : { LinkMatrixComponent::Operators, LinkMatrixComponent::Global, LinkMatrixComponent::Lfos })
+        for (const auto& cell : links.getCells (group))
+            if (cell.button->getToggleState())
+            {
+                ++switchedOn;
+                EXPECT_EQ (cell.lfo, 1);
+                EXPECT_EQ (group, LinkMatrixComponent::Operators);
+            }
+
+    EXPECT_EQ (switchedOn, 1);
+
+    // the roll polls the steps on its timer and then shows them
+    const auto changedInStep3 = [&] {
+        const auto rollAfter = seq.getRoll().createComponentSnapshot (seq.getRoll().getLocalBounds());
+        const auto columnWidth = rollAfter.getWidth() / 16;
+        int changed = 0;
+
+        for (int y = 0; y < rollAfter.getHeight(); ++y)
+            for (int x = 3 * columnWidth + 2; x < 4 * columnWidth - 2; ++x)
+                changed += rollAfter.getPixelAt (x, y) != rollBefore.getPixelAt (x, y);
+
+        return changed;
+    };
+
+    EXPECT_TRUE (dispatchUntil ([&] { return changedInStep3() > 0; }));
+
+    runBlocks (80);
+    EXPECT_EQ (instrument->getNumNrpnsReceived(), 0);   // nothing echoed back
+}

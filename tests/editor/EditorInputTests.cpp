@@ -1,0 +1,206 @@
+// Undo and redo from the keys as JUCE's Linux backend reports them, from the top bar's buttons and
+// from the standalone's Edit menu; the value seen while a knob turns, and even wheel steps.
+
+#include "support/EditorFixture.h"
+
+#include "editor/EditorKeys.h"
+#include "editor/MainPanelControl.h"
+#include "editor/sections/EnvelopeGraph.h"
+#include "editor/sections/OperatorFaderControl.h"
+#include "editor/sections/SequenceRollComponent.h"
+#include "standalone/EditMenu.h"
+
+namespace
+{
+    using Command = EditorKeys::Command;
+    constexpr juce::juce_wchar controlZ = 0x1a, controlY = 0x19;   // what X11 looks up for Ctrl+Z, Ctrl+Y
+
+    struct KeyCase
+    {
+        const char* name;
+        juce::KeyPress key;
+        Command expected;
+    };
+
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
+}
+
+TEST (EditorKeys, LinuxKeyEventsUndoRedoAndZoomInEitherCase)
+{
+    const KeyCase cases[] {
+        { "Ctrl+Z as X11 reports it", juce::KeyPress ('z', ctrl, controlZ), Command::undo },
+        { "Ctrl+Z with Caps Lock", juce::KeyPress ('Z', ctrl, controlZ), Command::undo },
+        { "Ctrl+Shift+Z", juce::KeyPress ('Z', ctrlShift, controlZ), Command::redo },
+        { "Ctrl+Shift+Z lower case", juce::KeyPress ('z', ctrlShift, controlZ), Command::redo },
+        { "Ctrl+Y", juce::KeyPress ('y', ctrl, controlY), Command::redo },
+        { "Ctrl+Y upper case", juce::KeyPress ('Y', ctrl, controlY), Command::redo },
+        { "Ctrl+plus", juce::KeyPress ('+', ctrlShift, '+'), Command::zoomIn },
+        { "Ctrl+= (plus without Shift)", juce::KeyPress ('=', ctrl, '='), Command::zoomIn },
+        { "Ctrl+minus", juce::KeyPress ('-', ctrl, '-'), Command::zoomOut },
+        { "z alone", juce::KeyPress ('z', {}, 'z'), Command::none },
+        { "Alt+Ctrl+Z", juce::KeyPress ('z', ctrl | juce::ModifierKeys::altModifier, controlZ), Command::none },
+        { "Ctrl+X", juce::KeyPress ('x', ctrl, 0x18), Command::none },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (EditorKeys::commandFor (c.key), c.expected) << c.name;
+}
+
+TEST_F (EditorFixture, UndoAndRedoFromTheKeysTheButtonsAndTheMenu)
+{
+    auto& e = createEditor();
+    auto& history = processor->getEditHistory();
+    auto& level = parameter ("op0_level");
+    const auto edit = [&level] (float value) {
+        level.beginChangeGesture();
+        level.setValueNotifyingHost (level.convertTo0to1 (value));
+        level.endChangeGesture();
+    };
+
+    edit (10.0f);
+    edit (20.0f);
+    e.updateTopBar();
+    EXPECT_EQ (e.getTopBar().getUndoButton().getTooltip(), "Undo \"OP 1 Level\" (Ctrl+Z)");
+    EXPECT_FALSE (e.getTopBar().getRedoButton().isEnabled());
+
+    // the keys as they arrive from X11
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('z', ctrl, controlZ)));
+    EXPECT_EQ (get ("op0_level"), 10.0f);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('Z', ctrlShift, controlZ)));
+    EXPECT_EQ (get ("op0_level"), 20.0f);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('z', ctrl, controlZ)));
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('y', ctrl, controlY)));
+    EXPECT_EQ (get ("op0_level"), 20.0f);
+
+    // the top bar's buttons, named after the steps they take back or do again
+    clickButton (e.getTopBar().getUndoButton());
+    EXPECT_EQ (get ("op0_level"), 10.0f);
+    e.updateTopBar();
+    EXPECT_EQ (e.getTopBar().getRedoButton().getTooltip(), "Redo \"OP 1 Level\" (Ctrl+Shift+Z)");
+    clickButton (e.getTopBar().getRedoButton());
+    EXPECT_EQ (get ("op0_level"), 20.0f);
+
+    // the standalone's Edit menu names them the same way
+    const auto menu = EditMenu::create (history, 1, 2);
+    juce::StringArray items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.add (it.getItem().text + (it.getItem().isEnabled ? "" : " (disabled)"));
+
+    EXPECT_EQ (items, juce::StringArray ({ "Undo \"OP 1 Level\"", "Redo (disabled)" }));
+
+    history.undo();
+    juce::StringArray afterUndo;
+    const auto menuAfterUndo = EditMenu::create (history, 1, 2);
+
+    for (juce::PopupMenu::MenuItemIterator it (menuAfterUndo); it.next();)
+        afterUndo.add (it.getItem().text);
+
+    EXPECT_EQ (afterUndo, juce::StringArray ({ "Undo \"OP 1 Level\"", "Redo \"OP 1 Level\"" }));
+}
+
+//==============================================================================
+TEST_F (ProcessorFixture, TheWheelMovesOneStepPerClickAndAFinerOneWithShift)
+{
+    struct Case
+    {
+        const char* id;
+        int clicks;
+        bool shift;
+        float expected;
+    };
+
+    const Case cases[] {
+        { "tune", 3, false, 0.3f },     // was 0.0 -> 5.6 by a share of the range
+        { "tune", 3, true, 0.03f },
+        { "tune", -2, false, -0.2f },
+        { "algorithm", 3, false, 3.0f },
+        { "feedback", 2, false, 2.0f },
+        { "feedback", -1, false, 0.0f },   // at the end of its range already
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.clicks) + (c.shift ? " shift" : ""));
+        set (c.id, findParameterSpec (c.id)->defaultValue);
+        MainPanelControl knob (processor->getParameters(), c.id, "KNOB", MainPanelControl::Style::Knob);
+        knob.setSize (60, 80);
+        auto& slider = *knob.getSlider();
+
+        for (int i = 0; i < std::abs (c.clicks); ++i)
+        {
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = ValueSlider::wheelClick * (c.clicks > 0 ? 1.0f : -1.0f);
+            const auto mods = c.shift ? juce::ModifierKeys::shiftModifier : 0;
+            slider.mouseWheelMove (sectiontests::mouseAt (slider, { 20.0f, 20.0f }, juce::ModifierKeys (mods), 0), wheel);
+        }
+
+        EXPECT_NEAR (get (c.id), c.expected, 1.0e-4f);
+    }
+}
+
+TEST_F (ProcessorFixture, WhileAKnobOrFaderIsDraggedABubbleTellsItsValueWithItsUnit)
+{
+    juce::Component window;   // a top-level component for the bubble
+    window.setSize (400, 300);
+    MainPanelControl knob (processor->getParameters(), "volume", "VOLUME", MainPanelControl::Style::Knob);
+    OperatorFaderControl fader (processor->getParameters(), "op2_level", "TL");
+    window.addAndMakeVisible (knob);
+    window.addAndMakeVisible (fader);
+    knob.setBounds (10, 100, 60, 80);
+    fader.setBounds (100, 100, 30, 100);
+
+    auto& slider = *knob.getSlider();
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (sectiontests::mouseAt (slider, centre));
+    slider.mouseDrag (sectiontests::mouseAt (slider, centre.translated (0.0f, -40.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
+    EXPECT_TRUE (slider.isShowingValue());
+    EXPECT_EQ (slider.getBubbleText(), juce::String (juce::roundToInt (get ("volume"))) + " of 63");
+    slider.mouseUp (sectiontests::mouseAt (slider, centre.translated (0.0f, -40.0f)));
+    EXPECT_FALSE (slider.isShowingValue());
+
+    auto& track = fader.getSlider();
+    const auto middle = track.getLocalBounds().getCentre().toFloat();
+    track.mouseDown (sectiontests::mouseAt (track, middle));
+    track.mouseDrag (sectiontests::mouseAt (track, middle.translated (0.0f, 10.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
+    EXPECT_TRUE (track.isShowingValue());
+    EXPECT_TRUE (track.getBubbleText().endsWith (" of 63")) << track.getBubbleText();
+    track.mouseUp (sectiontests::mouseAt (track, middle.translated (0.0f, 10.0f)));
+}
+
+//==============================================================================
+TEST_F (ProcessorFixture, TheEnvelopeGraphFollowsTheOperatorsValues)
+{
+    EnvelopeGraph graph (processor->getParameters(), 1);
+    graph.setSize (58, 22);
+
+    set ("op1_attack_rate", 31.0f);   // fastest: the shortest rise
+    set ("op1_decay_rate", 0.0f);
+    set ("op1_sustain_level", 15.0f);
+    set ("op1_sustain_rate", 0.0f);
+    const auto fast = graph.getCorners();
+    EXPECT_EQ (fast[1].y, 1.0f);
+    EXPECT_EQ (fast[2].y, 1.0f) << "full sustain level: no fall";
+    EXPECT_EQ (fast[3].y, 1.0f) << "a sustain rate of 0 holds";
+
+    set ("op1_attack_rate", 0.0f);
+    set ("op1_sustain_level", 5.0f);
+    set ("op1_sustain_rate", 31.0f);
+    const auto slow = graph.getCorners();
+    EXPECT_GT (slow[1].x, fast[1].x) << "a slower attack takes longer";
+    EXPECT_NEAR (slow[2].y, 5.0f / 15.0f, 1.0e-5f);
+    EXPECT_NEAR (slow[3].y, 0.0f, 1.0e-5f) << "the fastest sustain rate fades to nothing while held";
+    EXPECT_EQ (slow[4], juce::Point<float> (1.0f, 0.0f));
+
+    const auto image = sectiontests::render (graph);
+    EXPECT_TRUE (image.isValid());
+}
+
+TEST (SequenceRoll, RowsAreLabelledWithTheNotesTheyPlayFromAHeldC4)
+{
+    EXPECT_EQ (SequenceRollComponent::getPitchLabel (0), "C4");
+    EXPECT_EQ (SequenceRollComponent::getPitchLabel (2), "D4");
+    EXPECT_EQ (SequenceRollComponent::getPitchLabel (-1), "B3");
+    EXPECT_EQ (SequenceRollComponent::getPitchLabel (12), "C5");
+}

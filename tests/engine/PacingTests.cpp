@@ -1,0 +1,113 @@
+// Pacing for a 5-pin DIN link: over any simulated second, at any block size, what is sent stays
+// within the cap (give or take the one message that may overdraw it), and every latest value
+// still arrives.
+
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+    using Pacing = LinkSettings::Pacing;
+
+    class DinPacing : public ProcessorFixture, public ::testing::WithParamInterface<int>
+    {
+    protected:
+        DinPacing()
+        {
+            processor->setSendingWithoutAudioEnabled (false);   // simulated time only
+            processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+        }
+
+        size_t bytesReceived()
+        {
+            size_t total = 0;
+
+            for (const auto& m : instrument->getReceivedMessages())
+                total += (size_t) m.getRawDataSize();
+
+            return total;
+        }
+
+        /** Runs blocks for this many seconds of audio at 48 kHz. */
+        void runSeconds (double seconds, int blockSize)
+        {
+            runBlocks (juce::roundToInt (seconds * 48000.0 / blockSize), blockSize);
+            instrument->waitUntilReceived();
+        }
+    };
+
+    constexpr int largestMessage = 923;   // a patch dump with sixteen steps
+}
+
+TEST_P (DinPacing, TheCapHoldsOverEverySecondAndEveryLatestValueArrives)
+{
+    const auto blockSize = GetParam();
+    processor->setPacing (Pacing::din);
+    const auto cap = (size_t) LinkSettings::dinBytesPerSecond;
+
+    // a burst: every ungated entry changed twice, and a pushed dump in the middle
+    const auto& catalogue = getParameterCatalogue();
+    std::vector<size_t> edited;
+
+    for (size_t i = 0; i < catalogue.size() && true; ++i)
+        if (catalogue[i].nrpn >= 0 && catalogue[i].conditionId.isEmpty() && catalogue[i].encoding != DeviceEncoding::Step)
+            edited.push_back (i);
+
+    for (auto i : edited)
+        set (catalogue[i].id, catalogue[i].minValue);
+
+    processor->pushPatchDump();
+
+    for (auto i : edited)
+        set (catalogue[i].id, catalogue[i].maxValue);
+
+    // second by second, never more than the cap and one message
+    size_t previous = 0;
+
+    for (int second = 0; second < 4; ++second)
+    {
+        runSeconds (1.0, blockSize);
+        const auto now = bytesReceived();
+        EXPECT_LE (now - previous, cap + largestMessage) << "second " << second << " at " << blockSize << " samples";
+        previous = now;
+    }
+
+    EXPECT_LE (bytesReceived(), 4 * cap + largestMessage);
+    EXPECT_EQ (instrument->getNumDumpsReceived(), 1);
+
+    for (auto i : edited)
+        EXPECT_EQ (instrument->getEntryValue (i), catalogue[i].toDeviceValue (catalogue[i].maxValue)) << catalogue[i].id;
+}
+
+TEST_P (DinPacing, AdumpTakesItsTimeAndTheValuesWait)
+{
+    const auto blockSize = GetParam();
+    processor->setPacing (Pacing::din);
+    processor->pushPatchDump();
+    set ("volume", 10.0f);
+
+    // The dump (891 bytes and two per step) goes out whole, then nothing for about 0.3 s.
+    runSeconds (0.1, blockSize);
+    EXPECT_EQ (instrument->getNumDumpsReceived(), 1);
+    EXPECT_NE (instrument->getEntryValue (indexOf ("volume")), findParameterSpec ("volume")->toDeviceValue (10.0f));
+
+    runSeconds (0.4, blockSize);
+    EXPECT_EQ (instrument->getEntryValue (indexOf ("volume")), findParameterSpec ("volume")->toDeviceValue (10.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P (DinLink, DinPacing, ::testing::Values (32, 128, 512, 2048),
+                          [] (const ::testing::TestParamInfo<int>& param) { return "Block" + std::to_string (param.param); });
+
+TEST_F (ProcessorFixture, WithoutPacingFourValuesLeaveInEachBlock)
+{
+    processor->setSendingWithoutAudioEnabled (false);
+    processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
+    ASSERT_EQ (processor->getPacing(), Pacing::off);
+
+    for (const auto* id : { "feedback", "glide", "fat", "volume", "op0_level", "op1_level" })
+        set (id, 5.0f);
+
+    runBlocks (1, 2048);
+    EXPECT_EQ (sentNrpns().size(), 4u);
+    runBlocks (1, 32);
+    EXPECT_EQ (sentNrpns().size(), 6u);
+}
