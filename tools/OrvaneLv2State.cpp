@@ -78,8 +78,8 @@ int main (int argc, char** argv)
     ProcessorRig rig;
     auto& processor = *rig.processor;
     auto& state = processor.getParameters().state;
-    state.setProperty (OrvaneControlAudioProcessor::directMidiInputIdentifier, VirtualInstrument::inputIdentifier, nullptr);
-    state.setProperty (OrvaneControlAudioProcessor::directMidiOutputIdentifier, VirtualInstrument::outputIdentifier, nullptr);
+    state.setProperty (DeviceChoices::inputProperty, VirtualInstrument::inputIdentifier, nullptr);
+    state.setProperty (DeviceChoices::outputProperty, VirtualInstrument::outputIdentifier, nullptr);
     processor.setConnectAction ((LinkSettings::ConnectAction) action);
 
     juce::MemoryBlock block;

@@ -37,12 +37,12 @@ MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToCo
 
     // Devices that come and go, and devices the processor opens or closes by itself, show here
     // without REFRESH.
-    processor.getDeviceStateBroadcaster().addChangeListener (this);
+    processor.getDeviceChoices().getChangeBroadcaster().addChangeListener (this);
 }
 
 MidiDeviceSection::~MidiDeviceSection()
 {
-    processor.getDeviceStateBroadcaster().removeChangeListener (this);
+    processor.getDeviceChoices().getChangeBroadcaster().removeChangeListener (this);
 }
 
 void MidiDeviceSection::refreshDeviceLists()
@@ -50,17 +50,13 @@ void MidiDeviceSection::refreshDeviceLists()
     const auto wasUpdating = updating;
     updating = true;
 
-    auto& devices = processor.getMidiDeviceAccess();
+    auto& choices = processor.getDeviceChoices();
+    auto& devices = choices.getAccess();
     inputDevices = devices.getAvailableInputs();
     outputDevices = devices.getAvailableOutputs();
 
-    const auto& state = processor.getParameters().state;
-    using P = OrvaneControlAudioProcessor;
-
-    fillBox (inputBox, inputDevices, processor.getDirectMidiInputId(), state[P::directMidiInputIdentifier].toString(),
-             state[P::directMidiInputNameIdentifier].toString());
-    fillBox (outputBox, outputDevices, processor.getDirectMidiOutputId(), state[P::directMidiOutputIdentifier].toString(),
-             state[P::directMidiOutputNameIdentifier].toString());
+    fillBox (inputBox, inputDevices, processor.getDirectMidiInputId(), choices.getChosenInput(), choices.getChosenInputName());
+    fillBox (outputBox, outputDevices, processor.getDirectMidiOutputId(), choices.getChosenOutput(), choices.getChosenOutputName());
 
     updating = wasUpdating;
 }
@@ -126,7 +122,7 @@ void MidiDeviceSection::inputChosen()
         return;
 
     processor.setDirectMidiInput (findChosenIdentifier (inputBox, inputDevices,
-                                                        processor.getParameters().state[OrvaneControlAudioProcessor::directMidiInputIdentifier]));
+                                                        processor.getDeviceChoices().getChosenInput()));
     refreshDeviceLists();
 }
 
@@ -136,7 +132,7 @@ void MidiDeviceSection::outputChosen()
         return;
 
     processor.setDirectMidiOutput (findChosenIdentifier (outputBox, outputDevices,
-                                                         processor.getParameters().state[OrvaneControlAudioProcessor::directMidiOutputIdentifier]));
+                                                         processor.getDeviceChoices().getChosenOutput()));
     refreshDeviceLists();
 }
 

@@ -5,11 +5,6 @@
 #include "processor/ParameterTreeLayout.h"
 #include "processor/SavedStateChecks.h"
 
-const juce::Identifier OrvaneControlAudioProcessor::directMidiInputIdentifier { "directMidiInputIdentifier" };
-const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputIdentifier { "directMidiOutputIdentifier" };
-const juce::Identifier OrvaneControlAudioProcessor::directMidiInputNameIdentifier { "directMidiInputName" };
-const juce::Identifier OrvaneControlAudioProcessor::directMidiOutputNameIdentifier { "directMidiOutputName" };
-
 //==============================================================================
 OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices)
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -26,6 +21,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
+      deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, *this),
       arpLengthIndex (entries.findIndex ("arp_length")),
       hostOutIndex (entries.findIndex ("local_send_host_midi")),
       hostOutValue (parameters.getRawParameterValue ("local_send_host_midi"))
@@ -46,8 +42,7 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
 
     // The input's callback has returned for the last time once the devices are closed; the
     // send thread lets go of this processor when the writer goes.
-    if (watchingDeviceLists)
-        midiDeviceAccess->removeListener (this);
+    deviceChoices.stopWatching();
 
     stopTimer();
     writer.setEnabled (false);
@@ -303,7 +298,7 @@ void OrvaneControlAudioProcessor::followHostRoute()
     }
 
     startTimer (hostInputIntervalMs);
-    connectRuleAfterDeviceChange (getDirectLinkLevel());
+    connectRuleAfterLinkChange (getDirectLinkLevel());
 }
 
 void OrvaneControlAudioProcessor::applyConnectRule (LinkLevel before, LinkLevel after)
@@ -429,8 +424,8 @@ void OrvaneControlAudioProcessor::showNote (const juce::String& text)
 LinkStatus::Devices OrvaneControlAudioProcessor::getLinkDevices() const
 {
     LinkStatus::Devices state;
-    state.inputChosen = parameters.state[directMidiInputIdentifier].toString().isNotEmpty();
-    state.outputChosen = parameters.state[directMidiOutputIdentifier].toString().isNotEmpty();
+    state.inputChosen = deviceChoices.getChosenInput().isNotEmpty();
+    state.outputChosen = deviceChoices.getChosenOutput().isNotEmpty();
     state.throughHost = isHostRouteOn();
     state.inputOpen = devices.isInputOpen();
     state.outputOpen = devices.isOutputOpen();
@@ -444,94 +439,35 @@ juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
 }
 
 //==============================================================================
-namespace
+void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier) { deviceChoices.chooseInput (identifier); }
+void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier) { deviceChoices.chooseOutput (identifier); }
+juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
+juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return devices.getOutputId(); }
+
+void OrvaneControlAudioProcessor::deviceChoiceStarting()
 {
-    /** The remembered choice: what was asked for, also when it could not be opened; void once
-        the direction is switched off. */
-    juce::var rememberedDevice (DirectMidiDevices::Change change, const juce::String& identifier)
-    {
-        return change == DirectMidiDevices::Change::closed ? juce::var() : juce::var (identifier);
-    }
+    // Within a restore the rule is decided once the whole state is in.
+    if (! isReplacingSoundOnThisThread() && ! linkBeforeDeviceChanges.has_value())
+        linkBeforeDeviceChanges = getLinkLevel();
 }
 
-void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier)
+void OrvaneControlAudioProcessor::deviceChoiceMade()
 {
-    watchDeviceLists (identifier);
-    const auto before = getLinkLevel();
+    if (linkBeforeDeviceChanges.has_value())
+        triggerAsyncUpdate();
+}
 
+void OrvaneControlAudioProcessor::directInputOpening()
+{
     // A new input starts with no half-received NRPN of the old one.
-    const auto change = devices.setInput (identifier, *this, [this] { receiver.resetAssembly(); });
-    parameters.state.setProperty (directMidiInputIdentifier, rememberedDevice (change, identifier), nullptr);
-    rememberDeviceName (directMidiInputNameIdentifier, change, identifier, true);
-    connectRuleAfterDeviceChange (before);
+    receiver.resetAssembly();
 }
 
-void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier)
+void OrvaneControlAudioProcessor::directOutputOpened()
 {
-    watchDeviceLists (identifier);
-    const auto before = getLinkLevel();
-    const auto change = devices.setOutput (identifier);
-
     // What waited was meant for no output; the connect rule decides what a new one gets.
-    if (change == DirectMidiDevices::Change::opened)
-    {
-        sender.dropPendingValues();
-        sender.takeDumpRequests();
-    }
-    parameters.state.setProperty (directMidiOutputIdentifier, rememberedDevice (change, identifier), nullptr);
-
-    rememberDeviceName (directMidiOutputNameIdentifier, change, identifier, false);
-
-    connectRuleAfterDeviceChange (before);
-}
-
-void OrvaneControlAudioProcessor::rememberDeviceName (const juce::Identifier& property, DirectMidiDevices::Change change,
-                                                      const juce::String& identifier, bool isInput)
-{
-    if (change == DirectMidiDevices::Change::opened)
-        parameters.state.setProperty (property, midiDeviceAccess->findName (identifier, isInput), nullptr);
-    else if (change == DirectMidiDevices::Change::closed)
-        parameters.state.removeProperty (property, nullptr);
-
-    deviceStateChanged.sendChangeMessage();
-}
-
-void OrvaneControlAudioProcessor::watchDeviceLists (const juce::String& identifier)
-{
-    // Only once a device is asked for: a processor that is only created and deleted (as the
-    // plug-in formats' build tools do) looks at no device.
-    if (identifier.isNotEmpty() && ! watchingDeviceLists)
-    {
-        watchingDeviceLists = true;
-        midiDeviceAccess->addListener (this);
-    }
-}
-
-void OrvaneControlAudioProcessor::midiDevicesChanged()
-{
-    // A device that vanished while open is closed, and its choice remembered; a remembered
-    // device that is back is opened again, and the connect rule brings the instrument in line.
-    using ListChange = DirectMidiDevices::ListChange;
-    const auto rememberedInput = parameters.state[directMidiInputIdentifier].toString();
-    const auto rememberedOutput = parameters.state[directMidiOutputIdentifier].toString();
-
-    switch (DirectMidiDevices::compareWithList (midiDeviceAccess->getAvailableInputs(), devices.getInputId(), rememberedInput))
-    {
-        case ListChange::vanished: devices.setInput ({}, *this, {}); break;
-        case ListChange::returned: setDirectMidiInput (rememberedInput); break;
-        case ListChange::none: break;
-    }
-
-    switch (DirectMidiDevices::compareWithList (midiDeviceAccess->getAvailableOutputs(), devices.getOutputId(), rememberedOutput))
-    {
-        case ListChange::vanished:
-            devices.setOutput ({});
-            break;
-        case ListChange::returned: setDirectMidiOutput (rememberedOutput); break;
-        case ListChange::none: break;
-    }
-
-    deviceStateChanged.sendChangeMessage();
+    sender.dropPendingValues();
+    sender.takeDumpRequests();
 }
 
 //==============================================================================
@@ -546,16 +482,21 @@ void OrvaneControlAudioProcessor::applyPacing()
     sender.setByteRateLimit (linkSettings.getByteRateLimit());
 }
 
-void OrvaneControlAudioProcessor::connectRuleAfterDeviceChange (LinkLevel before)
+void OrvaneControlAudioProcessor::connectRuleAfterLinkChange (LinkLevel before)
 {
     // Within a restore the rule is decided once the whole state is in.
-    if (replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId())
+    if (isReplacingSoundOnThisThread())
         return;
 
     if (! linkBeforeDeviceChanges.has_value())
         linkBeforeDeviceChanges = before;
 
     triggerAsyncUpdate();
+}
+
+bool OrvaneControlAudioProcessor::isReplacingSoundOnThisThread() const noexcept
+{
+    return replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId();
 }
 
 void OrvaneControlAudioProcessor::decideConnectRule()
@@ -566,9 +507,6 @@ void OrvaneControlAudioProcessor::decideConnectRule()
         applyConnectRule (*before, after);
 }
 
-juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
-juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return devices.getOutputId(); }
-
 //==============================================================================
 // State: the tree as XML in JUCE's binary wrapper, with the requested devices as
 // properties of its root.
@@ -578,13 +516,7 @@ void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
     // Hosts ask from threads of their own: the live tree is only read, the copy is completed.
     auto state = parameters.copyState();
 
-    const auto refresh = [&state] (const juce::Identifier& property, const juce::String& openId) {
-        if (openId.isNotEmpty() || state[property].toString().isEmpty())
-            state.setProperty (property, openId, nullptr);
-    };
-
-    refresh (directMidiInputIdentifier, devices.getInputId());
-    refresh (directMidiOutputIdentifier, devices.getOutputId());
+    deviceChoices.writeOpenDevicesInto (state);
     soundKeeper.writeTo (state);
 
     if (auto xml = state.createXml())
@@ -622,8 +554,7 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
 
     soundKeeper.readFrom (parameters.state);
     applyPacing();
-    setDirectMidiInput (parameters.state[directMidiInputIdentifier].toString());
-    setDirectMidiOutput (parameters.state[directMidiOutputIdentifier].toString());
+    deviceChoices.openRemembered();
 }
 
 //==============================================================================

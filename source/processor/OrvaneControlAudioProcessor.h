@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterCatalogue.h"
 #include "platform/MidiDeviceAccess.h"
+#include "processor/DeviceChoices.h"
 #include "processor/DirectMidiDevices.h"
 #include "processor/EditHistory.h"
 #include "processor/EntryIndex.h"
@@ -39,18 +40,11 @@ class OrvaneControlAudioProcessor final : public juce::AudioProcessor,
                                           private juce::AudioProcessorValueTreeState::Listener,
                                           private juce::AsyncUpdater,
                                           private juce::MidiInputCallback,
-                                          private MidiDeviceAccess::Listener,
                                           private juce::Timer,
-                                          private SoundKeeper::Owner
+                                          private SoundKeeper::Owner,
+                                          private DeviceChoices::Owner
 {
 public:
-    static const juce::Identifier directMidiInputIdentifier;
-    static const juce::Identifier directMidiOutputIdentifier;
-
-    /** The names of the chosen devices, kept to show a remembered device that is absent. */
-    static const juce::Identifier directMidiInputNameIdentifier;
-    static const juce::Identifier directMidiOutputNameIdentifier;
-
     using ConnectAction = LinkSettings::ConnectAction;
     using Pacing = LinkSettings::Pacing;
 
@@ -107,9 +101,8 @@ public:
     Pacing getPacing() const { return linkSettings.getPacing(); }
     void setPacing (Pacing pacing);
 
-    /** Tells (asynchronously, on the message thread) when a device was opened, closed, vanished
-        or came back, or the lists of devices changed. */
-    juce::ChangeBroadcaster& getDeviceStateBroadcaster() noexcept { return deviceStateChanged; }
+    /** The devices chosen (also when absent), their names, and word of their changes. */
+    DeviceChoices& getDeviceChoices() noexcept { return deviceChoices; }
 
     /** Sets everything to its default, the sound and the setup (channel, switches, ON CONNECT,
         pacing), keeping the devices and the editor's view; an open output gets the result as
@@ -180,8 +173,6 @@ public:
     bool isDirectMidiInputOpen() const noexcept { return devices.isInputOpen(); }
     bool isDirectMidiOutputOpen() const noexcept { return devices.isOutputOpen(); }
 
-    /** Where the device lists come from; the editor's device boxes use it too. */
-    MidiDeviceAccess& getMidiDeviceAccess() noexcept { return *midiDeviceAccess; }
 
 private:
     //==============================================================================
@@ -215,14 +206,15 @@ private:
         SEND sends the editor's sound when the output opens. */
     void applyConnectRule (LinkLevel before, LinkLevel after);
     void applyPacing();
-    void midiDevicesChanged() override;
-    void watchDeviceLists (const juce::String& identifier);
-    void rememberDeviceName (const juce::Identifier& property, DirectMidiDevices::Change change,
-                             const juce::String& identifier, bool isInput);
-    /** After a device change outside a restore: the rule is decided once the message thread is
+    void deviceChoiceStarting() override;
+    void deviceChoiceMade() override;
+    void directInputOpening() override;
+    void directOutputOpened() override;
+    /** After a link change outside a restore: the rule is decided once the message thread is
         done with the changes at hand (an input and an output chosen together, or back together,
         make one two-way link, not a one-way link first). */
-    void connectRuleAfterDeviceChange (LinkLevel before);
+    void connectRuleAfterLinkChange (LinkLevel before);
+    bool isReplacingSoundOnThisThread() const noexcept;
     void decideConnectRule();
     void restoreTree (const juce::XmlElement& xml);
 
@@ -267,8 +259,7 @@ private:
     std::atomic<juce::uint32> changeCount { 0 };   // moves with every parameter change
     SoundKeeper soundKeeper { *this, parameters.state };
     SoundComparison comparison;
-    juce::ChangeBroadcaster deviceStateChanged;
-    bool watchingDeviceLists = false;
+    DeviceChoices deviceChoices;
     const size_t arpLengthIndex;
     const size_t hostOutIndex;
     std::atomic<float>* hostOutValue = nullptr;
