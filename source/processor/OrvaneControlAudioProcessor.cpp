@@ -22,6 +22,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, *this),
+      link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }),
       arpLengthIndex (entries.findIndex ("arp_length")),
       hostOutIndex (entries.findIndex ("local_send_host_midi")),
       hostOutValue (parameters.getRawParameterValue ("local_send_host_midi"))
@@ -146,54 +147,14 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
     if (send && index == arpLengthIndex)
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
-            pushPatchDump();
+            link.pushDump();
         else if (! lengthDumpWanted.exchange (true))
             writer.wakeMessageThread();
     }
 }
 
-void OrvaneControlAudioProcessor::requestPatchDump()
-{
-    if (const auto why = LinkStatus::whyNoAnswerCanCome (getLinkDevices()); why.isNotEmpty())
-    {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            showNote (why);
-
-        return;
-    }
-
-    askForDump();
-}
-
-void OrvaneControlAudioProcessor::askForDump()
-{
-    // Behind a dump still waiting to go, so that the answer holds what it gave the instrument.
-    if (sender.hasQueuedMessages())
-        sender.queueDumpRequest();
-    else
-        sender.requestDump();
-
-    writer.wake();
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        linkStatus.dumpRequested (juce::Time::getCurrentTime());
-}
-
-void OrvaneControlAudioProcessor::pushPatchDump()
-{
-    // With no output a dump has nowhere to go (the next block would drop it), and would only
-    // take a place in the queue.
-    if (! canReachInstrument())
-        return;
-
-    if (! sender.queueMessage (entries.createPatchDump().toMessage()))
-        return;
-
-    writer.wake();
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        linkStatus.dumpSent (juce::Time::getCurrentTime());
-}
+void OrvaneControlAudioProcessor::requestPatchDump() { link.requestDump(); }
+void OrvaneControlAudioProcessor::pushPatchDump() { link.pushDump(); }
 
 void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
@@ -215,11 +176,11 @@ void OrvaneControlAudioProcessor::timerCallback()
 void OrvaneControlAudioProcessor::handleAsyncUpdate()
 {
     followHostRoute();
-    decideConnectRule();
+    link.decideConnectRule();
     receiver.takeHostInput();
 
     if (lengthDumpWanted.exchange (false))
-        pushPatchDump();
+        link.pushDump();
 
     // A dump from the instrument is one step that can be undone; single values are not.
     if (receiver.takeNumDumpsReceived() > 0)
@@ -229,7 +190,7 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
             receiver.applyPendingValues();
         }
 
-        linkStatus.dumpReceived (juce::Time::getCurrentTime());
+        link.dumpReceived();
         soundKeeper.soundReceived();
         keepSoundForComparison();
         return;
@@ -255,24 +216,6 @@ void OrvaneControlAudioProcessor::swapCompareSound()
 }
 
 //==============================================================================
-OrvaneControlAudioProcessor::LinkLevel OrvaneControlAudioProcessor::getDirectLinkLevel() const noexcept
-{
-    if (! devices.isOutputOpen())
-        return LinkLevel::none;
-
-    return devices.isInputOpen() ? LinkLevel::twoWay : LinkLevel::sendingOnly;
-}
-
-OrvaneControlAudioProcessor::LinkLevel OrvaneControlAudioProcessor::getLinkLevel() const noexcept
-{
-    return isHostRouteOn() ? LinkLevel::twoWay : getDirectLinkLevel();
-}
-
-bool OrvaneControlAudioProcessor::canReachInstrument() const noexcept
-{
-    return isHostRouteOn() || devices.isOutputOpen();
-}
-
 void OrvaneControlAudioProcessor::hostRouteChanged()
 {
     // Turned on, the host's route is a new connection, brought in line by the connect rule
@@ -298,27 +241,12 @@ void OrvaneControlAudioProcessor::followHostRoute()
     }
 
     startTimer (hostInputIntervalMs);
-    connectRuleAfterLinkChange (getDirectLinkLevel());
-}
 
-void OrvaneControlAudioProcessor::applyConnectRule (LinkLevel before, LinkLevel after)
-{
-    switch (getConnectAction())
+    // Within a restore the rule is decided once the whole state is in.
+    if (! isReplacingSoundOnThisThread())
     {
-        case ConnectAction::receive:
-            // Nothing can come back without an input: the rule sends instead.
-            if (after == LinkLevel::twoWay)
-                askForDump();
-            else
-                pushPatchDump();
-            break;
-
-        case ConnectAction::send:
-            if (before == LinkLevel::none)
-                pushPatchDump();
-            break;
-
-        case ConnectAction::nothing: break;
+        link.linkChanging (link.getDirectLevel());
+        triggerAsyncUpdate();
     }
 }
 
@@ -336,13 +264,13 @@ OrvaneControlAudioProcessor::ScopedSoundReplacement::~ScopedSoundReplacement()
 void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace)
 {
     // A link made just before and not yet decided is decided first.
-    decideConnectRule();
-    const auto before = getLinkLevel();
+    link.decideConnectRule();
+    const auto before = link.getLevel();
 
     // A request that is waiting to go (or whose answer is still awaited) would bring back the
     // instrument's sound from before the dump: it is asked again, behind the dump.
     const auto requestsWaiting = sender.takeDumpRequests() > 0;
-    const auto askAgain = requestsWaiting || linkStatus.isAwaitingAnswer (juce::Time::getCurrentTime());
+    const auto askAgain = requestsWaiting || link.isAwaitingAnswer();
 
     {
         const ScopedSoundReplacement replacing (*this);
@@ -355,15 +283,16 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
 
     // A link the replacement made (a restore at start-up) is the connect rule's; one that was
     // there already gets the new sound.
-    const auto after = getLinkLevel();
+    const auto after = link.getLevel();
+    using Level = InstrumentLink::Level;
 
-    if (before != LinkLevel::none && after != LinkLevel::none)
-        pushPatchDump();
+    if (before != Level::none && after != Level::none)
+        link.pushDump();
 
     if (after > before)
-        applyConnectRule (before, after);
+        link.applyConnectRule (before, after);
 
-    if (askAgain && after == LinkLevel::twoWay && sender.queueDumpRequest())
+    if (askAgain && after == Level::twoWay && sender.queueDumpRequest())
         writer.wake();
 }
 
@@ -416,27 +345,8 @@ std::vector<float> OrvaneControlAudioProcessor::getSoundValues() const
     return values;
 }
 
-void OrvaneControlAudioProcessor::showNote (const juce::String& text)
-{
-    linkStatus.note (text, juce::Time::getCurrentTime());
-}
-
-LinkStatus::Devices OrvaneControlAudioProcessor::getLinkDevices() const
-{
-    LinkStatus::Devices state;
-    state.inputChosen = deviceChoices.getChosenInput().isNotEmpty();
-    state.outputChosen = deviceChoices.getChosenOutput().isNotEmpty();
-    state.throughHost = isHostRouteOn();
-    state.inputOpen = devices.isInputOpen();
-    state.outputOpen = devices.isOutputOpen();
-    state.receiveOnConnect = getConnectAction() == ConnectAction::receive;
-    return state;
-}
-
-juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
-{
-    return linkStatus.getText (getLinkDevices(), juce::Time::getCurrentTime());
-}
+void OrvaneControlAudioProcessor::showNote (const juce::String& text) { link.showNote (text); }
+juce::String OrvaneControlAudioProcessor::getLinkStatusText() const { return link.getStatusText(); }
 
 //==============================================================================
 void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier) { deviceChoices.chooseInput (identifier); }
@@ -447,13 +357,13 @@ juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return
 void OrvaneControlAudioProcessor::deviceChoiceStarting()
 {
     // Within a restore the rule is decided once the whole state is in.
-    if (! isReplacingSoundOnThisThread() && ! linkBeforeDeviceChanges.has_value())
-        linkBeforeDeviceChanges = getLinkLevel();
+    if (! isReplacingSoundOnThisThread())
+        link.linkChanging (link.getLevel());
 }
 
 void OrvaneControlAudioProcessor::deviceChoiceMade()
 {
-    if (linkBeforeDeviceChanges.has_value())
+    if (link.isRuleWaiting())
         triggerAsyncUpdate();
 }
 
@@ -482,29 +392,9 @@ void OrvaneControlAudioProcessor::applyPacing()
     sender.setByteRateLimit (linkSettings.getByteRateLimit());
 }
 
-void OrvaneControlAudioProcessor::connectRuleAfterLinkChange (LinkLevel before)
-{
-    // Within a restore the rule is decided once the whole state is in.
-    if (isReplacingSoundOnThisThread())
-        return;
-
-    if (! linkBeforeDeviceChanges.has_value())
-        linkBeforeDeviceChanges = before;
-
-    triggerAsyncUpdate();
-}
-
 bool OrvaneControlAudioProcessor::isReplacingSoundOnThisThread() const noexcept
 {
     return replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId();
-}
-
-void OrvaneControlAudioProcessor::decideConnectRule()
-{
-    const auto before = std::exchange (linkBeforeDeviceChanges, std::nullopt);
-
-    if (const auto after = getLinkLevel(); before.has_value() && after > *before)
-        applyConnectRule (*before, after);
 }
 
 //==============================================================================

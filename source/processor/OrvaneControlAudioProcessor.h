@@ -8,6 +8,7 @@
 #include "processor/EntryIndex.h"
 #include "processor/DirectOutputWriter.h"
 #include "processor/HostMidiRoute.h"
+#include "processor/InstrumentLink.h"
 #include "processor/LinkSettings.h"
 #include "processor/LinkStatus.h"
 #include "processor/MidiReceiver.h"
@@ -184,38 +185,14 @@ private:
     std::vector<float> getSoundValues() const override;
     juce::uint32 getChangeCount() const noexcept override { return changeCount.load(); }
 
-    /** How far the instrument is reached: not at all, by an output alone, or both ways (both
-        devices, or the host's route). */
-    enum class LinkLevel
-    {
-        none,
-        sendingOnly,
-        twoWay
-    };
-
-    LinkLevel getLinkLevel() const noexcept;
-    LinkLevel getDirectLinkLevel() const noexcept;   // the direct devices alone
-    bool canReachInstrument() const noexcept;   // an output of either kind
     void hostRouteChanged();
     void followHostRoute();   // message thread: looks at the host's input while the route is on
-    void askForDump();
-    LinkStatus::Devices getLinkDevices() const;
-
-    /** What ON CONNECT does when a link is made, from one level to a higher one: RECEIVE asks for
-        the instrument's sound where it can come back and sends the editor's where it cannot;
-        SEND sends the editor's sound when the output opens. */
-    void applyConnectRule (LinkLevel before, LinkLevel after);
     void applyPacing();
     void deviceChoiceStarting() override;
     void deviceChoiceMade() override;
     void directInputOpening() override;
     void directOutputOpened() override;
-    /** After a link change outside a restore: the rule is decided once the message thread is
-        done with the changes at hand (an input and an output chosen together, or back together,
-        make one two-way link, not a one-way link first). */
-    void connectRuleAfterLinkChange (LinkLevel before);
     bool isReplacingSoundOnThisThread() const noexcept;
-    void decideConnectRule();
     void restoreTree (const juce::XmlElement& xml);
 
     /** While one of these lives, parameter changes on its thread are not sent: a restored or
@@ -255,11 +232,11 @@ private:
     DirectOutputWriter writer;
     HostMidiRoute hostRoute;
     EditHistory editHistory;
-    LinkStatus linkStatus;
     std::atomic<juce::uint32> changeCount { 0 };   // moves with every parameter change
     SoundKeeper soundKeeper { *this, parameters.state };
     SoundComparison comparison;
     DeviceChoices deviceChoices;
+    InstrumentLink link;
     const size_t arpLengthIndex;
     const size_t hostOutIndex;
     std::atomic<float>* hostOutValue = nullptr;
@@ -271,7 +248,6 @@ private:
     std::atomic<bool> lengthDumpWanted { false };
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
-    std::optional<LinkLevel> linkBeforeDeviceChanges;   // message thread: a rule to decide
 
     // The tests' rig drives the input callback and the message thread's update directly, as
     // the device and the message loop would.
