@@ -79,9 +79,13 @@ bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest)
     if (queueFifo.getFreeSpace() == 0)
         return false;
 
-    // The slot's previous message (sent long ago) is released here, on this thread.
+    // The slot's previous message (sent long ago) is replaced here, on this thread. A copy
+    // assignment, which reuses or frees the slot's storage: JUCE's move assignment of a
+    // MidiMessage drops the storage of the message it overwrites without freeing it.
     queueFifo.write (1).forEach ([this, &message, isDumpRequest] (int index) {
-        queueSlots[(size_t) index] = { message, isDumpRequest };
+        auto& slot = queueSlots[(size_t) index];
+        slot.message = message;
+        slot.isDumpRequest = isDumpRequest;
     });
     return true;
 }
