@@ -76,9 +76,14 @@ void MainPanelComponent::resized()
 {
     const auto innerWidth = juce::jmax (getWidth() - 12, 0);
     const auto innerHeight = juce::jmax (getHeight() - 10, 0);
-
     const auto leftWidth = juce::jmin (innerWidth, 304);
-    const auto rightLimit = juce::jmin (innerWidth, 444);
+
+    layoutKnobs (leftWidth, innerHeight);
+    layoutLists (leftWidth, juce::jmin (innerWidth, 444), innerHeight);
+}
+
+void MainPanelComponent::layoutKnobs (int leftWidth, int innerHeight)
+{
     const auto column = (leftWidth - 18) / 4;
     const auto row1Height = juce::jmin (innerHeight, (innerHeight - 8) / 2);
     const auto rowGap = juce::jmin (innerHeight - row1Height, 8);
@@ -114,11 +119,13 @@ void MainPanelComponent::resized()
     const auto rateArea = controls[(size_t) rate]->getBounds();
     controls[(size_t) vibratoDivision]->setBounds (rateArea.withSizeKeepingCentre (rateArea.getWidth(), juce::jmin (44, rateArea.getHeight())));
 
-    const auto& rateBounds = controls[(size_t) rate]->getBounds();
     const auto& depthBounds = controls[(size_t) depth]->getBounds();
-    const auto vibCentre = ((rateBounds.getX() + rateBounds.getWidth() / 2) + (depthBounds.getX() + depthBounds.getWidth() / 2)) / 2;
+    const auto vibCentre = (rateArea.getCentreX() + depthBounds.getX() + depthBounds.getWidth() / 2) / 2;
     vibLabel.setBounds (vibCentre - 21, row2Y, 42, 16);
+}
 
+void MainPanelComponent::layoutLists (int leftWidth, int rightLimit, int innerHeight)
+{
     const auto rightGap = juce::jmin (rightLimit - leftWidth, 8);
     const auto rightX = 6 + leftWidth + rightGap;
     const auto rightWidth = juce::jmin (rightLimit - leftWidth - rightGap, 132);

@@ -25,6 +25,9 @@ public:
     juce::ToggleButton& getVibratoSyncToggle() noexcept { return vibratoSyncToggle; }
 
 private:
+    void layoutKnobs (int leftWidth, int innerHeight);   // the two rows of knobs on the left
+    void layoutLists (int leftWidth, int rightLimit, int innerHeight);   // the column of lists beside them
+
     void showVibratoRate (bool asKnob);
 
     juce::Label vibLabel;

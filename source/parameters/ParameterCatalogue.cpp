@@ -1,14 +1,10 @@
 #include "parameters/ParameterCatalogue.h"
 
+#include "parameters/CatalogueCheck.h"
 #include "parameters/InstrumentProtocol.h"
 #include "parameters/OperatorFields.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <set>
-
-const std::array<int, 13> syncDivisionValues { 0, 30, 50, 70, 95, 110, 135, 160, 180, 200, 220, 240, 255 };
 
 const std::vector<LinkTarget>& getLinkTargets()
 {
@@ -54,54 +50,8 @@ bool isSetupEntry (const juce::String& id) noexcept
     return std::any_of (setupEntryIds.begin(), setupEntryIds.end(), [&id] (const char* setupId) { return id == setupId; });
 }
 
-//==============================================================================
-int roundToIntSaturating (float value) noexcept
-{
-    if (std::isnan (value))
-        return 0;
-
-    constexpr float limit = 1.0e9f;
-    return juce::roundToInt (juce::jlimit (-limit, limit, value));
-}
-
 namespace
 {
-    using InstrumentProtocol::maxDeviceValue;
-
-    int clampDevice (juce::int64 value) noexcept
-    {
-        return (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxDeviceValue, value);
-    }
-
-    int shiftAmount (int shift) noexcept
-    {
-        return (shift & 0xff) % 32;
-    }
-
-    float scaledDeviceValue (float x, float minValue, float maxValue) noexcept
-    {
-        const auto range = maxValue - minValue;
-        const auto c = range > 0.0f ? (x - minValue) * 255.0f / range : 0.0f;
-        return (float) juce::jlimit (0, 255, roundToIntSaturating (c));
-    }
-
-    int syncDivisionIndexFor (int v) noexcept
-    {
-        // Lower edge of each band, index 0 starting below 22; above 9998 counts as index 0.
-        static constexpr std::array<int, 12> bandStarts { 22, 43, 64, 85, 107, 128, 143, 170, 193, 213, 234, 255 };
-
-        if (v > 9998)
-            return 0;
-
-        int index = 0;
-
-        for (auto start : bandStarts)
-            if (v >= start)
-                ++index;
-
-        return index;
-    }
-
     juce::StringArray numberTexts (int first, int count)
     {
         juce::StringArray texts;
@@ -305,113 +255,6 @@ namespace
     }
 }
 
-//==============================================================================
-ParameterSpec::ParameterSpec (juce::String idToUse, juce::String nameToUse, juce::String shortNameToUse, int nrpnToUse,
-                              juce::StringArray choicesToUse, int defaultIndex, DeviceEncoding encodingToUse)
-    : id (std::move (idToUse)),
-      name (std::move (nameToUse)),
-      shortName (std::move (shortNameToUse)),
-      kind (ParameterKind::Choice),
-      encoding (encodingToUse),
-      nrpn (nrpnToUse),
-      minValue (0.0f),
-      maxValue ((float) (choicesToUse.size() - 1)),
-      defaultValue ((float) defaultIndex),
-      choices (std::move (choicesToUse))
-{
-}
-
-int ParameterSpec::toDeviceValue (float value) const noexcept
-{
-    const auto n = roundToIntSaturating (value);
-
-    switch (encoding)
-    {
-        case DeviceEncoding::Local:
-        case DeviceEncoding::Direct:
-            return clampDevice (n);
-
-        case DeviceEncoding::Shifted:
-            return clampDevice ((juce::int64) n * ((juce::int64) 1 << shiftAmount (shift)));
-
-        case DeviceEncoding::Scaled:
-            return (int) scaledDeviceValue (value, minValue, maxValue);
-
-        case DeviceEncoding::Bipolar:
-        {
-            const auto c = value <= 0.0f ? value * 4.0f + 128.0f : value * 4.0f + 127.0f;
-            return juce::jlimit (0, 255, roundToIntSaturating (c));
-        }
-
-        case DeviceEncoding::SyncDivision:
-            return syncDivisionValues[(size_t) juce::jlimit (0, 12, n)];
-
-        case DeviceEncoding::Quarters:
-            return (juce::jlimit (1, 4, n) - 1) * 64;
-
-        case DeviceEncoding::Step:
-        {
-            const auto g = juce::jlimit<juce::int64> (0, InstrumentProtocol::maxStepByte, (juce::int64) n + InstrumentProtocol::stepBias);
-            const auto combined = (juce::int64) stepIndex * 256 + g;
-            return combined > 0 ? clampDevice (combined) : 0;
-        }
-
-        case DeviceEncoding::LinkBit:
-            return linkTarget < 0 ? 0 : clampDevice ((juce::int64) linkTarget * 2 + (n > 0 ? 1 : 0));
-
-        default:
-            return 0;
-    }
-}
-
-float ParameterSpec::fromDeviceValue (int v) const noexcept
-{
-    const auto lo = roundToIntSaturating (minValue);
-    const auto hi = roundToIntSaturating (maxValue);
-    const auto direct = [lo, hi] (int x) { return (float) (x < lo ? lo : juce::jmin (x, hi)); };
-
-    switch (encoding)
-    {
-        case DeviceEncoding::Local:
-        case DeviceEncoding::Direct:
-            return direct (v);
-
-        case DeviceEncoding::Shifted:
-            return direct (v >> shiftAmount (shift));
-
-        case DeviceEncoding::Scaled:
-        {
-            const auto d = (maxValue - minValue) * (float) v / 255.0f + minValue;
-            return d < minValue ? minValue : juce::jmin (d, maxValue);
-        }
-
-        case DeviceEncoding::Bipolar:
-        {
-            // The exact inverse of toDeviceValue: below the centre a quarter per step from 128,
-            // above it a quarter per step from 127, so what arrives goes back out unchanged.
-            const auto clamped = juce::jlimit<juce::int64> (0, 255, v);
-            return clamped <= 128 ? (float) (clamped - 128) / 4.0f : (float) (clamped - 127) / 4.0f;
-        }
-
-        case DeviceEncoding::SyncDivision:
-            return (float) syncDivisionIndexFor (v);
-
-        case DeviceEncoding::Quarters:
-        {
-            const auto e = v >> 6;
-            return e < 0 ? 1.0f : (float) (juce::jmin (e, 3) + 1);
-        }
-
-        case DeviceEncoding::Step:
-            return (float) ((v & 0xff) - InstrumentProtocol::stepBias);
-
-        case DeviceEncoding::LinkBit:
-            return (v & 1) != 0 ? 1.0f : 0.0f;
-
-        default:
-            return defaultValue;
-    }
-}
 
 //==============================================================================
 const ParameterCatalogue& getParameterCatalogue()
@@ -446,85 +289,4 @@ const ParameterSpec& findParameterSpecOrFirst (const juce::String& id)
 
     jassertfalse;   // a control bound to an identifier that is not in the catalogue
     return getParameterCatalogue().front();
-}
-
-//==============================================================================
-juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
-{
-    juce::StringArray problems;
-    std::set<juce::String> ids, names;
-    std::map<int, std::vector<const ParameterSpec*>> byNrpn;
-
-    const auto problem = [&problems] (const ParameterSpec& spec, const juce::String& text) {
-        problems.add (spec.id + ": " + text);
-    };
-
-    if (catalogue.size() > 512)
-        problems.add ("more than 512 entries");
-
-    for (const auto& spec : catalogue)
-    {
-        if (! ids.insert (spec.id).second)
-            problem (spec, "duplicate id");
-
-        if (! names.insert (spec.name).second)
-            problem (spec, "duplicate name");
-
-        if (spec.kind == ParameterKind::Choice)
-        {
-            if (spec.choices.isEmpty() || ! juce::exactlyEqual (spec.minValue, 0.0f)
-                || ! juce::exactlyEqual (spec.maxValue, (float) (spec.choices.size() - 1)))
-                problem (spec, "choice range does not match its texts");
-        }
-        else if (! spec.choices.isEmpty())
-        {
-            problem (spec, "choice texts on a non-choice entry");
-        }
-
-        if (spec.kind == ParameterKind::Bool && (! juce::exactlyEqual (spec.minValue, 0.0f) || ! juce::exactlyEqual (spec.maxValue, 1.0f)))
-            problem (spec, "switch range is not 0..1");
-
-        const auto isLocal = spec.nrpn == -1;
-
-        if (isLocal != (spec.encoding == DeviceEncoding::Local))
-            problem (spec, "NRPN -1 and Local encoding do not go together");
-
-        const auto isStep = spec.encoding == DeviceEncoding::Step;
-
-        if (spec.inPatchDump == (isLocal || isStep))
-            problem (spec, "wrong patch dump membership");
-
-        if (spec.encoding == DeviceEncoding::LinkBit
-            && (spec.kind != ParameterKind::Bool || spec.nrpn != InstrumentProtocol::firstLinkNrpn + spec.linkSource || spec.linkTarget < 0))
-            problem (spec, "malformed link entry");
-
-        if (isStep != (spec.stepIndex >= 0) || (isStep && (spec.nrpn != InstrumentProtocol::stepNrpn || spec.stepIndex >= InstrumentProtocol::maxSteps)))
-            problem (spec, "malformed step entry");
-
-        if (spec.nrpn >= 0)
-            byNrpn[spec.nrpn].push_back (&spec);
-    }
-
-    for (const auto& numberAndEntries : byNrpn)
-    {
-        const auto nrpn = numberAndEntries.first;
-        const auto& sharing = numberAndEntries.second;
-
-        if (sharing.size() < 2)
-            continue;
-
-        const auto allOf = [&sharing] (DeviceEncoding e) {
-            return std::all_of (sharing.begin(), sharing.end(), [e] (auto* s) { return s->encoding == e; });
-        };
-
-        const auto isGatedPair = sharing.size() == 2
-                                 && sharing[0]->conditionId.isNotEmpty()
-                                 && sharing[0]->conditionId == sharing[1]->conditionId
-                                 && sharing[0]->conditionValue != sharing[1]->conditionValue;
-
-        if (! (isGatedPair || allOf (DeviceEncoding::Step) || allOf (DeviceEncoding::LinkBit)))
-            problems.add ("NRPN " + juce::String (nrpn) + " is shared without a way to tell the entries apart");
-    }
-
-    return problems;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 const juce::String VirtualInstrument::deviceName { "Orvane (virtual)" };
 const juce::String VirtualInstrument::inputIdentifier { "orvane-virtual-instrument-in" };
@@ -57,23 +56,6 @@ private:
 //==============================================================================
 VirtualInstrument::VirtualInstrument()
 {
-    // One value per NRPN number, per step and per link bit: entries that share a number
-    // (a rate and its sync division) share the first entry's slot.
-    const auto& catalogue = getParameterCatalogue();
-    std::map<int, size_t> firstWithNumber;
-
-    for (size_t i = 0; i < catalogue.size(); ++i)
-    {
-        const auto& spec = catalogue[i];
-        const auto isShared = spec.nrpn >= 0 && spec.encoding != DeviceEncoding::Step && spec.encoding != DeviceEncoding::LinkBit;
-        slotOf.push_back (isShared ? firstWithNumber.emplace (spec.nrpn, i).first->second : i);
-
-        if (spec.encoding == DeviceEncoding::Step && juce::isPositiveAndBelow (spec.stepIndex, 16))
-            stepEntries[(size_t) spec.stepIndex] = (int) i;
-
-        entryValues.push_back (spec.toDeviceValue (spec.defaultValue));
-    }
-
     receiveBuffer.resize (receiveBufferBytes);
     thread = std::thread ([this] { run(); });
 }
@@ -273,14 +255,17 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
                 }
                 else
                 {
-                    applyNrpn (nrpn->number, nrpn->value);
+                    memory.applyNrpn (nrpn->number, nrpn->value);
                 }
             }
         }
         else if (message.isSysEx())
         {
             if (const auto dump = InstrumentDump::parse (message.getRawData(), message.getRawDataSize()))
-                applyDump (*dump);
+            {
+                ++numDumpsReceived;
+                memory.applyDump (*dump);
+            }
         }
     }
 
@@ -294,90 +279,15 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
 
 int VirtualInstrument::findEntryForNrpn (int parameterNumber, int value) const
 {
-    using namespace InstrumentProtocol;
-    const auto& catalogue = getParameterCatalogue();
-
-    if (parameterNumber == stepNrpn)
-        return stepEntries[(size_t) stepIndexOfValue (value)];
-
-    for (size_t i = 0; i < catalogue.size(); ++i)
-    {
-        const auto& spec = catalogue[i];
-
-        if (spec.nrpn == parameterNumber
-            && (spec.encoding != DeviceEncoding::LinkBit || spec.linkTarget == linkTargetOfValue (value)))
-            return (int) i;
-    }
-
-    return -1;
-}
-
-void VirtualInstrument::applyNrpn (int parameterNumber, int value)
-{
-    const auto index = findEntryForNrpn (parameterNumber, value);
-
-    if (index >= 0)
-        entryValues[slotOf[(size_t) index]] = value;
-}
-
-void VirtualInstrument::applyDump (const InstrumentDump& dump)
-{
-    ++numDumpsReceived;
-    stepCount = dump.getSequenceLength();
-
-    for (int i = 0; i < dump.numSteps; ++i)
-        applyNrpn (InstrumentProtocol::stepNrpn, InstrumentProtocol::encodeStepValue (i, dump.stepValues[(size_t) i]));
-
-    for (const auto& entry : dump.entries)
-        applyNrpn (entry.number, entry.value);
-}
-
-bool VirtualInstrument::isActive (size_t catalogueIndex) const
-{
-    const auto& catalogue = getParameterCatalogue();
-    const auto& spec = catalogue[catalogueIndex];
-
-    if (spec.encoding == DeviceEncoding::Step)
-    {
-        const auto* mode = findParameterSpec ("arp_mode");
-        const auto modeValue = mode != nullptr ? roundToIntSaturating (mode->fromDeviceValue (entryValues[slotOf[(size_t) (mode - catalogue.data())]])) : 0;
-        return (modeValue == 6 || modeValue == 7) && spec.stepIndex < stepCount;
-    }
-
-    if (spec.conditionId.isEmpty())
-        return true;
-
-    const auto* condition = findParameterSpec (spec.conditionId);
-
-    if (condition == nullptr)
-        return spec.conditionValue == 0;
-
-    const auto conditionIndex = (size_t) (condition - catalogue.data());
-    return roundToIntSaturating (condition->fromDeviceValue (entryValues[slotOf[conditionIndex]])) == spec.conditionValue;
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    return memory.findEntryForNrpn (parameterNumber, value);
 }
 
 //==============================================================================
 InstrumentDump VirtualInstrument::createDump (InstrumentDump::Kind kind) const
 {
     const std::lock_guard<std::mutex> lock (stateMutex);
-    const auto& catalogue = getParameterCatalogue();
-
-    InstrumentDump dump;
-    dump.kind = kind;
-    dump.numSteps = stepCount;
-
-    for (int i = 0; i < stepCount; ++i)
-    {
-        const auto step = stepEntries[(size_t) i];
-        dump.stepValues[(size_t) i] = (step >= 0 ? entryValues[slotOf[(size_t) step]] & 0xff : 0) - InstrumentProtocol::stepBias;
-    }
-
-    if (kind == InstrumentDump::Kind::patch)
-        for (size_t i = 0; i < catalogue.size(); ++i)
-            if (const auto& spec = catalogue[i]; spec.nrpn >= 0 && spec.inPatchDump && spec.encoding != DeviceEncoding::Step && isActive (i))
-                dump.entries.push_back ({ spec.nrpn, entryValues[slotOf[i]] });
-
-    return dump;
+    return memory.createDump (kind);
 }
 
 juce::MidiMessage VirtualInstrument::createPatchDump()
@@ -515,22 +425,22 @@ auto VirtualInstrument::withState (Function&& function)
 
 int VirtualInstrument::getEntryValue (size_t index)
 {
-    return withState ([&] { return index < entryValues.size() ? entryValues[slotOf[index]] : 0; });
+    return withState ([&] { return memory.getValue (index); });
 }
 
 void VirtualInstrument::setEntryValue (size_t index, int deviceValue)
 {
-    withState ([&] { if (index < entryValues.size()) entryValues[slotOf[index]] = deviceValue; });
+    withState ([&] { memory.setValue (index, deviceValue); });
 }
 
 bool VirtualInstrument::isEntryActive (size_t index)
 {
-    return withState ([&] { return index < entryValues.size() && isActive (index); });
+    return withState ([&] { return memory.isActive (index); });
 }
 
 int VirtualInstrument::getStepCount()
 {
-    return withState ([&] { return stepCount; });
+    return withState ([&] { return memory.getStepCount(); });
 }
 void VirtualInstrument::setAnsweringDumpRequests (bool shouldAnswer)
 {
@@ -539,7 +449,7 @@ void VirtualInstrument::setAnsweringDumpRequests (bool shouldAnswer)
 
 void VirtualInstrument::setStepCount (int steps)
 {
-    withState ([&] { stepCount = juce::jlimit (1, 16, steps); });
+    withState ([&] { memory.setStepCount (steps); });
 }
 void VirtualInstrument::setRecording (bool shouldRecord)
 {

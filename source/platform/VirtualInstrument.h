@@ -2,6 +2,7 @@
 
 #include "parameters/InstrumentDump.h"
 #include "parameters/NrpnAssembler.h"
+#include "platform/InstrumentMemory.h"
 #include "platform/MidiDeviceAccess.h"
 
 #include <array>
@@ -140,9 +141,6 @@ private:
     void receive (const juce::MidiMessage& message);
     void write (const juce::MidiMessage& message);
     void accept (const juce::uint8* data, size_t size);
-    void applyNrpn (int parameterNumber, int value);
-    void applyDump (const InstrumentDump& dump);
-    bool isActive (size_t catalogueIndex) const;
     InstrumentDump createDump (InstrumentDump::Kind kind) const;
     void run();
     bool takeInReceivedBytes (std::unique_lock<std::mutex>& lock);
@@ -162,10 +160,7 @@ private:
 
     // State, guarded by stateMutex.
     mutable std::mutex stateMutex;
-    std::vector<int> entryValues;
-    std::vector<size_t> slotOf;
-    std::array<int, 16> stepEntries { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
-    int stepCount = 1;
+    InstrumentMemory memory;
     NrpnAssembler assembler;
     bool recording = false;
     bool answeringDumpRequests = true;

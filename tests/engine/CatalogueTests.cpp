@@ -1,4 +1,4 @@
-#include "parameters/ParameterCatalogue.h"
+#include "parameters/CatalogueCheck.h"
 #include "parameters/InstrumentProtocol.h"
 
 #include <gtest/gtest.h>

@@ -233,31 +233,14 @@ void LinkMatrixComponent::resized()
     layoutGroup (areas[2], lfoCells, lfoClearButtons, 1);
 }
 
-void LinkMatrixComponent::paint (juce::Graphics& g)
+namespace
 {
-    g.fillAll (Palette::panelFill);
-
-    const auto areas = getGroupAreas (getLocalBounds());
-    const auto innerHeight = getHeight() - 2;
-
-    struct GroupText
+    /** One group's frame, its column and row captions, and the lines between operators. */
+    void paintGroup (juce::Graphics& g, juce::Rectangle<int> area, const LinkRow* rows, int numRows, int numColumns, int innerHeight)
     {
-        const LinkRow* rows;
-        int numRows;
-    };
-
-    const GroupText groups[] {
-        { getOperatorRows().data(), (int) getOperatorRows().size() },
-        { globalRows, (int) std::size (globalRows) },
-        { lfoRows, (int) std::size (lfoRows) }
-    };
-
-    const auto font = getCaptionFont();
-
-    for (size_t groupIndex = 0; groupIndex < std::size (groups); ++groupIndex)
-    {
-        const auto& area = areas[groupIndex];
+        const auto font = getCaptionFont();
         const auto frame = area.toFloat().reduced (0.5f);
+        const auto isOperatorGroup = numColumns > 1;
 
         g.setColour (Palette::sectionFill);
         g.fillRect (frame);
@@ -267,8 +250,8 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
         g.setColour (Palette::text);
         g.setFont (font);
 
-        if (groupIndex == 0)
-            for (int column = 0; column < 4; ++column)
+        if (isOperatorGroup)
+            for (int column = 0; column < numColumns; ++column)
                 g.drawFittedText ("OP" + juce::String (column + 1), { 66 + 52 * column, 1, 48, 12 },
                                   juce::Justification::centred, 1);
 
@@ -276,7 +259,7 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
         g.setFont (getSmallCaptionFont());
         g.setColour (Palette::textDim);
 
-        for (int column = 0; column < (groupIndex == 0 ? 4 : 1); ++column)
+        for (int column = 0; column < numColumns; ++column)
             for (int lfo = 0; lfo < 3; ++lfo)
                 g.drawFittedText ("L" + juce::String (lfo + 1), { area.getX() + 68 + 52 * column + 14 * lfo, 12, 14, 10 },
                                   juce::Justification::centred, 1);
@@ -284,14 +267,12 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
         g.setColour (Palette::text);
         g.setFont (font);
 
-        const auto& group = groups[groupIndex];
-
-        for (int row = 0; row < group.numRows; ++row)
-            g.drawFittedText (group.rows[row].label,
-                              { area.getX() + 8, 21 + getRowOffset (row, group.numRows, innerHeight), 61, 16 },
+        for (int row = 0; row < numRows; ++row)
+            g.drawFittedText (rows[row].label,
+                              { area.getX() + 8, 21 + getRowOffset (row, numRows, innerHeight), 61, 16 },
                               juce::Justification::centredLeft, 1);
 
-        if (groupIndex == 0)
+        if (isOperatorGroup)
         {
             g.setColour (Palette::outline.withAlpha (0.35f));
 
@@ -300,3 +281,15 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
         }
     }
 }
+
+void LinkMatrixComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::panelFill);
+
+    const auto areas = getGroupAreas (getLocalBounds());
+    const auto innerHeight = getHeight() - 2;
+    paintGroup (g, areas[0], getOperatorRows().data(), (int) getOperatorRows().size(), 4, innerHeight);
+    paintGroup (g, areas[1], globalRows, (int) std::size (globalRows), 1, innerHeight);
+    paintGroup (g, areas[2], lfoRows, (int) std::size (lfoRows), 1, innerHeight);
+}
+

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "parameters/ParameterCatalogue.h"
+
+/** Describes every broken catalogue rule (unique names, kinds, shared NRPNs ...); empty when all hold. */
+juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue);
