@@ -6,6 +6,9 @@ namespace EditorKeys
     {
         const auto mods = key.getModifiers();
 
+        if (key.getKeyCode() == juce::KeyPress::spaceKey && ! mods.isAnyModifierKeyDown())
+            return Command::playTestNote;
+
         if (! mods.isCommandDown() || mods.isAltDown())
             return Command::none;
 

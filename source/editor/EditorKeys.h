@@ -13,7 +13,8 @@ namespace EditorKeys
         undo,      // Ctrl+Z
         redo,      // Ctrl+Shift+Z, Ctrl+Y
         zoomIn,    // Ctrl+plus (or Ctrl+=, the same key without Shift)
-        zoomOut    // Ctrl+minus
+        zoomOut,   // Ctrl+minus
+        playTestNote   // the space bar, without modifiers
     };
 
     Command commandFor (const juce::KeyPress& key) noexcept;

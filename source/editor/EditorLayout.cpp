@@ -2,8 +2,9 @@
 
 #include "editor/TopBarGeometry.h"
 
-EditorLayout::EditorLayout (const Sections::Visible& visibleSections)
-    : visible (visibleSections)
+EditorLayout::EditorLayout (const Sections::Visible& visibleSections, bool keyboardShown)
+    : visible (visibleSections),
+      keyboard (keyboardShown)
 {
 }
 
@@ -46,7 +47,8 @@ EditorLayout::Rows EditorLayout::computeSectionRows (int availableWidth) const
 int EditorLayout::computePanelsHeight (int editorWidth) const
 {
     const auto numRows = (int) computeSectionRows (editorWidth - 2 * outerMargin).size();
-    return juce::jmax (numRows, 1) * (rowHeight + rowGap) - rowGap + outerMargin;
+    const auto keyboardArea = keyboard ? rowGap + keyboardHeight : 0;
+    return juce::jmax (numRows, 1) * (rowHeight + rowGap) - rowGap + keyboardArea + outerMargin;
 }
 
 int EditorLayout::computeContentHeight (int editorWidth) const

@@ -26,9 +26,10 @@ public:
     static constexpr int rowGap = 10;
     static constexpr int panelGap = 10;
     static constexpr int minimumWidth = 850;
+    static constexpr int keyboardHeight = 64;   // the keyboard strip under the rows, when shown
     static constexpr int noLimit = std::numeric_limits<int>::max() / 2;
 
-    explicit EditorLayout (const Sections::Visible& visibleSections);
+    explicit EditorLayout (const Sections::Visible& visibleSections, bool keyboardShown = false);
 
     /** The height of what stays on top at an editor width: the margin, the top bar and its gap. */
     static int topAreaHeightFor (int editorWidth);
@@ -36,8 +37,8 @@ public:
     /** The visible sections placed into rows no wider than the available width. */
     Rows computeSectionRows (int availableWidth) const;
 
-    /** The height the panels need under the top area at an editor width, the bottom margin
-        included. */
+    /** The height the panels need under the top area at an editor width (the keyboard strip and
+        the bottom margin included). */
     int computePanelsHeight (int editorWidth) const;
 
     /** The height the whole content needs at an editor width: the top area and every row. */
@@ -70,4 +71,5 @@ public:
 
 private:
     Sections::Visible visible;
+    bool keyboard = false;
 };

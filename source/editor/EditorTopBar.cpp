@@ -51,13 +51,19 @@ EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, std::f
     makeActionButton (compareButton, "A/B", "Switches between your edited sound and the one last received or loaded");
     makeActionButton (requestDumpButton, "REQUEST DUMP", "Asks the instrument for its whole sound, which then replaces the one on screen");
     makeActionButton (pushAllButton, "PUSH ALL", "Sends the whole sound on screen to the instrument");
+    makeActionButton (playButton, "PLAY", "Plays the test note on the instrument while held; a click plays it for its length "
+                                          "(the space bar does the same; note, velocity and length in the keyboard's menu)");
+    makeActionButton (keyboardButton, "KEYS", "Shows or hides the keyboard under the sections");
+    keyboardButton.setClickingTogglesState (true);
+    keyboardButton.onClick = [this] { if (onKeyboardClicked) onKeyboardClicked (keyboardButton.getToggleState()); };
+    playButton.onStateChange = [this] { followPlayButton(); };
     undoButton.onClick = [this] { processor.getEditHistory().undo(); };
     redoButton.onClick = [this] { processor.getEditHistory().redo(); };
     compareButton.onClick = [this] { processor.swapCompareSound(); };
     requestDumpButton.onClick = [this] { processor.requestPatchDump(); };
     pushAllButton.onClick = [this] { processor.pushPatchDump(); };
 
-    for (auto* button : { &undoButton, &redoButton, &compareButton, &requestDumpButton, &pushAllButton })
+    for (auto* button : { &playButton, &keyboardButton, &undoButton, &redoButton, &compareButton, &requestDumpButton, &pushAllButton })
         addAndMakeVisible (*button);
 
     updateUndoButtons();
@@ -70,6 +76,27 @@ void EditorTopBar::makeActionButton (juce::TextButton& button, const juce::Strin
     button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
     button.setButtonText (text);
     button.setTooltip (tooltip);
+}
+
+void EditorTopBar::followPlayButton()
+{
+    // Pressed sounds the note; let go ends it (or, after a click, lets it sound its length).
+    const auto down = playButton.isDown();
+
+    if (down == playButtonDown)
+        return;
+
+    playButtonDown = down;
+
+    if (down)
+        processor.getTestNote().press();
+    else
+        processor.getTestNote().release();
+}
+
+void EditorTopBar::showKeyboard (bool shown)
+{
+    keyboardButton.setToggleState (shown, juce::dontSendNotification);
 }
 
 void EditorTopBar::showSections (const Sections::Visible& visible)
@@ -87,6 +114,8 @@ juce::TextButton& EditorTopBar::buttonAt (TopBarGeometry::Button button) noexcep
         case TopBarGeometry::Button::compare: return compareButton;
         case TopBarGeometry::Button::redo: return redoButton;
         case TopBarGeometry::Button::undo: return undoButton;
+        case TopBarGeometry::Button::keyboard: return keyboardButton;
+        case TopBarGeometry::Button::play: return playButton;
     }
 
     return pushAllButton;

@@ -41,6 +41,14 @@ public:
     juce::TextButton& getCompareButton() noexcept { return compareButton; }
     juce::TextButton& getUndoButton() noexcept { return undoButton; }
     juce::TextButton& getRedoButton() noexcept { return redoButton; }
+    juce::TextButton& getPlayButton() noexcept { return playButton; }
+    juce::TextButton& getKeyboardButton() noexcept { return keyboardButton; }
+
+    /** The KEYS button's state, as the editor shows the keyboard. */
+    void showKeyboard (bool shown);
+
+    /** Told when KEYS is clicked, with whether the keyboard is to be shown. */
+    std::function<void (bool)> onKeyboardClicked;
     juce::Label& getStatusLine() noexcept { return statusLine; }
     SoundNameLabel& getSoundName() noexcept { return soundName; }
     juce::ImageComponent& getLogo() noexcept { return logo; }
@@ -48,6 +56,7 @@ public:
 private:
     static void makeActionButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
     void updateUndoButtons();
+    void followPlayButton();
     juce::TextButton& buttonAt (TopBarGeometry::Button button) noexcept;
 
     OrvaneControlAudioProcessor& processor;
@@ -55,7 +64,8 @@ private:
     std::array<juce::TextButton, Sections::count> sectionButtons;
     SoundNameLabel soundName;
     juce::Label statusLine;   // what the link to the instrument is doing
-    juce::TextButton undoButton, redoButton, compareButton, requestDumpButton, pushAllButton;
+    juce::TextButton undoButton, redoButton, compareButton, requestDumpButton, pushAllButton, playButton, keyboardButton;
+    bool playButtonDown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorTopBar)
 };

@@ -43,6 +43,7 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
       insideHost (processorToEdit.isInsideHost()),
       lookAndFeel (std::make_unique<ControlLookAndFeel>()),
       sizeRules (*this, std::move (usableAreaSource), insideHost),
+      keyboardStrip (processorToEdit.getNotePlayer(), processorToEdit.getTestNote()),
       fileDrop (*this, processorToEdit.getSoundKeeper())
 {
     setWantsKeyboardFocus (true);   // undo, redo and zoom keys
@@ -66,6 +67,11 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
         if (auto* panel = panels.get (info.section))
             content.addAndMakeVisible (*panel);
 
+    keyboardShown = (bool) processor.getParameters().state.getProperty (KeyboardStrip::shownProperty, false);
+    content.addChildComponent (keyboardStrip);
+    topBar.showKeyboard (keyboardShown);
+    topBar.onKeyboardClicked = [this] (bool shown) { setKeyboardShown (shown); };
+
     if (const auto stored = processor.getParameters().state[zoomProperty]; ! stored.isVoid())
         sizeRules.setZoom (sizeRules.largestFittingZoom ((float) stored));
     else
@@ -85,6 +91,8 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
 
 OrvaneControlAudioProcessorEditor::~OrvaneControlAudioProcessorEditor()
 {
+    // A note started here ends with the editor.
+    processor.getTestNote().stop();
     windowWatcher.watch (nullptr);
     stopTimer();
     setConstrainer (nullptr);
@@ -140,9 +148,32 @@ bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             return true;
         }
 
+        case Command::playTestNote:
+            // Held keys repeat: the note starts once and ends when the key is let go.
+            if (! spaceHeld)
+            {
+                spaceHeld = true;
+                processor.getTestNote().press();
+            }
+
+            return true;
+
         case Command::none: break;
     }
 
+    return false;
+}
+
+bool OrvaneControlAudioProcessorEditor::keyStateChanged (bool isKeyDown)
+{
+    if (spaceHeld && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey))
+    {
+        spaceHeld = false;
+        processor.getTestNote().release();
+        return true;
+    }
+
+    juce::ignoreUnused (isKeyDown);
     return false;
 }
 
@@ -305,6 +336,9 @@ void OrvaneControlAudioProcessorEditor::layOutPanels (int width, int height)
 
         y += EditorLayout::rowHeight + EditorLayout::rowGap;
     }
+
+    keyboardStrip.setVisible (keyboardShown);
+    keyboardStrip.setBounds (EditorLayout::outerMargin, y, juce::jmax (0, width - 2 * EditorLayout::outerMargin), EditorLayout::keyboardHeight);
 }
 
 void OrvaneControlAudioProcessorEditor::parentSizeChanged()
@@ -357,6 +391,14 @@ void OrvaneControlAudioProcessorEditor::setSectionVisible (Section section, bool
         sectionVisible[(size_t) Sections::indexOf (Section::main)] = true;
 
     Sections::store (processor.getParameters().state, sectionVisible);
+    applyVisibleSections();
+}
+
+void OrvaneControlAudioProcessorEditor::setKeyboardShown (bool shouldBeShown)
+{
+    keyboardShown = shouldBeShown;
+    processor.getParameters().state.setProperty (KeyboardStrip::shownProperty, shouldBeShown, nullptr);
+    topBar.showKeyboard (shouldBeShown);
     applyVisibleSections();
 }
 

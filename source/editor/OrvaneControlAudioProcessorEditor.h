@@ -6,6 +6,7 @@
 #include "editor/EditorTopBar.h"
 #include "editor/EditorWindowWatcher.h"
 #include "editor/HostSizeRequest.h"
+#include "editor/KeyboardStrip.h"
 #include "editor/Section.h"
 #include "editor/SectionPanels.h"
 #include "editor/SoundFileDrop.h"
@@ -55,6 +56,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -111,13 +113,17 @@ public:
     MainPanelComponent* getMainPanel() noexcept;
     ConfigPanelComponent* getConfigPanel() noexcept;
     LibraryPanelComponent* getLibraryPanel() noexcept;
+    KeyboardStrip& getKeyboardStrip() noexcept { return keyboardStrip; }
+    juce::TextButton& getPlayButton() noexcept { return topBar.getPlayButton(); }
+    juce::TextButton& getKeyboardButton() noexcept { return topBar.getKeyboardButton(); }
 
 private:
     void timerCallback() override;
     void sectionButtonClicked (Section section);
     void applyVisibleSections();
     void layOutPanels (int width, int height);
-    EditorLayout getLayout() const { return EditorLayout (sectionVisible); }
+    EditorLayout getLayout() const { return EditorLayout (sectionVisible, keyboardShown); }
+    void setKeyboardShown (bool shouldBeShown);
     void applyZoom();
     void showZoomMenu();
 
@@ -132,6 +138,8 @@ private:
     EditorBoundsConstrainer boundsConstrainer { sizeRules, [this] { return getLayout(); } };
     HostSizeRequest hostSize { *this };
     bool scrolling = false;
+    bool spaceHeld = false;   // the test note sounds from the space bar
+    bool keyboardShown = false;
     Sections::Visible sectionVisible = Sections::getDefault();
 
     // The top bar stays; the panels live on the content, which the viewport scrolls under it.
@@ -139,6 +147,7 @@ private:
     juce::Viewport contentViewport;
     juce::Component content;
     SectionPanels panels { processor };
+    KeyboardStrip keyboardStrip;
     SoundFileDrop fileDrop;
     EditorWindowWatcher windowWatcher { [this] { resized(); } };
     juce::TooltipWindow tooltipWindow { this, 700 };

@@ -25,10 +25,12 @@ struct TopBarGeometry
         requestDump,
         compare,
         redo,
-        undo
+        undo,
+        keyboard,
+        play
     };
 
-    static constexpr std::array<int, 5> buttonWidths { 84, 104, 44, 30, 30 };
+    static constexpr std::array<int, 7> buttonWidths { 84, 104, 44, 30, 30, 46, 46 };
 
     static int tabsWidth()
     {

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterCatalogue.h"
 
+#include <algorithm>
 #include <map>
 
 InstrumentMemory::InstrumentMemory()
@@ -127,4 +128,51 @@ void InstrumentMemory::setValue (size_t catalogueIndex, int deviceValue)
 void InstrumentMemory::setStepCount (int steps) noexcept
 {
     stepCount = juce::jlimit (1, 16, steps);
+}
+
+bool InstrumentMemory::playNote (const juce::MidiMessage& message)
+{
+    const auto channel = message.getChannel() - 1;
+
+    if (! juce::isPositiveAndBelow (channel, 16))
+        return false;
+
+    auto& notes = heldNotes[(size_t) channel];
+
+    if (message.isNoteOn())
+    {
+        notes[(size_t) message.getNoteNumber()] = true;
+        ++numNotesPlayed;
+        return true;
+    }
+
+    if (message.isNoteOff())   // a note-on at velocity 0 included
+    {
+        notes[(size_t) message.getNoteNumber()] = false;
+        return true;
+    }
+
+    if (message.isAllNotesOff() || message.isAllSoundOff())
+    {
+        notes.fill (false);
+        return true;
+    }
+
+    return false;
+}
+
+int InstrumentMemory::getNumHeldNotes() const noexcept
+{
+    int held = 0;
+
+    for (const auto& channel : heldNotes)
+        held += (int) std::count (channel.begin(), channel.end(), true);
+
+    return held;
+}
+
+bool InstrumentMemory::isNoteHeld (int channel, int note) const noexcept
+{
+    return juce::isPositiveAndBelow (channel - 1, 16) && juce::isPositiveAndBelow (note, 128)
+           && heldNotes[(size_t) (channel - 1)][(size_t) note];
 }

@@ -2,6 +2,8 @@
 
 #include "parameters/InstrumentDump.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <array>
 #include <vector>
 
@@ -30,6 +32,15 @@ public:
     int getValue (size_t catalogueIndex) const;
     void setValue (size_t catalogueIndex, int deviceValue);
 
+    /** Notes: a note-on holds its note on its channel, a note-off (or a note-on at velocity 0)
+        lets it go, all notes off (CC 123) and all sound off (CC 120) let every note of the
+        channel go. Returns whether the message was one of these. */
+    bool playNote (const juce::MidiMessage& message);
+
+    int getNumHeldNotes() const noexcept;
+    int getNumNotesPlayed() const noexcept { return numNotesPlayed; }
+    bool isNoteHeld (int channel, int note) const noexcept;
+
     /** The sequence length, 1..16 steps. */
     int getStepCount() const noexcept { return stepCount; }
     void setStepCount (int steps) noexcept;
@@ -41,4 +52,6 @@ private:
     std::vector<size_t> slotOf;
     std::array<int, 16> stepEntries { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
     int stepCount = 1;
+    std::array<std::array<bool, 128>, 16> heldNotes {};
+    int numNotesPlayed = 0;
 };

@@ -238,7 +238,9 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
         if (recording)
             receivedMessages.push_back (message);
 
-        if (message.isController())
+        const auto isNote = memory.playNote (message);
+
+        if (! isNote && message.isController())
         {
             const auto result = assembler.handleController (message.getChannel() - 1, message.getControllerNumber(),
                                                             message.getControllerValue());
@@ -404,14 +406,17 @@ void VirtualInstrument::setReportingActivity (bool shouldReport)
 void VirtualInstrument::reportActivity()
 {
     const std::lock_guard<std::mutex> lock (stateMutex);
-    const auto counts = std::make_tuple (numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived);
+    const auto counts = std::make_tuple (numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived,
+                                         memory.getNumNotesPlayed(), memory.getNumHeldNotes());
 
     if (! reporting || counts == reportedCounts)
         return;
 
     reportedCounts = counts;
-    std::fprintf (stderr, "Orvane (virtual): received %d NRPNs (%d dump requests) and %d patch dumps; last NRPN %d = %d\n",
-                  numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived, lastNrpn.number, lastNrpn.value);
+    std::fprintf (stderr, "Orvane (virtual): received %d NRPNs (%d dump requests) and %d patch dumps; last NRPN %d = %d; "
+                          "%d notes played, %d held\n",
+                  numNrpnsReceived, numDumpRequestsReceived, numDumpsReceived, lastNrpn.number, lastNrpn.value,
+                  memory.getNumNotesPlayed(), memory.getNumHeldNotes());
 }
 
 //==============================================================================
@@ -466,6 +471,21 @@ void VirtualInstrument::clearReceivedMessages()
         writingThreads.clear();
     });
 }
+int VirtualInstrument::getNumNotesPlayed()
+{
+    return withState ([&] { return memory.getNumNotesPlayed(); });
+}
+
+int VirtualInstrument::getNumHeldNotes()
+{
+    return withState ([&] { return memory.getNumHeldNotes(); });
+}
+
+bool VirtualInstrument::isNoteHeld (int channel, int note)
+{
+    return withState ([&] { return memory.isNoteHeld (channel, note); });
+}
+
 int VirtualInstrument::getNumNrpnsReceived()
 {
     return withState ([&] { return numNrpnsReceived; });

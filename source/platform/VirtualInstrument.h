@@ -125,6 +125,11 @@ public:
         received messages were last cleared, each once. */
     std::vector<std::thread::id> getWritingThreads();
 
+    /** Notes the instrument has been played, and holds now (by note-ons not yet let go). */
+    int getNumNotesPlayed();
+    int getNumHeldNotes();
+    bool isNoteHeld (int channel, int note);
+
     int getNumNrpnsReceived();
     int getNumDumpsReceived();
     int getNumDumpRequestsReceived();
@@ -168,7 +173,7 @@ private:
     int numNrpnsReceived = 0, numDumpsReceived = 0, numDumpRequestsReceived = 0;
     InstrumentProtocol::Nrpn lastNrpn;   // for the activity report
     bool reporting = false;
-    std::tuple<int, int, int> reportedCounts;
+    std::tuple<int, int, int, int, int> reportedCounts;
 
     // Bytes sent to the instrument, each message as a two-byte length and its bytes: written by
     // senders under senderLock, read by the instrument's thread. The messages the instrument

@@ -40,6 +40,10 @@ void DeviceChoices::chooseOutput (const juce::String& identifier)
 {
     watchDeviceLists (identifier);
     owner.deviceChoiceStarting();
+
+    if (identifier != devices.getOutputId())
+        owner.directOutputClosing();
+
     const auto change = devices.setOutput (identifier);
 
     if (change == DirectMidiDevices::Change::opened)

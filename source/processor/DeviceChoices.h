@@ -37,6 +37,9 @@ public:
 
         /** A different output has opened. */
         virtual void directOutputOpened() = 0;
+
+        /** The open output is about to be closed or replaced by a choice. */
+        virtual void directOutputClosing() = 0;
     };
 
     DeviceChoices (MidiDeviceAccess& access, DirectMidiDevices& devices, juce::ValueTree& state,

@@ -34,9 +34,15 @@ void DirectOutputWriter::wakeMessageThread() noexcept
     wake();
 }
 
-void DirectOutputWriter::passThrough (const juce::MidiMessage& message)
+void DirectOutputWriter::sendNow (Lane lane, const juce::MidiMessage& message)
 {
-    passQueue.send (&message, 1);
+    switch (lane)
+    {
+        case Lane::directInput:   passQueue.send (&message, 1); break;
+        case Lane::keyboardInput: keyboardQueue.send (&message, 1); break;
+        case Lane::messageThread: noteQueue.send (&message, 1); break;
+    }
+
     wake();
 }
 
@@ -51,7 +57,7 @@ bool DirectOutputWriter::waitUntilWritten (int timeoutMs)
     sendThread->wake();
     std::unique_lock<std::mutex> lock (writtenLock);
     return written.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] {
-        return ! writing && stepQueue.isEmpty() && passQueue.isEmpty();
+        return ! writing && stepQueue.isEmpty() && passQueue.isEmpty() && keyboardQueue.isEmpty() && noteQueue.isEmpty();
     });
 }
 
@@ -89,8 +95,10 @@ void DirectOutputWriter::writeQueues()
         numWritten.fetch_add (1);
     };
 
-    // What passes through first: it was played before the step's messages were decided.
+    // What is played first: it was played before the step's messages were decided.
     passQueue.readAll (write);
+    keyboardQueue.readAll (write);
+    noteQueue.readAll (write);
     stepQueue.readAll (write);
 }
 

@@ -27,7 +27,7 @@
     Threads:
     - blockRan, queueForSending, wake, wakeMessageThread: any thread, wait-free (the audio
       thread calls them every block);
-    - passThrough: the direct input's callback thread;
+    - sendNow: the thread its lane belongs to (one producer per lane);
     - setEnabled, waitUntilWritten, the constructor and the destructor: any thread but the
       send thread (the destructor returns once the send thread is done with this object);
     - serviceOnSendThread: the send thread.
@@ -55,8 +55,16 @@ public:
         thread may not post. */
     void wakeMessageThread() noexcept;
 
-    /** A message from the direct input that passes on to the output (its callback thread). */
-    void passThrough (const juce::MidiMessage& message);
+    /** Where a message that goes straight to the output comes from: each lane is one thread's. */
+    enum class Lane
+    {
+        directInput,     // passed through from the direct input (its callback thread)
+        keyboardInput,   // played on the keyboard input (its callback thread)
+        messageThread    // notes played in the editor
+    };
+
+    /** Puts a message on its lane to the output, ahead of what the send step decides next. */
+    void sendNow (Lane lane, const juce::MidiMessage& message);
 
     /** Sending without audio blocks is on by default; tests that pin what each block sends
         switch it off. */
@@ -88,6 +96,8 @@ private:
 
     OutgoingMessageQueue stepQueue { queueBytes, devices.getOutputGeneration() };
     OutgoingMessageQueue passQueue { queueBytes, devices.getOutputGeneration() };
+    OutgoingMessageQueue keyboardQueue { queueBytes, devices.getOutputGeneration() };
+    OutgoingMessageQueue noteQueue { queueBytes, devices.getOutputGeneration() };
 
     std::atomic<juce::uint32> blocksRun { 0 };   // written by the audio callback only
     std::atomic<bool> enabled { true };

@@ -23,9 +23,12 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, *this),
       link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }),
+      notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
+      testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }),
       arpLengthIndex (entries.findIndex ("arp_length")),
       hostOutIndex (entries.findIndex ("local_send_host_midi")),
-      hostOutValue (parameters.getRawParameterValue ("local_send_host_midi"))
+      hostOutValue (parameters.getRawParameterValue ("local_send_host_midi")),
+      channelIndex (entries.findIndex ("local_midi_channel"))
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries.getParameter (i) != nullptr)
@@ -44,6 +47,10 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
     // The input's callback has returned for the last time once the devices are closed; the
     // send thread lets go of this processor when the writer goes.
     deviceChoices.stopWatching();
+
+    // Every note the editor started ends before the output goes.
+    testNote.stop();
+    directOutputClosing();
 
     stopTimer();
     writer.setEnabled (false);
@@ -144,6 +151,15 @@ void OrvaneControlAudioProcessor::parameterChanged (const juce::String& paramete
 
     // The sequence length has no NRPN of its own: the instrument learns it from a dump. Built
     // on the message thread only (a host may automate from its audio thread).
+    // A note started on the old channel ends there (what it remembers of each note).
+    if (index == channelIndex)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            notes.endAllNotes();
+        else if (! notesToEnd.exchange (true))
+            writer.wakeMessageThread();
+    }
+
     if (send && index == arpLengthIndex)
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
@@ -158,9 +174,11 @@ void OrvaneControlAudioProcessor::pushPatchDump() { link.pushDump(); }
 
 void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    notes.showIncoming (message);
+
     if (receiver.handleMessage (message) == MidiReceiver::Outcome::passThrough && entries.isPassingMidiThrough())
     {
-        writer.passThrough (message);
+        writer.sendNow (DirectOutputWriter::Lane::directInput, message);
         sender.countBytesSentElsewhere (message.getRawDataSize());
     }
 }
@@ -182,6 +200,9 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
     if (lengthDumpWanted.exchange (false))
         link.pushDump();
 
+    if (notesToEnd.exchange (false))
+        notes.endAllNotes();
+
     // A dump from the instrument is one step that can be undone; single values are not.
     if (receiver.takeNumDumpsReceived() > 0)
     {
@@ -191,6 +212,7 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
         }
 
         link.dumpReceived();
+        testNote.soundReplaced();
         soundKeeper.soundReceived();
         keepSoundForComparison();
         return;
@@ -294,6 +316,8 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
 
     if (askAgain && after == Level::twoWay && sender.queueDumpRequest())
         writer.wake();
+
+    testNote.soundReplaced();
 }
 
 void OrvaneControlAudioProcessor::resetToDefaults()
@@ -373,11 +397,24 @@ void OrvaneControlAudioProcessor::directInputOpening()
     receiver.resetAssembly();
 }
 
+void OrvaneControlAudioProcessor::directOutputClosing()
+{
+    if (! devices.isOutputOpen())
+        return;
+
+    // Their note-offs (and whatever else is on its way) reach the output before it goes.
+    notes.endAllNotes();
+    writer.waitUntilWritten (closingWaitMs);
+}
+
 void OrvaneControlAudioProcessor::directOutputOpened()
 {
     // What waited was meant for no output; the connect rule decides what a new one gets.
     sender.dropPendingValues();
     sender.takeDumpRequests();
+
+    // Notes that were sounding when the output went (an instrument unplugged) end now.
+    notes.endAllNotes();
 }
 
 //==============================================================================

@@ -13,8 +13,10 @@
 #include "processor/LinkStatus.h"
 #include "processor/MidiReceiver.h"
 #include "processor/MidiSender.h"
+#include "processor/NotePlayer.h"
 #include "processor/SoundComparison.h"
 #include "processor/SoundKeeper.h"
+#include "processor/TestNote.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,6 +115,10 @@ public:
     /** Undo and redo of the editor's edits (message thread). */
     EditHistory& getEditHistory() noexcept { return editHistory; }
 
+    /** The notes played from the editor (test note, on-screen keyboard, keyboard input). */
+    NotePlayer& getNotePlayer() noexcept { return notes; }
+    TestNote& getTestNote() noexcept { return testNote; }
+
     /** A/B compare: swaps the sound on screen (and on the instrument) with the one held aside,
         which is at first the sound last received from the instrument or loaded. Message thread. */
     void swapCompareSound();
@@ -192,6 +198,7 @@ private:
     void deviceChoiceMade() override;
     void directInputOpening() override;
     void directOutputOpened() override;
+    void directOutputClosing() override;
     bool isReplacingSoundOnThisThread() const noexcept;
     void restoreTree (const juce::XmlElement& xml);
 
@@ -237,6 +244,8 @@ private:
     SoundComparison comparison;
     DeviceChoices deviceChoices;
     InstrumentLink link;
+    NotePlayer notes;
+    TestNote testNote;
     const size_t arpLengthIndex;
     const size_t hostOutIndex;
     std::atomic<float>* hostOutValue = nullptr;
@@ -246,6 +255,9 @@ private:
     // brought (the audio thread posts nothing).
     static constexpr int hostInputIntervalMs = 20;
     std::atomic<bool> lengthDumpWanted { false };
+    std::atomic<bool> notesToEnd { false };
+    static constexpr int closingWaitMs = 1000;   // for the last note-offs to reach a closing output   // the channel changed off the message thread
+    const size_t channelIndex;
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };
 

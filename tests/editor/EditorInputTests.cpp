@@ -41,6 +41,8 @@ TEST (EditorKeys, LinuxKeyEventsUndoRedoAndZoomInEitherCase)
         { "z alone", juce::KeyPress ('z', {}, 'z'), Command::none },
         { "Alt+Ctrl+Z", juce::KeyPress ('z', ctrl | juce::ModifierKeys::altModifier, controlZ), Command::none },
         { "Ctrl+X", juce::KeyPress ('x', ctrl, 0x18), Command::none },
+        { "Space", juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '), Command::playTestNote },
+        { "Ctrl+Space", juce::KeyPress (juce::KeyPress::spaceKey, ctrl, ' '), Command::none },
     };
 
     for (const auto& c : cases)

@@ -138,8 +138,12 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
     EXPECT_EQ (e.getCompareButton().getBounds(), Rect (w - 238, 10, 40, 32));
     EXPECT_EQ (e.getTopBar().getRedoButton().getBounds(), Rect (w - 268, 10, 26, 32));
     EXPECT_EQ (e.getTopBar().getUndoButton().getBounds(), Rect (w - 298, 10, 26, 32));
-    EXPECT_EQ (e.getSoundName().getBounds(), Rect (716, 8, w - 1020, 18));
-    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (716, 26, w - 1020, 18));
+    EXPECT_EQ (e.getKeyboardButton().getBounds(), Rect (w - 344, 10, 42, 32));
+    EXPECT_EQ (e.getPlayButton().getBounds(), Rect (w - 390, 10, 42, 32));
+    EXPECT_EQ (e.getSoundName().getBounds(), Rect (716, 8, w - 1112, 18));
+    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (716, 26, w - 1112, 18));
+    EXPECT_EQ (e.getPlayButton().getButtonText(), "PLAY");
+    EXPECT_TRUE (e.getKeyboardButton().getClickingTogglesState());
     EXPECT_EQ (e.getPushAllButton().getButtonText(), "PUSH ALL");
     EXPECT_EQ (e.getRequestDumpButton().getButtonText(), "REQUEST DUMP");
     EXPECT_FALSE (e.getPushAllButton().getClickingTogglesState());
@@ -336,8 +340,8 @@ TEST_F (EditorFixture, ParentSizeSetsTheWidthAndAtLeastTheNeededHeight)
     juce::Component parent;
     parent.addAndMakeVisible (e);
 
-    parent.setSize (1200, 2000);
-    EXPECT_EQ (e.getWidth(), 1200);
+    parent.setSize (1300, 2000);
+    EXPECT_EQ (e.getWidth(), 1300);
     EXPECT_EQ (e.getHeight(), 2000);
     EXPECT_EQ (inEditor (e, S::main).getY(), oneRowTop);
 

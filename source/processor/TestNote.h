@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+/** The test note: a note played on the instrument from a button or the space bar, through the
+    on-screen keyboard's state (so that it lights up there and sounds like a key played on it).
+
+    Held, it sounds while held; clicked (let go within clickMs), it sounds for its length. Its
+    note, velocity, length and whether it plays after a sound is loaded are kept in the state
+    tree (they are the editor's settings, not the sound's). Message thread. */
+class TestNote final : private juce::Timer
+{
+public:
+    static const juce::Identifier noteProperty;
+    static const juce::Identifier velocityProperty;
+    static const juce::Identifier lengthProperty;
+    static const juce::Identifier playAfterLoadProperty;
+
+    static constexpr int defaultNote = 60;   // C3 as the instrument names it (middle C)
+    static constexpr int defaultVelocity = 100;
+    static constexpr int defaultLengthMs = 1000;
+    static constexpr int clickMs = 250;
+
+    /** dumpHasLeft tells whether what was queued for the instrument has been sent. */
+    TestNote (juce::MidiKeyboardState& keyboard, int keyboardChannel, juce::ValueTree& state,
+              std::function<bool()> dumpHasLeft);
+    ~TestNote() override;
+
+    void press();
+    void release();
+
+    /** Plays the note for its length, once what is queued for the instrument has left, when
+        "play after load" is on. */
+    void soundReplaced();
+
+    /** Ends the note now, if it sounds. */
+    void stop();
+
+    bool isSounding() const noexcept { return sounding; }
+
+    int getNote() const;
+    int getVelocity() const;
+    int getLengthMs() const;
+    bool isPlayingAfterLoad() const;
+
+    void setNote (int note);
+    void setVelocity (int velocity);
+    void setLengthMs (int lengthMs);
+    void setPlayingAfterLoad (bool shouldPlay);
+
+private:
+    void timerCallback() override;
+    void start();
+    int readSetting (const juce::Identifier& property, int fallback, int minimum, int maximum) const;
+
+    juce::MidiKeyboardState& keyboard;
+    const int channel;
+    juce::ValueTree& state;   // the processor's (a restore replaces what it holds)
+    std::function<bool()> dumpHasLeft;
+
+    bool sounding = false;
+    bool waitingForDump = false;
+    int playingNote = -1;
+    double pressedAtMs = 0.0;
+    double endAtMs = 0.0;
+};
