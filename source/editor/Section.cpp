@@ -26,6 +26,11 @@ namespace
         return std::make_unique<Panel> (processor);
     }
 
+    std::unique_ptr<juce::Component> operatorPanel (OrvaneControlAudioProcessor& processor)
+    {
+        return std::make_unique<OperatorGridComponent> (processor.getParameters(), &processor.getOperatorMutes());
+    }
+
     template <int lfo>
     std::unique_ptr<juce::Component> lfoPanel (OrvaneControlAudioProcessor& processor)
     {
@@ -35,7 +40,7 @@ namespace
     // clang-format off
     const std::array<SectionInfo, Sections::count> sectionTable { {
         { Section::main,      "MAIN",      50, 456, "Shows or hides MAIN: algorithm, feedback, tuning, fat, vibrato, glide, volume and the voice modes", 0, panelOfTree<MainPanelComponent> },
-        { Section::operators, "OPERATORS", 82, 620, "Shows or hides OPERATORS: the four operators' levels, frequencies and envelopes", 1, panelOfTree<OperatorGridComponent> },
+        { Section::operators, "OPERATORS", 82, 620, "Shows or hides OPERATORS: the four operators' levels, frequencies and envelopes", 1, operatorPanel },
         { Section::lfo1,      "LFO 1",     48, 214, "Shows or hides LFO 1: its rate or sync division, depth, shape and switches", 2, lfoPanel<0> },
         { Section::lfo2,      "LFO 2",     48, 214, "Shows or hides LFO 2: its rate or sync division, depth, shape and switches", 3, lfoPanel<1> },
         { Section::lfo3,      "LFO 3",     48, 214, "Shows or hides LFO 3: its rate or sync division, depth, shape and switches", 4, lfoPanel<2> },

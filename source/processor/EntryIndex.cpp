@@ -150,7 +150,7 @@ bool EntryIndex::passesEntryGate (size_t index) const noexcept
     return spec.encoding == DeviceEncoding::Step ? isArpStepActive (spec) : isEntryActive (index);
 }
 
-InstrumentDump EntryIndex::createPatchDump() const
+InstrumentDump EntryIndex::createDump (bool forInstrument) const
 {
     InstrumentDump dump;
     dump.kind = InstrumentDump::Kind::patch;
@@ -167,10 +167,24 @@ InstrumentDump EntryIndex::createPatchDump() const
         const auto& spec = catalogue[i];
 
         if (spec.nrpn >= 0 && spec.inPatchDump && spec.encoding != DeviceEncoding::Step && isEntryActive (i))
-            dump.entries.push_back ({ spec.nrpn, spec.toDeviceValue (getValue (i)) });
+            dump.entries.push_back ({ spec.nrpn, spec.toDeviceValue (forInstrument ? getValueForInstrument (i) : getValue (i)) });
     }
 
     return dump;
+}
+
+InstrumentDump EntryIndex::createPatchDump() const { return createDump (false); }
+InstrumentDump EntryIndex::createPatchDumpForInstrument() const { return createDump (true); }
+
+void EntryIndex::setSilenced (size_t index, bool shouldBeSilenced) noexcept
+{
+    if (index < count)
+        silenced[index].store (shouldBeSilenced);
+}
+
+float EntryIndex::getValueForInstrument (size_t index) const noexcept
+{
+    return isSilenced (index) ? catalogue[index].minValue : getValue (index);
 }
 
 std::vector<float> EntryIndex::getNormalisedValues() const

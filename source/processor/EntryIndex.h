@@ -82,6 +82,18 @@ public:
     /** The tree's current sound as the patch dump PUSH ALL sends. */
     InstrumentDump createPatchDump() const;
 
+    /** The patch dump that goes to the instrument: as createPatchDump, but a silenced entry
+        (a muted operator's level) at its lowest value. */
+    InstrumentDump createPatchDumpForInstrument() const;
+
+    /** A silenced entry is sent to the instrument at its lowest value while the tree keeps its
+        real one (operator mute and solo). Message thread sets, any thread reads. */
+    void setSilenced (size_t index, bool shouldBeSilenced) noexcept;
+    bool isSilenced (size_t index) const noexcept { return index < count && silenced[index].load(); }
+
+    /** The value the instrument is to hold for an entry: its own, or its lowest while silenced. */
+    float getValueForInstrument (size_t index) const noexcept;
+
     /** Every entry's normalised value (0 where an entry has no parameter), in entry order. */
     std::vector<float> getNormalisedValues() const;
 
@@ -97,6 +109,8 @@ public:
     void writeValuesInto (juce::ValueTree& state) const;
 
 private:
+    InstrumentDump createDump (bool forInstrument) const;
+
     const ParameterCatalogue& catalogue;
     const size_t count;
 
@@ -111,6 +125,7 @@ private:
     std::array<std::array<size_t, 128>, 3> linkIndices {};
     std::array<std::vector<size_t>, maxEntries> dependents;
     std::array<size_t, maxEntries> sendGates {};
+    std::array<std::atomic<bool>, maxEntries> silenced {};
     size_t arpModeIndex = noIndex, arpLengthIndex = noIndex;
 
     std::atomic<float>* midiChannelValue = nullptr;

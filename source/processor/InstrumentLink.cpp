@@ -64,7 +64,7 @@ void InstrumentLink::pushDump()
     if (! canReachInstrument())
         return;
 
-    if (! parts.sender.queueMessage (parts.entries.createPatchDump().toMessage()))
+    if (! parts.sender.queueMessage (parts.entries.createPatchDumpForInstrument().toMessage()))
         return;
 
     parts.writer.wake();

@@ -34,7 +34,8 @@ void MidiSender::capture (size_t index, float value) noexcept
     if (spec.nrpn < 0 || ! entries.passesEntryGate (index))
         return;
 
-    pendingValues[index] = juce::jlimit (0, InstrumentProtocol::maxDeviceValue, spec.toDeviceValue (value));
+    const auto sent = entries.isSilenced (index) ? spec.minValue : value;
+    pendingValues[index] = juce::jlimit (0, InstrumentProtocol::maxDeviceValue, spec.toDeviceValue (sent));
     pendingFlags[index] = true;
     anyPendingValue = true;
 }

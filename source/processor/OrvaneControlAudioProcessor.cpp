@@ -23,6 +23,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, *this),
       link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }),
+      mutes (entries, sender, writer),
       notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
       testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }),
       arpLengthIndex (entries.findIndex ("arp_length")),
@@ -208,7 +209,9 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
     {
         {
             const EditHistory::ScopedStep step (editHistory, "Sound received", EditHistory::StepScope::wholeSound);
+            const auto silencedLevels = mutes.clearKeepingLevels();
             receiver.applyPendingValues();
+            restoreSilencedLevels (silencedLevels);
         }
 
         link.dumpReceived();
@@ -283,8 +286,24 @@ OrvaneControlAudioProcessor::ScopedSoundReplacement::~ScopedSoundReplacement()
     processor.replacingSoundOnThread = nullptr;
 }
 
+void OrvaneControlAudioProcessor::restoreSilencedLevels (const std::vector<std::pair<size_t, float>>& levels)
+{
+    // The instrument held a muted operator's level as 0 because it was muted; where the dump
+    // brought that 0 back, the real level returns (and is sent, mute being off now).
+    for (const auto& [index, level] : levels)
+    {
+        auto* parameter = entries.getParameter (index);
+
+        if (parameter != nullptr && juce::exactlyEqual (entries.getValue (index), entries.getSpec (index).minValue))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (level));
+    }
+}
+
 void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace)
 {
+    // Mute and solo are for listening to the sound at hand: a new one sounds whole.
+    mutes.clear();
+
     // A link made just before and not yet decided is decided first.
     link.decideConnectRule();
     const auto before = link.getLevel();
@@ -370,7 +389,11 @@ std::vector<float> OrvaneControlAudioProcessor::getSoundValues() const
 }
 
 void OrvaneControlAudioProcessor::showNote (const juce::String& text) { link.showNote (text); }
-juce::String OrvaneControlAudioProcessor::getLinkStatusText() const { return link.getStatusText(); }
+juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
+{
+    const auto muted = mutes.describe();
+    return muted.isEmpty() ? link.getStatusText() : link.getStatusText() + "; " + muted;
+}
 
 //==============================================================================
 void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier) { deviceChoices.chooseInput (identifier); }

@@ -14,6 +14,7 @@
 #include "processor/MidiReceiver.h"
 #include "processor/MidiSender.h"
 #include "processor/NotePlayer.h"
+#include "processor/OperatorMutes.h"
 #include "processor/SoundComparison.h"
 #include "processor/SoundKeeper.h"
 #include "processor/TestNote.h"
@@ -119,6 +120,9 @@ public:
     NotePlayer& getNotePlayer() noexcept { return notes; }
     TestNote& getTestNote() noexcept { return testNote; }
 
+    /** Operator mute and solo (listening aids; the sound keeps its real levels). */
+    OperatorMutes& getOperatorMutes() noexcept { return mutes; }
+
     /** A/B compare: swaps the sound on screen (and on the instrument) with the one held aside,
         which is at first the sound last received from the instrument or loaded. Message thread. */
     void swapCompareSound();
@@ -200,6 +204,7 @@ private:
     void directOutputOpened() override;
     void directOutputClosing() override;
     bool isReplacingSoundOnThisThread() const noexcept;
+    void restoreSilencedLevels (const std::vector<std::pair<size_t, float>>& levels);
     void restoreTree (const juce::XmlElement& xml);
 
     /** While one of these lives, parameter changes on its thread are not sent: a restored or
@@ -244,6 +249,7 @@ private:
     SoundComparison comparison;
     DeviceChoices deviceChoices;
     InstrumentLink link;
+    OperatorMutes mutes;
     NotePlayer notes;
     TestNote testNote;
     const size_t arpLengthIndex;

@@ -9,6 +9,7 @@
 #include "editor/sections/SeqPanelComponent.h"
 #include "editor/sections/SequenceRollComponent.h"
 #include "editor/sections/SequenceStepControl.h"
+#include "parameters/OperatorFields.h"
 
 using EditorEndToEnd = EditorFixture;
 
@@ -76,4 +77,43 @@ TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)
 
     runBlocks (80);
     EXPECT_EQ (instrument->getNumNrpnsReceived(), 0);   // nothing echoed back
+}
+
+TEST_F (EditorEndToEnd, MuteAndSoloButtonsSilenceOperatorsOnTheInstrumentAndShowIt)
+{
+    openInstrument();
+    set ("op1_level", 40.0f);
+    settle();
+    auto& ed = createEditor();
+    ed.setSectionVisible (Section::operators, true);
+    auto& grid = dynamic_cast<OperatorGridComponent&> (*ed.getSectionPanel (Section::operators));
+    auto& bank = grid.getBank (1);
+    const auto levelOnInstrument = [this] {
+        waitUntilWritten();
+        settle();
+        return instrument->getEntryValue (indexOf ("op1_level"));
+    };
+
+    // M and S in the bank's title row
+    ASSERT_TRUE (bank.getMuteButton().isVisible());
+    EXPECT_TRUE (bank.getLocalBounds().contains (bank.getSoloButton().getBounds()));
+    EXPECT_LT (bank.getMuteButton().getRight(), bank.getSoloButton().getX() + 1);
+
+    click (bank.getMuteButton());
+    EXPECT_TRUE (processor->getOperatorMutes().isMuted (1));
+    EXPECT_EQ (levelOnInstrument(), 0);
+    EXPECT_FLOAT_EQ (get ("op1_level"), 40.0f);
+    EXPECT_TRUE (dispatchUntil ([&] { return ed.getStatusLine().getText().endsWith ("; OP2 muted"); })) << ed.getStatusLine().getText();
+
+    const auto& fields = OperatorFields::faders();
+    const auto levelFader = (int) (std::find_if (fields.begin(), fields.end(), [] (auto* f) { return juce::String (f->suffix) == "level"; }) - fields.begin());
+    EXPECT_FLOAT_EQ (bank.getFader (levelFader).getAlpha(), 0.4f);
+
+    // solo on another operator keeps this one silent; un-muting and un-soloing bring it back
+    click (grid.getBank (0).getSoloButton());
+    click (bank.getMuteButton());
+    EXPECT_EQ (levelOnInstrument(), 0);
+    click (grid.getBank (0).getSoloButton());
+    EXPECT_EQ (levelOnInstrument(), findParameterSpec ("op1_level")->toDeviceValue (40.0f));
+    EXPECT_FLOAT_EQ (bank.getFader (levelFader).getAlpha(), 1.0f);
 }

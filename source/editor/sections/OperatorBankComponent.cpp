@@ -3,11 +3,13 @@
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
 #include "parameters/OperatorFields.h"
+#include "processor/OperatorMutes.h"
 
 namespace
 {
     constexpr const char* envelopeButtonLabels[] { "OFF", "FWD", "P-P" };
     constexpr int titleRowHeight = 16;
+    constexpr int muteButtonWidth = 15;
 
     juce::String getEnvelopeButtonLabel (int choice)
     {
@@ -18,9 +20,11 @@ namespace
     }
 }
 
-OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndex)
-    : title ("OP " + juce::String (operatorIndex + 1)),
-      envelopeGraph (tree, operatorIndex)
+OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndexToShow, OperatorMutes* mutesToUse)
+    : title ("OP " + juce::String (operatorIndexToShow + 1)),
+      operatorIndex (operatorIndexToShow),
+      mutes (mutesToUse),
+      envelopeGraph (tree, operatorIndexToShow)
 {
     const auto prefix = "op" + juce::String (operatorIndex) + "_";
     const auto& envelopeSpec = findParameterSpecOrFirst (prefix + "envelope");
@@ -78,10 +82,61 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
         addAndMakeVisible (*fader);
         faders.push_back (std::move (fader));
     }
+
+    if (mutes != nullptr)
+    {
+        for (auto* button : { &muteButton, &soloButton })
+        {
+            button->getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+            button->setClickingTogglesState (true);
+            addAndMakeVisible (*button);
+        }
+
+        muteButton.setTooltip ("Mutes this operator on the instrument (its level goes as 0) while you listen; "
+                               "the sound keeps its level, and loading a sound clears it");
+        soloButton.setTooltip ("Lets only the soloed operators sound on the instrument while you listen");
+        muteButton.onClick = [this] { mutes->setMuted (operatorIndex, muteButton.getToggleState()); };
+        soloButton.onClick = [this] { mutes->setSoloed (operatorIndex, soloButton.getToggleState()); };
+        mutes->getChangeBroadcaster().addChangeListener (this);
+        showMutes();
+    }
+}
+
+void OperatorBankComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    showMutes();
+}
+
+void OperatorBankComponent::showMutes()
+{
+    muteButton.setToggleState (mutes->isMuted (operatorIndex), juce::dontSendNotification);
+    soloButton.setToggleState (mutes->isSoloed (operatorIndex), juce::dontSendNotification);
+
+    const auto faded = mutes->isSilenced (operatorIndex);
+    const auto& fields = OperatorFields::faders();
+
+    for (size_t i = 0; i < fields.size() && i < faders.size(); ++i)
+        if (juce::String (fields[i]->suffix) == "level")
+            faders[i]->setAlpha (faded ? 0.4f : 1.0f);
+}
+
+juce::Rectangle<int> OperatorBankComponent::getTitleArea() const
+{
+    const auto innerWidth = getWidth() - 8;
+    const auto innerHeight = getHeight() - 8;
+    const juce::Rectangle<int> area (4 + juce::jmax (0, innerWidth - 58), 4,
+                                     juce::jmax (0, juce::jmin (58, innerWidth)),
+                                     juce::jmax (0, juce::jmin (titleRowHeight, innerHeight)));
+
+    // beside the M and S buttons, when there are some
+    return mutes != nullptr ? area.withTrimmedRight (2 * muteButtonWidth) : area;
 }
 
 OperatorBankComponent::~OperatorBankComponent()
 {
+    if (mutes != nullptr)
+        mutes->getChangeBroadcaster().removeChangeListener (this);
+
     envelopeAttachment.reset();
     rateScalingAttachment.reset();
 }
@@ -103,15 +158,9 @@ void OperatorBankComponent::paint (juce::Graphics& g)
     g.setColour (Palette::outline);
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
 
-    const auto innerWidth = getWidth() - 8;
-    const auto innerHeight = getHeight() - 8;
-    const juce::Rectangle<int> titleArea (4 + juce::jmax (0, innerWidth - 58), 4,
-                                          juce::jmax (0, juce::jmin (58, innerWidth)),
-                                          juce::jmax (0, juce::jmin (titleRowHeight, innerHeight)));
-
     g.setColour (Palette::text);
     g.setFont (getCaptionFont());
-    g.drawText (title, titleArea, juce::Justification::centred, false);
+    g.drawText (title, getTitleArea(), juce::Justification::centred, false);
 }
 
 void OperatorBankComponent::resized()
@@ -120,7 +169,9 @@ void OperatorBankComponent::resized()
     auto rightColumn = area.removeFromRight (58);
     area.removeFromRight (3);
 
-    rightColumn.removeFromTop (titleRowHeight);
+    auto titleRow = rightColumn.removeFromTop (titleRowHeight);
+    soloButton.setBounds (titleRow.removeFromRight (muteButtonWidth));
+    muteButton.setBounds (titleRow.removeFromRight (muteButtonWidth));
     envelopeGraph.setBounds (rightColumn.removeFromTop (22).withTrimmedBottom (1));
 
     for (auto& button : envelopeButtons)

@@ -10,14 +10,18 @@
 #include <memory>
 #include <vector>
 
+class OperatorMutes;
+
 /** One FM operator: its title, eight faders (detune, multiplier, level and the envelope
     rates and levels), a small graph of the envelope with the three envelope mode buttons under
-    it, and the rate scaling.
+    it, and the rate scaling. Given the operators' mute and solo, M and S buttons beside the
+    title, and the level drawn faded while the operator is silenced.
 */
-class OperatorBankComponent : public juce::Component
+class OperatorBankComponent : public juce::Component,
+                              private juce::ChangeListener
 {
 public:
-    OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndex);
+    OperatorBankComponent (juce::AudioProcessorValueTreeState& tree, int operatorIndex, OperatorMutes* mutes = nullptr);
     ~OperatorBankComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -33,9 +37,18 @@ public:
     OperatorFaderControl& getFader (int index) { return *faders[(size_t) index]; }
     EnvelopeGraph& getEnvelopeGraph() noexcept { return envelopeGraph; }
     juce::ComboBox& getRateScalingBox() noexcept { return rateScalingBox; }
+    juce::TextButton& getMuteButton() noexcept { return muteButton; }
+    juce::TextButton& getSoloButton() noexcept { return soloButton; }
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void showMutes();
+    juce::Rectangle<int> getTitleArea() const;
+
     juce::String title;
+    const int operatorIndex;
+    OperatorMutes* mutes = nullptr;
+    juce::TextButton muteButton { "M" }, soloButton { "S" };
     juce::ComboBox envelopeModeBox;
     std::vector<std::unique_ptr<DescribedToggleButton>> envelopeButtons;
     std::vector<std::unique_ptr<OperatorFaderControl>> faders;

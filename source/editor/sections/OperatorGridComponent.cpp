@@ -1,10 +1,10 @@
 #include "editor/sections/OperatorGridComponent.h"
 
-OperatorGridComponent::OperatorGridComponent (juce::AudioProcessorValueTreeState& tree)
+OperatorGridComponent::OperatorGridComponent (juce::AudioProcessorValueTreeState& tree, OperatorMutes* mutes)
 {
     for (int operatorIndex = 0; operatorIndex < 4; ++operatorIndex)
     {
-        auto bank = std::make_unique<OperatorBankComponent> (tree, operatorIndex);
+        auto bank = std::make_unique<OperatorBankComponent> (tree, operatorIndex, mutes);
         addAndMakeVisible (*bank);
         banks.push_back (std::move (bank));
     }

@@ -9,7 +9,8 @@
 class OperatorGridComponent : public juce::Component
 {
 public:
-    explicit OperatorGridComponent (juce::AudioProcessorValueTreeState& tree);
+    /** With the operators' mute and solo, each bank has M and S buttons. */
+    explicit OperatorGridComponent (juce::AudioProcessorValueTreeState& tree, OperatorMutes* mutes = nullptr);
     ~OperatorGridComponent() override = default;
 
     void resized() override;
