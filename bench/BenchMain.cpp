@@ -35,6 +35,7 @@ int main (int argc, char** argv)
     bench::registerDumpBenchmarks();
     bench::registerEditorBenchmarks();
     bench::registerLibraryBenchmarks();
+    bench::registerNoteBenchmarks();
 
     bench::Results results;
     benchmark::RunSpecifiedBenchmarks (&results);
@@ -47,6 +48,7 @@ int main (int argc, char** argv)
     bench::addEditorRows (rows, results);
     bench::addLibraryRows (rows, results);
     bench::addPacingRows (rows);
+    bench::addNoteRows (rows, results);
     bench::addApplicationRows (rows, options);
     bench::addHostRows (rows, options);
     bench::printTable (rows);

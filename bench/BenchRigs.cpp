@@ -22,7 +22,9 @@ namespace bench
     //==============================================================================
     Rig::Rig (bool connectOutput)
     {
-        processor->getParameters().state.setProperty (OrvaneControlAudioProcessorEditor::visibleSectionsProperty, allSections, nullptr);
+        Sections::Visible every;
+        every.fill (true);
+        Sections::store (processor->getParameters().state, every);
 
         if (connectOutput)
             processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);

@@ -16,7 +16,6 @@ namespace bench
 {
     using Clock = std::chrono::steady_clock;
 
-    constexpr int allSections = 0x1ff;
     constexpr int editorWidth = 1846;
     constexpr int usableScreenWidth = 1920;
 

@@ -22,6 +22,9 @@ namespace bench
 
     void addPacingRows (std::vector<Row>& rows);
 
+    void registerNoteBenchmarks();
+    void addNoteRows (std::vector<Row>& rows, const Results& results);
+
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
     void addHostRows (std::vector<Row>& rows, const Options& options);
