@@ -84,22 +84,25 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     }
 
     if (mutes != nullptr)
-    {
-        for (auto* button : { &muteButton, &soloButton })
-        {
-            button->getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-            button->setClickingTogglesState (true);
-            addAndMakeVisible (*button);
-        }
+        addMuteButtons();
+}
 
-        muteButton.setTooltip ("Mutes this operator on the instrument (its level goes as 0) while you listen; "
-                               "the sound keeps its level, and loading a sound clears it");
-        soloButton.setTooltip ("Lets only the soloed operators sound on the instrument while you listen");
-        muteButton.onClick = [this] { mutes->setMuted (operatorIndex, muteButton.getToggleState()); };
-        soloButton.onClick = [this] { mutes->setSoloed (operatorIndex, soloButton.getToggleState()); };
-        mutes->getChangeBroadcaster().addChangeListener (this);
-        showMutes();
+void OperatorBankComponent::addMuteButtons()
+{
+    for (auto* button : { &muteButton, &soloButton })
+    {
+        button->getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (*button);
     }
+
+    muteButton.setTooltip ("Mutes this operator on the instrument (its level goes as 0) while you listen; "
+                           "the sound keeps its level, and loading a sound clears it");
+    soloButton.setTooltip ("Lets only the soloed operators sound on the instrument while you listen");
+    muteButton.onClick = [this] { mutes->setMuted (operatorIndex, muteButton.getToggleState()); };
+    soloButton.onClick = [this] { mutes->setSoloed (operatorIndex, soloButton.getToggleState()); };
+    mutes->getChangeBroadcaster().addChangeListener (this);
+    showMutes();
 }
 
 void OperatorBankComponent::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -42,6 +42,7 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void addMuteButtons();
     void showMutes();
     juce::Rectangle<int> getTitleArea() const;
 
