@@ -13,9 +13,9 @@ namespace
 MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToControl)
     : processor (processorToControl)
 {
-    for (auto* label : { &inputLabel, &outputLabel })
+    for (auto [label, text] : { std::pair { &inputLabel, "MIDI IN" }, { &outputLabel, "MIDI OUT" }, { &keyboardLabel, "KEYBOARD IN" } })
     {
-        label->setText (label == &inputLabel ? "MIDI IN" : "MIDI OUT", juce::dontSendNotification);
+        label->setText (text, juce::dontSendNotification);
         label->setJustificationType (juce::Justification::centred);
         label->setColour (juce::Label::textColourId, Palette::textDim);
         label->setFont (getCaptionFont());
@@ -24,6 +24,8 @@ MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToCo
 
     addAndMakeVisible (inputBox);
     addAndMakeVisible (outputBox);
+    addAndMakeVisible (keyboardBox);
+    keyboardBox.setTooltip ("A MIDI keyboard whose notes, pitch bend, aftertouch, modulation and sustain play the instrument through MIDI OUT, on its channel.");
 
     refreshButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
     refreshButton.setButtonText ("REFRESH");
@@ -32,6 +34,7 @@ MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToCo
 
     inputBox.onChange = [this] { inputChosen(); };
     outputBox.onChange = [this] { outputChosen(); };
+    keyboardBox.onChange = [this] { keyboardChosen(); };
 
     refreshDeviceLists();
 
@@ -57,15 +60,15 @@ void MidiDeviceSection::refreshDeviceLists()
 
     fillBox (inputBox, inputDevices, processor.getDirectMidiInputId(), choices.getChosenInput(), choices.getChosenInputName());
     fillBox (outputBox, outputDevices, processor.getDirectMidiOutputId(), choices.getChosenOutput(), choices.getChosenOutputName());
+    fillBox (keyboardBox, inputDevices, processor.getKeyboardMidiInputId(), choices.getChosenKeyboardInput(),
+             choices.getChosenKeyboardInputName(), false);
 
     updating = wasUpdating;
 }
 
-void MidiDeviceSection::fillBox (juce::ComboBox& box,
-                                                                    const juce::Array<juce::MidiDeviceInfo>& devices,
-                                                                    const juce::String& currentId,
-                                                                    const juce::String& rememberedId,
-                                                                    const juce::String& rememberedName)
+void MidiDeviceSection::fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
+                                 const juce::String& currentId, const juce::String& rememberedId,
+                                 const juce::String& rememberedName, bool offIsWarning)
 {
     box.clear (juce::dontSendNotification);
     box.addItem ("OFF", offItemId);
@@ -93,7 +96,8 @@ void MidiDeviceSection::fillBox (juce::ComboBox& box,
     }
 
     box.setSelectedId (selectedId, juce::dontSendNotification);
-    box.setColour (juce::ComboBox::textColourId, selectedId == offItemId || missing ? Palette::red : Palette::text);
+    const auto warn = missing || (offIsWarning && selectedId == offItemId);
+    box.setColour (juce::ComboBox::textColourId, warn ? Palette::red : Palette::text);
 }
 
 juce::String MidiDeviceSection::getNotConnectedText (const juce::String& name)
@@ -101,9 +105,8 @@ juce::String MidiDeviceSection::getNotConnectedText (const juce::String& name)
     return name + " (not connected)";
 }
 
-juce::String MidiDeviceSection::findChosenIdentifier (const juce::ComboBox& box,
-                                                                                         const juce::Array<juce::MidiDeviceInfo>& devices,
-                                                                                         const juce::String& rememberedId)
+juce::String MidiDeviceSection::findChosenIdentifier (const juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
+                                                     const juce::String& rememberedId)
 {
     const auto index = box.getSelectedId() - firstDeviceItemId;
 
@@ -136,6 +139,16 @@ void MidiDeviceSection::outputChosen()
     refreshDeviceLists();
 }
 
+void MidiDeviceSection::keyboardChosen()
+{
+    if (updating)
+        return;
+
+    processor.setKeyboardMidiInput (findChosenIdentifier (keyboardBox, inputDevices,
+                                                          processor.getDeviceChoices().getChosenKeyboardInput()));
+    refreshDeviceLists();
+}
+
 void MidiDeviceSection::resized()
 {
     const auto width = getWidth();
@@ -146,18 +159,19 @@ void MidiDeviceSection::resized()
 
     auto rest = width - buttonWidth;
     rest -= juce::jmin (rest, 8);
-    const auto half = (rest - 8) / 2;
-
-    const auto inputWidth = juce::jmin (rest, half);
-    const auto gap = juce::jmin (rest - inputWidth, 8);
-    const auto outputWidth = juce::jmin (rest - inputWidth - gap, half);
+    constexpr int gap = 8;
+    const auto third = juce::jmax (0, (rest - 2 * gap) / 3);
 
     const auto labelHeight = juce::jmin (height, 14);
     const auto boxTop = labelHeight + juce::jmin (height - labelHeight, 3);
     const auto boxHeight = juce::jmax (juce::jmin (height - boxTop, 24), 0);
+    auto x = 0;
 
-    inputLabel.setBounds (0, 0, inputWidth, labelHeight);
-    inputBox.setBounds (1, boxTop, juce::jmax (inputWidth - 2, 0), boxHeight);
-    outputLabel.setBounds (inputWidth + gap, 0, outputWidth, labelHeight);
-    outputBox.setBounds (inputWidth + gap + 1, boxTop, juce::jmax (outputWidth - 2, 0), boxHeight);
+    for (auto [label, box] : { std::pair { &inputLabel, &inputBox }, { &outputLabel, &outputBox }, { &keyboardLabel, &keyboardBox } })
+    {
+        const auto boxWidth = juce::jmin (rest - x, third);
+        label->setBounds (x, 0, juce::jmax (boxWidth, 0), labelHeight);
+        box->setBounds (x + 1, boxTop, juce::jmax (boxWidth - 2, 0), boxHeight);
+        x = juce::jmin (rest, x + boxWidth + gap);
+    }
 }

@@ -5,8 +5,10 @@
 
 class OrvaneControlAudioProcessor;
 
-/** The MIDI IN and MIDI OUT boxes and the REFRESH button: chooses the processor's direct
-    MIDI devices. A box shows "OFF" in red while its direction has no open device.
+/** The MIDI IN, MIDI OUT and KEYBOARD IN boxes and the REFRESH button: chooses the
+    processor's direct MIDI devices and the keyboard that plays the instrument through it. MIDI
+    IN and MIDI OUT show "OFF" in red while their direction has no open device (KEYBOARD IN may
+    well be off); a chosen device that is absent shows as "(not connected)".
 */
 class MidiDeviceSection : public juce::Component, private juce::ChangeListener
 {
@@ -24,16 +26,19 @@ public:
 
     juce::ComboBox& getInputBox() noexcept { return inputBox; }
     juce::ComboBox& getOutputBox() noexcept { return outputBox; }
+    juce::ComboBox& getKeyboardBox() noexcept { return keyboardBox; }
     juce::Label& getInputLabel() noexcept { return inputLabel; }
     juce::Label& getOutputLabel() noexcept { return outputLabel; }
+    juce::Label& getKeyboardLabel() noexcept { return keyboardLabel; }
     juce::TextButton& getRefreshButton() noexcept { return refreshButton; }
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override { refreshDeviceLists(); }
     void fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& currentId,
-                  const juce::String& rememberedId, const juce::String& rememberedName);
+                  const juce::String& rememberedId, const juce::String& rememberedName, bool offIsWarning = true);
     void inputChosen();
     void outputChosen();
+    void keyboardChosen();
     static juce::String findChosenIdentifier (const juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
                                               const juce::String& rememberedId);
 
@@ -43,8 +48,10 @@ private:
     juce::Array<juce::MidiDeviceInfo> outputDevices;
     juce::Label inputLabel;
     juce::Label outputLabel;
+    juce::Label keyboardLabel;
     juce::ComboBox inputBox;
     juce::ComboBox outputBox;
+    juce::ComboBox keyboardBox;
     juce::TextButton refreshButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDeviceSection)

@@ -8,13 +8,15 @@
 const juce::String VirtualInstrument::deviceName { "Orvane (virtual)" };
 const juce::String VirtualInstrument::inputIdentifier { "orvane-virtual-instrument-in" };
 const juce::String VirtualInstrument::outputIdentifier { "orvane-virtual-instrument-out" };
+const juce::String VirtualInstrument::keyboardName { "Orvane keys (virtual)" };
+const juce::String VirtualInstrument::keyboardIdentifier { "orvane-virtual-instrument-keys" };
 
 //==============================================================================
 class VirtualInstrument::Input final : public MidiInputDevice
 {
 public:
-    Input (VirtualInstrument& ownerToUse, juce::MidiInputCallback& callbackToUse, int generationToUse)
-        : owner (ownerToUse), callback (callbackToUse), generation (generationToUse) {}
+    Input (VirtualInstrument& ownerToUse, juce::MidiInputCallback& callbackToUse, int generationToUse, Port portToUse)
+        : owner (ownerToUse), callback (callbackToUse), generation (generationToUse), port (portToUse) {}
 
     // Deleting a port takes the backend lock, so it waits for a callback that is running.
     ~Input() override { owner.removeInput (this); }
@@ -27,6 +29,7 @@ public:
     VirtualInstrument& owner;
     juce::MidiInputCallback& callback;
     const int generation;
+    const Port port;
     std::atomic<bool> started { false };
 };
 
@@ -71,14 +74,14 @@ VirtualInstrument::~VirtualInstrument()
     thread.join();
 }
 
-std::unique_ptr<MidiInputDevice> VirtualInstrument::createInputDevice (juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputDevice> VirtualInstrument::createInputDevice (juce::MidiInputCallback& callback, Port port)
 {
     const juce::ScopedLock sl (backendLock);
 
     if (! pluggedIn.load())
         return {};
 
-    auto input = std::make_unique<Input> (*this, callback, plugGeneration.load());
+    auto input = std::make_unique<Input> (*this, callback, plugGeneration.load(), port);
     inputs.push_back (input.get());
     return input;
 }
@@ -275,7 +278,7 @@ void VirtualInstrument::receive (const juce::MidiMessage& message)
     {
         const auto answer = createDump (InstrumentDump::Kind::patch).toMessage();
         const std::lock_guard<std::mutex> lock (queueMutex);
-        outgoing.push_back (answer);
+        outgoing.emplace_back (answer, Port::instrument);
     }
 }
 
@@ -323,9 +326,19 @@ void VirtualInstrument::sendStepDump()
 
 void VirtualInstrument::sendMessage (const juce::MidiMessage& message)
 {
+    queueOutgoing (message, Port::instrument);
+}
+
+void VirtualInstrument::playOnKeyboard (const juce::MidiMessage& message)
+{
+    queueOutgoing (message, Port::keyboard);
+}
+
+void VirtualInstrument::queueOutgoing (const juce::MidiMessage& message, Port port)
+{
     {
         const std::lock_guard<std::mutex> lock (queueMutex);
-        outgoing.push_back (message);
+        outgoing.emplace_back (message, port);
     }
 
     queueChanged.notify_all();
@@ -343,7 +356,7 @@ void VirtualInstrument::waitUntilReceived()
     queueChanged.wait (lock, [this] { return receiveFifo.getNumReady() == 0 && ! takingIn; });
 }
 
-void VirtualInstrument::deliver (const juce::MidiMessage& message)
+void VirtualInstrument::deliver (const juce::MidiMessage& message, Port port)
 {
     const juce::ScopedLock sl (backendLock);
 
@@ -351,7 +364,7 @@ void VirtualInstrument::deliver (const juce::MidiMessage& message)
         return;
 
     for (auto* input : inputs)
-        if (input->started.load() && input->generation == plugGeneration.load())
+        if (input->started.load() && input->generation == plugGeneration.load() && input->port == port)
             input->callback.handleIncomingMidiMessage (nullptr, message);
 }
 
@@ -369,12 +382,12 @@ void VirtualInstrument::run()
 
         if (! outgoing.empty())
         {
-            const auto message = std::move (outgoing.front());
+            const auto [message, port] = std::move (outgoing.front());
             outgoing.pop_front();
             delivering = true;
             lock.unlock();
 
-            deliver (message);
+            deliver (message, port);
 
             lock.lock();
             delivering = false;

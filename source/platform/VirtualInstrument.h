@@ -46,12 +46,18 @@ public:
     static const juce::String deviceName;
     static const juce::String inputIdentifier;    // what the editor receives from
     static const juce::String outputIdentifier;   // what the editor sends to
+    static const juce::String keyboardName;
+    static const juce::String keyboardIdentifier;   // the instrument's keys, a port of their own
+
+    /** The instrument's MIDI out, and the port its keys play on. */
+    enum class Port { instrument, keyboard };
 
     juce::MidiDeviceInfo getInputInfo() const { return { deviceName, inputIdentifier }; }
     juce::MidiDeviceInfo getOutputInfo() const { return { deviceName, outputIdentifier }; }
+    juce::MidiDeviceInfo getKeyboardInfo() const { return { keyboardName, keyboardIdentifier }; }
 
     /** Nothing while unplugged. */
-    std::unique_ptr<MidiInputDevice> createInputDevice (juce::MidiInputCallback& callback);
+    std::unique_ptr<MidiInputDevice> createInputDevice (juce::MidiInputCallback& callback, Port port = Port::instrument);
     std::unique_ptr<MidiOutputDevice> createOutputDevice();
 
     //==============================================================================
@@ -70,6 +76,10 @@ public:
     void sendPatchDump();
     void sendStepDump();
     void sendMessage (const juce::MidiMessage& message);
+
+    /** Queues a message played on the instrument's keys, delivered from the same thread (as
+        the backend delivers every port from one) to the inputs opened on the keyboard port. */
+    void playOnKeyboard (const juce::MidiMessage& message);
 
     /** Waits until everything queued so far has been delivered to the open inputs. */
     void waitUntilSent();
@@ -149,7 +159,8 @@ private:
     InstrumentDump createDump (InstrumentDump::Kind kind) const;
     void run();
     bool takeInReceivedBytes (std::unique_lock<std::mutex>& lock);
-    void deliver (const juce::MidiMessage& message);
+    void deliver (const juce::MidiMessage& message, Port port);
+    void queueOutgoing (const juce::MidiMessage& message, Port port);
     void reportActivity();
     void removeInput (Input* input);
 
@@ -194,7 +205,7 @@ private:
     std::mutex queueMutex;
     std::condition_variable queueChanged;
     bool takingIn = false;
-    std::deque<juce::MidiMessage> outgoing;
+    std::deque<std::pair<juce::MidiMessage, Port>> outgoing;
     bool delivering = false;
     bool quitting = false;
     std::thread thread;

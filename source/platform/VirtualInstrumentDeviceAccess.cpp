@@ -39,7 +39,7 @@ juce::Array<juce::MidiDeviceInfo> VirtualInstrumentDeviceAccess::getAvailableInp
     auto devices = underlying != nullptr ? underlying->getAvailableInputs() : juce::Array<juce::MidiDeviceInfo>();
 
     if (instrument.isPluggedIn())
-        devices.add (instrument.getInputInfo());
+        devices.addArray ({ instrument.getInputInfo(), instrument.getKeyboardInfo() });
 
     return devices;
 }
@@ -59,6 +59,9 @@ std::unique_ptr<MidiInputDevice> VirtualInstrumentDeviceAccess::openInput (const
 {
     if (identifier == VirtualInstrument::inputIdentifier)
         return instrument.createInputDevice (callback);
+
+    if (identifier == VirtualInstrument::keyboardIdentifier)
+        return instrument.createInputDevice (callback, VirtualInstrument::Port::keyboard);
 
     return underlying != nullptr ? underlying->openInput (identifier, callback) : nullptr;
 }

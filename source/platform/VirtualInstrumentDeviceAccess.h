@@ -2,7 +2,8 @@
 
 #include "platform/VirtualInstrument.h"
 
-/** Lists the virtual instrument as one input and one output while it is plugged in, after the
+/** Lists the virtual instrument as two inputs (its MIDI out and its keys) and one output while
+    it is plugged in, after the
     devices of an optional underlying access (the system's devices in the application, none in
     tests), and reports to its listeners, on the message thread, when either changes. */
 class VirtualInstrumentDeviceAccess final : public MidiDeviceAccess, private MidiDeviceAccess::Listener, private juce::AsyncUpdater, private juce::Timer

@@ -5,13 +5,16 @@ const juce::Identifier DeviceChoices::inputProperty { "directMidiInputIdentifier
 const juce::Identifier DeviceChoices::outputProperty { "directMidiOutputIdentifier" };
 const juce::Identifier DeviceChoices::inputNameProperty { "directMidiInputName" };
 const juce::Identifier DeviceChoices::outputNameProperty { "directMidiOutputName" };
+const juce::Identifier DeviceChoices::keyboardProperty { "keyboardMidiInputIdentifier" };
+const juce::Identifier DeviceChoices::keyboardNameProperty { "keyboardMidiInputName" };
 
 DeviceChoices::DeviceChoices (MidiDeviceAccess& accessToUse, DirectMidiDevices& devicesToUse, juce::ValueTree& stateToUse,
-                              juce::MidiInputCallback& callback, Owner& ownerToTell)
+                              juce::MidiInputCallback& callback, juce::MidiInputCallback& keyboard, Owner& ownerToTell)
     : access (accessToUse),
       devices (devicesToUse),
       state (stateToUse),
       inputCallback (callback),
+      keyboardCallback (keyboard),
       owner (ownerToTell)
 {
 }
@@ -53,14 +56,36 @@ void DeviceChoices::chooseOutput (const juce::String& identifier)
     owner.deviceChoiceMade();
 }
 
+void DeviceChoices::chooseKeyboardInput (const juce::String& identifier)
+{
+    // The keyboard plays through the output; it has no part in the link itself.
+    watchDeviceLists (identifier);
+    const auto wasOpen = devices.getKeyboardInputId().isNotEmpty();
+    const auto change = devices.setKeyboardInput (identifier, keyboardCallback);
+
+    if (wasOpen && change != DirectMidiDevices::Change::unchanged)
+        owner.keyboardInputClosed();
+
+    remember (keyboardProperty, keyboardNameProperty, change, identifier, true);
+}
+
+void DeviceChoices::closeKeyboardInput()
+{
+    if (devices.setKeyboardInput ({}, keyboardCallback) == DirectMidiDevices::Change::closed)
+        owner.keyboardInputClosed();
+}
+
 void DeviceChoices::openRemembered()
 {
     chooseInput (getChosenInput());
     chooseOutput (getChosenOutput());
+    chooseKeyboardInput (getChosenKeyboardInput());
 }
 
 juce::String DeviceChoices::getChosenInput() const { return state[inputProperty].toString(); }
 juce::String DeviceChoices::getChosenOutput() const { return state[outputProperty].toString(); }
+juce::String DeviceChoices::getChosenKeyboardInput() const { return state[keyboardProperty].toString(); }
+juce::String DeviceChoices::getChosenKeyboardInputName() const { return state[keyboardNameProperty].toString(); }
 juce::String DeviceChoices::getChosenInputName() const { return state[inputNameProperty].toString(); }
 juce::String DeviceChoices::getChosenOutputName() const { return state[outputNameProperty].toString(); }
 
@@ -73,6 +98,7 @@ void DeviceChoices::writeOpenDevicesInto (juce::ValueTree& copy) const
 
     refresh (inputProperty, devices.getInputId());
     refresh (outputProperty, devices.getOutputId());
+    refresh (keyboardProperty, devices.getKeyboardInputId());
 }
 
 void DeviceChoices::remember (const juce::Identifier& idProperty, const juce::Identifier& nameProperty,
@@ -121,6 +147,15 @@ void DeviceChoices::midiDevicesChanged()
     {
         case ListChange::vanished: devices.setOutput ({}); break;
         case ListChange::returned: chooseOutput (rememberedOutput); break;
+        case ListChange::none: break;
+    }
+
+    const auto rememberedKeyboard = getChosenKeyboardInput();
+
+    switch (DirectMidiDevices::compareWithList (access.getAvailableInputs(), devices.getKeyboardInputId(), rememberedKeyboard))
+    {
+        case ListChange::vanished: closeKeyboardInput(); break;
+        case ListChange::returned: chooseKeyboardInput (rememberedKeyboard); break;
         case ListChange::none: break;
     }
 

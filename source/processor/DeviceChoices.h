@@ -18,6 +18,8 @@ public:
     static const juce::Identifier outputProperty;
     static const juce::Identifier inputNameProperty;
     static const juce::Identifier outputNameProperty;
+    static const juce::Identifier keyboardProperty;
+    static const juce::Identifier keyboardNameProperty;
 
     /** What the owner of the devices is told about a choice. */
     class Owner
@@ -40,16 +42,21 @@ public:
 
         /** The open output is about to be closed or replaced by a choice. */
         virtual void directOutputClosing() = 0;
+
+        /** The keyboard input was closed or replaced: its callback has returned for the last
+            time. */
+        virtual void keyboardInputClosed() = 0;
     };
 
     DeviceChoices (MidiDeviceAccess& access, DirectMidiDevices& devices, juce::ValueTree& state,
-                   juce::MidiInputCallback& inputCallback, Owner& owner);
+                   juce::MidiInputCallback& inputCallback, juce::MidiInputCallback& keyboardCallback, Owner& owner);
     ~DeviceChoices() override;
 
     /** Opens the device with this identifier as the direct input (or output) and remembers the
         choice; an empty identifier closes it. */
     void chooseInput (const juce::String& identifier);
     void chooseOutput (const juce::String& identifier);
+    void chooseKeyboardInput (const juce::String& identifier);
 
     /** Opens what the saved state names (after a restore). */
     void openRemembered();
@@ -57,10 +64,12 @@ public:
     /** The choice, also when the device is absent; empty when none is chosen. */
     juce::String getChosenInput() const;
     juce::String getChosenOutput() const;
+    juce::String getChosenKeyboardInput() const;
 
     /** The remembered name of the chosen device. */
     juce::String getChosenInputName() const;
     juce::String getChosenOutputName() const;
+    juce::String getChosenKeyboardInputName() const;
 
     /** Writes the open devices into a copy of the state that is being saved (a host may save
         from a thread of its own: the live state is only read). */
@@ -78,6 +87,7 @@ public:
 private:
     void midiDevicesChanged() override;
     void watchDeviceLists (const juce::String& identifier);
+    void closeKeyboardInput();   // a vanished keyboard input: closed, and stays the choice
     void remember (const juce::Identifier& idProperty, const juce::Identifier& nameProperty,
                    DirectMidiDevices::Change change, const juce::String& identifier, bool isInput);
 
@@ -85,6 +95,7 @@ private:
     DirectMidiDevices& devices;
     juce::ValueTree& state;
     juce::MidiInputCallback& inputCallback;
+    juce::MidiInputCallback& keyboardCallback;
     Owner& owner;
     juce::ChangeBroadcaster changed;
     bool watching = false;

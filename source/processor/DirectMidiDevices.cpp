@@ -64,6 +64,41 @@ DirectMidiDevices::Change DirectMidiDevices::setInput (const juce::String& ident
     return Change::opened;
 }
 
+DirectMidiDevices::Change DirectMidiDevices::setKeyboardInput (const juce::String& identifier, juce::MidiInputCallback& callback)
+{
+    if (identifier == getKeyboardInputId())
+        return Change::unchanged;
+
+    closeKeyboardInput();
+
+    if (identifier.isEmpty())
+        return Change::closed;
+
+    keyboardInput = access.openInput (identifier, callback);
+
+    if (keyboardInput == nullptr)
+        return Change::notOpened;
+
+    setKeyboardInputId (identifier);
+    keyboardInput->start();
+    return Change::opened;
+}
+
+void DirectMidiDevices::setKeyboardInputId (const juce::String& identifier)
+{
+    const juce::SpinLock::ScopedLockType sl (idLock);
+    keyboardInputId = identifier;
+}
+
+void DirectMidiDevices::closeKeyboardInput()
+{
+    setKeyboardInputId ({});
+
+    // Its callback has returned for the last time when this is done.
+    if (auto previous = std::move (keyboardInput); previous != nullptr)
+        previous->stop();
+}
+
 DirectMidiDevices::Change DirectMidiDevices::setOutput (const juce::String& identifier)
 {
     if (getOutputId() == identifier)
@@ -102,12 +137,20 @@ void DirectMidiDevices::closeAll()
 
     if (auto previousInput = std::move (input); previousInput != nullptr)
         previousInput->stop();
+
+    closeKeyboardInput();
 }
 
 juce::String DirectMidiDevices::getInputId() const
 {
     const juce::SpinLock::ScopedLockType sl (idLock);
     return inputId;
+}
+
+juce::String DirectMidiDevices::getKeyboardInputId() const
+{
+    const juce::SpinLock::ScopedLockType sl (idLock);
+    return keyboardInputId;
 }
 
 juce::String DirectMidiDevices::getOutputId() const

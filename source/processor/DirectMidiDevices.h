@@ -6,10 +6,11 @@
 #include <functional>
 #include <memory>
 
-/** The direct MIDI input and output the processor opens itself.
+/** The direct MIDI input and output the processor opens itself, and the keyboard input (a
+    second input whose notes the editor plays on the instrument).
 
     Threads:
-    - setInput, setOutput, closeAll: the message thread;
+    - setInput, setKeyboardInput, setOutput, closeAll: the message thread;
     - send: the send thread only; a message goes to the output that is installed when it is
       sent, never to one being deleted. The output lock is held by it for one message at a
       time, and by the message thread only to swap the output;
@@ -48,13 +49,17 @@ public:
     Change setInput (const juce::String& identifier, juce::MidiInputCallback& callback,
                      const std::function<void()>& beforeInstalling);
 
+    /** The same for the keyboard input. */
+    Change setKeyboardInput (const juce::String& identifier, juce::MidiInputCallback& callback);
+
     /** The same for the output. */
     Change setOutput (const juce::String& identifier);
 
-    /** Closes both devices; the input's callback is not running when this returns. */
+    /** Closes every device; no input's callback is running when this returns. */
     void closeAll();
 
     juce::String getInputId() const;
+    juce::String getKeyboardInputId() const;
     juce::String getOutputId() const;
 
     /** Without taking the lock (the audio thread may hold it): whether a device is open. */
@@ -71,17 +76,21 @@ public:
 
 private:
     void setIds (const juce::String* newInputId, const juce::String* newOutputId);
+    void setKeyboardInputId (const juce::String& identifier);
+    void closeKeyboardInput();
 
     MidiDeviceAccess& access;
 
     juce::CriticalSection outputLock;   // around the output pointer: swaps and writes
     std::unique_ptr<MidiInputDevice> input;   // the message thread's own
+    std::unique_ptr<MidiInputDevice> keyboardInput;   // the message thread's own
     std::unique_ptr<MidiOutputDevice> output;
     std::atomic<juce::uint32> outputGeneration { 0 };   // moves on under outputLock
 
     mutable juce::SpinLock idLock;   // around copying the identifiers
     juce::String inputId;
     juce::String outputId;
+    juce::String keyboardInputId;
     std::atomic<bool> inputOpen { false }, outputOpen { false };
 
     JUCE_DECLARE_NON_COPYABLE (DirectMidiDevices)

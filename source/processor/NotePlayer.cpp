@@ -109,6 +109,11 @@ bool NotePlayer::playFromKeyboard (const juce::MidiMessage& message)
     return true;
 }
 
+void NotePlayer::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    playFromKeyboard (message);
+}
+
 void NotePlayer::showIncoming (const juce::MidiMessage& message) noexcept
 {
     if (message.isNoteOn())

@@ -24,7 +24,8 @@
     on the instrument; the notes the instrument and the keyboard input play are kept in atomics
     (any thread writes) and shown on it on the message thread (channel shownOnly, which does
     not sound). */
-class NotePlayer final : private juce::MidiKeyboardState::Listener
+class NotePlayer final : public juce::MidiInputCallback,
+                         private juce::MidiKeyboardState::Listener
 {
 public:
     static constexpr int playedHere = 1;
@@ -61,6 +62,9 @@ public:
         go to the instrument on its channel; anything else is ignored. Returns whether the
         message was played. */
     bool playFromKeyboard (const juce::MidiMessage& message);
+
+    /** The keyboard input's callback: plays what it can. */
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
     /** Any thread: a note the instrument (or another source) is playing, to be shown. */
     void showIncoming (const juce::MidiMessage& message) noexcept;

@@ -21,10 +21,10 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
-      deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, *this),
-      link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }),
       mutes (entries, sender, writer),
       notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
+      deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, notes, *this),
+      link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }),
       testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }),
       arpLengthIndex (entries.findIndex ("arp_length")),
       hostOutIndex (entries.findIndex ("local_send_host_midi")),
@@ -49,7 +49,9 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
     // send thread lets go of this processor when the writer goes.
     deviceChoices.stopWatching();
 
-    // Every note the editor started ends before the output goes.
+    // Every note the editor started ends before the output goes; the keyboard starts none
+    // after that.
+    devices.setKeyboardInput ({}, notes);
     testNote.stop();
     directOutputClosing();
 
@@ -398,6 +400,8 @@ juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
 //==============================================================================
 void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier) { deviceChoices.chooseInput (identifier); }
 void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier) { deviceChoices.chooseOutput (identifier); }
+void OrvaneControlAudioProcessor::setKeyboardMidiInput (const juce::String& identifier) { deviceChoices.chooseKeyboardInput (identifier); }
+juce::String OrvaneControlAudioProcessor::getKeyboardMidiInputId() const { return devices.getKeyboardInputId(); }
 juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
 juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return devices.getOutputId(); }
 
@@ -428,6 +432,14 @@ void OrvaneControlAudioProcessor::directOutputClosing()
     // Their note-offs (and whatever else is on its way) reach the output before it goes.
     notes.endAllNotes();
     writer.waitUntilWritten (closingWaitMs);
+}
+
+void OrvaneControlAudioProcessor::keyboardInputClosed()
+{
+    // Keys held on it when it went (unplugged, or another chosen) are never released now. With
+    // no output they stay held until one opens again, which ends them then.
+    if (devices.isOutputOpen())
+        notes.endAllNotes();
 }
 
 void OrvaneControlAudioProcessor::directOutputOpened()

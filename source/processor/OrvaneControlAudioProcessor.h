@@ -25,13 +25,14 @@
 #include <memory>
 #include <optional>
 
-/** The plug-in processor: owns the parameter tree and the two direct MIDI devices,
+/** The plug-in processor: owns the parameter tree and the direct MIDI devices,
     sends parameter changes to the instrument as NRPNs and applies what the instrument
     sends back. Its audio output is always silent.
 
     Three threads enter it: the audio thread (processBlock, which does all sending),
     the direct input's callback thread (handleIncomingMidiMessage) and the message
-    thread (handleAsyncUpdate, the editor, state and device changes). Values cross
+    thread (handleAsyncUpdate, the editor, state and device changes); the keyboard
+    input's callback thread enters only its NotePlayer. Values cross
     between them only through the per-entry atomic slots and the locked queue.
 
     The work is done by the helpers it owns, each with its own thread rules: the entry
@@ -94,6 +95,11 @@ public:
     void setDirectMidiInput (const juce::String& identifier);
     void setDirectMidiOutput (const juce::String& identifier);
     juce::String getDirectMidiInputId() const;
+
+    /** The keyboard input: its notes play the instrument through the direct output. */
+    void setKeyboardMidiInput (const juce::String& identifier);
+    juce::String getKeyboardMidiInputId() const;
+
     juce::String getDirectMidiOutputId() const;
 
     /** The connect rule: stored in the state; RECEIVE by default in the standalone application,
@@ -203,6 +209,7 @@ private:
     void directInputOpening() override;
     void directOutputOpened() override;
     void directOutputClosing() override;
+    void keyboardInputClosed() override;
     bool isReplacingSoundOnThisThread() const noexcept;
     void restoreSilencedLevels (const std::vector<std::pair<size_t, float>>& levels);
     void restoreTree (const juce::XmlElement& xml);
@@ -247,10 +254,10 @@ private:
     std::atomic<juce::uint32> changeCount { 0 };   // moves with every parameter change
     SoundKeeper soundKeeper { *this, parameters.state };
     SoundComparison comparison;
+    OperatorMutes mutes;
+    NotePlayer notes;   // before the devices: the keyboard input delivers to it
     DeviceChoices deviceChoices;
     InstrumentLink link;
-    OperatorMutes mutes;
-    NotePlayer notes;
     TestNote testNote;
     const size_t arpLengthIndex;
     const size_t hostOutIndex;
@@ -262,7 +269,7 @@ private:
     static constexpr int hostInputIntervalMs = 20;
     std::atomic<bool> lengthDumpWanted { false };
     std::atomic<bool> notesToEnd { false };
-    static constexpr int closingWaitMs = 1000;   // for the last note-offs to reach a closing output   // the channel changed off the message thread
+    static constexpr int closingWaitMs = 1000;   // for the last note-offs to reach a closing output
     const size_t channelIndex;
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };

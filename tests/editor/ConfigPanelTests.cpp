@@ -95,10 +95,12 @@ TEST_F (ProcessorFixture, ConfigPanelAtTheEditorSize)
     auto& devices = panel.getMidiDeviceSection();
     EXPECT_EQ (devices.getBounds(), Rect (7, 6, 486, 44));
     EXPECT_EQ (devices.getRefreshButton().getBounds(), Rect (404, 17, 82, 24));
-    EXPECT_EQ (devices.getInputLabel().getBounds(), Rect (0, 0, 194, 14));
-    EXPECT_EQ (devices.getInputBox().getBounds(), Rect (1, 17, 192, 24));
-    EXPECT_EQ (devices.getOutputLabel().getBounds(), Rect (202, 0, 194, 14));
-    EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (203, 17, 192, 24));
+    EXPECT_EQ (devices.getInputLabel().getBounds(), Rect (0, 0, 126, 14));
+    EXPECT_EQ (devices.getInputBox().getBounds(), Rect (1, 17, 124, 24));
+    EXPECT_EQ (devices.getOutputLabel().getBounds(), Rect (134, 0, 126, 14));
+    EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (135, 17, 124, 24));
+    EXPECT_EQ (devices.getKeyboardLabel().getBounds(), Rect (268, 0, 126, 14));
+    EXPECT_EQ (devices.getKeyboardBox().getBounds(), Rect (269, 17, 124, 24));
 
     // CHANNEL and ON CONNECT over the LED knob, which gave up 20 pixels for ON CONNECT
     ASSERT_EQ (panel.getNumControls(), 2);
@@ -124,6 +126,7 @@ TEST_F (ProcessorFixture, ConfigPanelShrinksWithoutNegativeSizes)
     EXPECT_EQ (devices.getRefreshButton().getBounds(), Rect (0, 17, 26, 1));
     EXPECT_EQ (devices.getInputBox().getWidth(), 0);
     EXPECT_EQ (devices.getOutputBox().getWidth(), 0);
+    EXPECT_EQ (devices.getKeyboardBox().getWidth(), 0);
     EXPECT_EQ (devices.getInputBox().getHeight(), 1);
 }
 
@@ -195,9 +198,10 @@ TEST_F (DeviceSectionFixture, ChoosingADeviceOpensItAndOffClosesIt)
     auto& in = s.getInputBox();
     auto& out = s.getOutputBox();
 
-    ASSERT_EQ (in.getNumItems(), 2);
+    ASSERT_EQ (in.getNumItems(), 3);   // the instrument's MIDI out and its keys
     EXPECT_EQ (in.getItemText (1), VirtualInstrument::deviceName);
     EXPECT_EQ (in.getItemId (1), 2);
+    EXPECT_EQ (in.getItemText (2), VirtualInstrument::keyboardName);
     expectOff (in);
     expectOff (out);
 
@@ -217,6 +221,17 @@ TEST_F (DeviceSectionFixture, ChoosingADeviceOpensItAndOffClosesIt)
 
     EXPECT_EQ (devices->inputOpens, 1);
     EXPECT_EQ (devices->outputOpens, 1);
+
+    // KEYBOARD IN lists the inputs; off is an ordinary state for it, not a warning
+    auto& keys = s.getKeyboardBox();
+    EXPECT_EQ (keys.getText(), "OFF");
+    EXPECT_EQ (keys.findColour (juce::ComboBox::textColourId), Palette::text);
+    keys.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (processor->getKeyboardMidiInputId(), VirtualInstrument::keyboardIdentifier);
+    EXPECT_EQ (keys.getText(), VirtualInstrument::keyboardName);
+    keys.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_TRUE (processor->getKeyboardMidiInputId().isEmpty());
+    EXPECT_EQ (devices->inputOpens, 2);
 }
 
 TEST_F (DeviceSectionFixture, RefreshReadsTheProcessorWithoutChangingIt)

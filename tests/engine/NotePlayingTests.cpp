@@ -1,6 +1,7 @@
 // Notes the editor plays: the test note, the on-screen keyboard's state and the keyboard input,
 // on the instrument's channel, and never left hanging.
 
+#include "editor/MidiDeviceSection.h"
 #include "support/ProcessorFixture.h"
 
 class NotePlaying : public ProcessorFixture
@@ -134,6 +135,48 @@ TEST_F (NotePlaying, TheKeyboardInputIsRechannelledAndAllElseIsIgnored)
     EXPECT_EQ (received, expected);
     EXPECT_EQ (instrument->getNumHeldNotes(), 0);
     EXPECT_FALSE (notes.isShownAsPlaying (60));
+}
+
+TEST_F (NotePlaying, AKeyboardInputPlaysTheInstrumentAndIsFollowedLikeTheOtherDevices)
+{
+    // The instrument's own keys, on a port of their own delivered from the backend's thread.
+    setChannel (4);
+    processor->setKeyboardMidiInput (VirtualInstrument::keyboardIdentifier);
+    ASSERT_EQ (processor->getKeyboardMidiInputId(), VirtualInstrument::keyboardIdentifier);
+    MidiDeviceSection section (*processor);
+    EXPECT_EQ (section.getKeyboardBox().getText(), VirtualInstrument::keyboardName);
+
+    instrument->playOnKeyboard (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    instrument->playOnKeyboard (juce::MidiMessage::programChange (1, 3));
+    ASSERT_TRUE (dispatchUntil ([&] { return instrument->isNoteHeld (4, 60); }));
+    EXPECT_TRUE (processor->getNotePlayer().isShownAsPlaying (60));
+    EXPECT_TRUE (notesHeard() == (Bytes { on (4, 60, 100) }));
+
+    // kept in the state, with its name
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    ProcessorRig other;
+    other.processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (other.processor->getDeviceChoices().getChosenKeyboardInput(), VirtualInstrument::keyboardIdentifier);
+    EXPECT_EQ (other.processor->getDeviceChoices().getChosenKeyboardInputName(), VirtualInstrument::keyboardName);
+
+    // unplugged with the key down: shown as absent, and the note ends once the instrument is
+    // back (there is nowhere to send it before)
+    instrument->setPluggedIn (false);
+    ASSERT_TRUE (dispatchUntil ([&] { return processor->getKeyboardMidiInputId().isEmpty(); }));
+    EXPECT_TRUE (dispatchUntil ([&] { return section.getKeyboardBox().getText() == MidiDeviceSection::getNotConnectedText (VirtualInstrument::keyboardName); }));
+    instrument->setPluggedIn (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return processor->getKeyboardMidiInputId() == VirtualInstrument::keyboardIdentifier; }));
+    EXPECT_TRUE (dispatchUntil ([&] { return section.getKeyboardBox().getText() == VirtualInstrument::keyboardName; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return instrument->getNumHeldNotes() == 0; }));
+
+    // reopened, it plays again; choosing none ends what it held
+    instrument->playOnKeyboard (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90));
+    ASSERT_TRUE (dispatchUntil ([&] { return instrument->isNoteHeld (4, 62); }));
+    processor->setKeyboardMidiInput ({});
+    ASSERT_TRUE (dispatchUntil ([&] { return instrument->getNumHeldNotes() == 0; }));
+    EXPECT_FALSE (processor->getNotePlayer().isHoldingNotes());
+    EXPECT_TRUE (dispatchUntil ([&] { return section.getKeyboardBox().getText() == "OFF"; }));
 }
 
 TEST_F (NotePlaying, NoNoteHangs)

@@ -94,6 +94,41 @@ TEST_P (DinPacing, AdumpTakesItsTimeAndTheValuesWait)
     EXPECT_EQ (instrument->getEntryValue (indexOf ("volume")), findParameterSpec ("volume")->toDeviceValue (10.0f));
 }
 
+TEST_P (DinPacing, AKeyboardPlayedDuringADumpIsNotHeldBackAndTheCapCountsIt)
+{
+    const auto blockSize = GetParam();
+    processor->setPacing (Pacing::din);
+    processor->setKeyboardMidiInput (VirtualInstrument::keyboardIdentifier);
+    const auto cap = (size_t) LinkSettings::dinBytesPerSecond;
+
+    processor->pushPatchDump();
+    set ("volume", 10.0f);
+    runBlocks (1, blockSize);
+    instrument->waitUntilReceived();
+    ASSERT_EQ (instrument->getNumDumpsReceived(), 1);
+
+    // No simulated time passes: the notes follow the dump at once, ahead of the paced edit.
+    for (int note = 40; note < 100; ++note)
+        instrument->playOnKeyboard (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+
+    ASSERT_TRUE (dispatchUntil ([&] { return instrument->getNumHeldNotes() == 60; }));
+    EXPECT_NE (instrument->getEntryValue (indexOf ("volume")), findParameterSpec ("volume")->toDeviceValue (10.0f));
+
+    for (int note = 40; note < 100; ++note)
+        instrument->playOnKeyboard (juce::MidiMessage::noteOff (1, note));
+
+    ASSERT_TRUE (dispatchUntil ([&] { return instrument->getNumHeldNotes() == 0; }));
+
+    // The notes' bytes count against the cap: the edit waits for them as well as the dump
+    // (for the dump alone it would have gone after 0.29 s).
+    const auto dumpAndNotes = bytesReceived();
+    ASSERT_GT (dumpAndNotes, (size_t) 891 + 120 * 3 - 1);
+    runSeconds (0.85 * (double) dumpAndNotes / (double) cap, blockSize);
+    EXPECT_EQ (bytesReceived(), dumpAndNotes);
+    runSeconds (0.1, blockSize);
+    EXPECT_EQ (instrument->getEntryValue (indexOf ("volume")), findParameterSpec ("volume")->toDeviceValue (10.0f));
+}
+
 INSTANTIATE_TEST_SUITE_P (DinLink, DinPacing, ::testing::Values (32, 128, 512, 2048),
                           [] (const ::testing::TestParamInfo<int>& param) { return "Block" + std::to_string (param.param); });
 
