@@ -93,6 +93,18 @@ std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess()
 
         if (const auto* unplugFile = std::getenv ("ORVANE_VIRTUAL_INSTRUMENT_UNPLUG_FILE"))
             access->followUnplugFile (juce::File (unplugFile));
+
+        if (const auto* keys = std::getenv ("ORVANE_VIRTUAL_INSTRUMENT_KEYS"))
+        {
+            juce::Array<int> notes;
+
+            for (const auto& token : juce::StringArray::fromTokens (keys, " ,", {}))
+                if (token.containsOnly ("0123456789") && token.isNotEmpty())
+                    notes.add (token.getIntValue());
+
+            access->playKeysInALoop (notes);
+        }
+
         return access;
     }
 

@@ -370,10 +370,22 @@ void VirtualInstrument::deliver (const juce::MidiMessage& message, Port port)
 
 void VirtualInstrument::run()
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto reportInterval = std::chrono::seconds (1);
+    auto nextReport = Clock::now() + reportInterval;
     std::unique_lock<std::mutex> lock (queueMutex);
 
     while (! quitting)
     {
+        // What changed is reported at most once a second, also while busy.
+        if (Clock::now() >= nextReport)
+        {
+            lock.unlock();
+            reportActivity();
+            lock.lock();
+            nextReport = Clock::now() + reportInterval;
+        }
+
         if (takeInReceivedBytes (lock))
         {
             queueChanged.notify_all();
@@ -396,17 +408,10 @@ void VirtualInstrument::run()
         }
 
         instrumentSleeping = true;
-        const auto woken = queueChanged.wait_for (lock, std::chrono::seconds (1), [this] {
+        queueChanged.wait_until (lock, nextReport, [this] {
             return quitting || receiveFifo.getNumReady() > 0 || ! outgoing.empty();
         });
         instrumentSleeping = false;
-
-        if (! woken)
-        {
-            lock.unlock();
-            reportActivity();
-            lock.lock();
-        }
     }
 }
 

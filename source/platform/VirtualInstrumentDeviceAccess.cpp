@@ -8,10 +8,42 @@ VirtualInstrumentDeviceAccess::VirtualInstrumentDeviceAccess (std::unique_ptr<Mi
     instrument.onPlugChanged = [this] { triggerAsyncUpdate(); };
 }
 
+namespace
+{
+    constexpr int tickMs = 200;
+    constexpr int ticksPerNote = 5;
+    constexpr int ticksHeld = 3;
+}
+
 void VirtualInstrumentDeviceAccess::followUnplugFile (const juce::File& file)
 {
     unplugFile = file;
-    startTimer (200);
+    startTimer (tickMs);
+}
+
+void VirtualInstrumentDeviceAccess::playKeysInALoop (const juce::Array<int>& notes)
+{
+    loopedNotes = notes;
+    startTimer (tickMs);
+}
+
+void VirtualInstrumentDeviceAccess::timerCallback()
+{
+    if (unplugFile != juce::File())
+        instrument.setPluggedIn (! unplugFile.exists());
+
+    if (loopedNotes.isEmpty())
+        return;
+
+    const auto step = ticks / ticksPerNote;
+    const auto note = juce::jlimit (0, 127, loopedNotes[step % loopedNotes.size()]);
+
+    if (ticks % ticksPerNote == 0)
+        instrument.playOnKeyboard (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+    else if (ticks % ticksPerNote == ticksHeld)
+        instrument.playOnKeyboard (juce::MidiMessage::noteOff (1, note));
+
+    ++ticks;
 }
 
 VirtualInstrumentDeviceAccess::~VirtualInstrumentDeviceAccess()

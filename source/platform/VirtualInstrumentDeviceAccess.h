@@ -18,6 +18,10 @@ public:
         exists (looked at five times a second). */
     void followUnplugFile (const juce::File& file);
 
+    /** For trying the keyboard input by hand: the instrument's keys play these notes in turn,
+        one a second, each held for 0.6 s. */
+    void playKeysInALoop (const juce::Array<int>& notes);
+
     juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override;
     juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override;
     std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override;
@@ -27,9 +31,11 @@ private:
     void listenerAdded() override;
     void midiDevicesChanged() override { notifyDevicesChanged(); }
     void handleAsyncUpdate() override { notifyDevicesChanged(); }
-    void timerCallback() override { instrument.setPluggedIn (! unplugFile.exists()); }
+    void timerCallback() override;
 
     VirtualInstrument instrument;
     std::unique_ptr<MidiDeviceAccess> underlying;
     juce::File unplugFile;
+    juce::Array<int> loopedNotes;
+    int ticks = 0;
 };
