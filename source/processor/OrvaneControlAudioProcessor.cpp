@@ -21,6 +21,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); }),
+      shaper (entries, editHistory, comparison, parameters.state, [this] (const std::function<void()>& replace) { replaceSound (replace); }),
       mutes (entries, sender, writer),
       notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, notes, *this),

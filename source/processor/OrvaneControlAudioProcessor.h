@@ -16,6 +16,7 @@
 #include "processor/NotePlayer.h"
 #include "processor/OperatorMutes.h"
 #include "processor/SoundComparison.h"
+#include "processor/SoundShaper.h"
 #include "processor/SoundKeeper.h"
 #include "processor/TestNote.h"
 
@@ -128,6 +129,9 @@ public:
 
     /** Operator mute and solo (listening aids; the sound keeps its real levels). */
     OperatorMutes& getOperatorMutes() noexcept { return mutes; }
+
+    /** INIT, mutation, copy and paste, morph and the differences between A and B. */
+    SoundShaper& getSoundShaper() noexcept { return shaper; }
 
     /** A/B compare: swaps the sound on screen (and on the instrument) with the one held aside,
         which is at first the sound last received from the instrument or loaded. Message thread. */
@@ -254,6 +258,7 @@ private:
     std::atomic<juce::uint32> changeCount { 0 };   // moves with every parameter change
     SoundKeeper soundKeeper { *this, parameters.state };
     SoundComparison comparison;
+    SoundShaper shaper;
     OperatorMutes mutes;
     NotePlayer notes;   // before the devices: the keyboard input delivers to it
     DeviceChoices deviceChoices;

@@ -19,6 +19,9 @@ public:
     /** Holds the sound now on screen and returns the one to show instead. */
     std::vector<float> exchange (std::vector<float> shown);
 
+    /** The sound held aside (empty until one was received or loaded). */
+    const std::vector<float>& getHeld() const noexcept { return held; }
+
     /** Whether the held sound is the reference, so the edited one is on show. */
     bool isShowingEditedSound() const noexcept { return ! showingReference; }
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "parameters/SoundVariation.h"
+#include "processor/EditHistory.h"
+#include "processor/EntryIndex.h"
+#include "processor/SoundComparison.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
+
+/** The editor's ways to find sounds rather than dial them: INIT, mutation with section locks,
+    copy, paste and swap of an operator or an LFO, MORPH between the A and B sounds of A/B
+    compare, and taking single values from the other side.
+
+    Each action is one undo step and leaves the instrument equal to the screen: a whole-sound
+    change goes as one dump (through the sound replacer), a few changed entries as their NRPNs
+    when that is fewer bytes, and a morph drag as the NRPNs of what changes (latest values only,
+    within the byte cap). The setup is never touched. Message thread. */
+class SoundShaper
+{
+public:
+    using SoundReplacer = std::function<void (const std::function<void()>& replace)>;
+
+    /** Where the locked sections are kept in the saved state (a bitmask in section order). */
+    static const juce::Identifier lockedProperty;
+
+    SoundShaper (const EntryIndex& entries, EditHistory& history, SoundComparison& comparison, juce::ValueTree& state,
+                 SoundReplacer replaceSound);
+
+    /** The current sound, in the entries' own units. */
+    SoundVariation::Values getSound() const;
+
+    //==============================================================================
+    void initSound();
+
+    /** Mutates the chosen sections (all when empty) that are not locked; amount 0..1. */
+    void mutate (SoundSections::Set sections, float amount, juce::uint32 seed);
+
+    void setLocked (SoundSection section, bool shouldBeLocked);
+    bool isLocked (SoundSection section) const;
+    SoundSections::Set getLocked() const;
+
+    //==============================================================================
+    /** What copy and paste carry: an operator (its entries and its link column) or an LFO. */
+    enum class Part { operatorPart, lfoPart };
+
+    void copy (Part part, int index);
+    bool canPaste (Part part) const noexcept { return clipboard.has_value() && clipboard->part == part; }
+    void paste (Part part, int index);
+    void swap (Part part, int first, int second);
+
+    //==============================================================================
+    /** Whether A and B exist to morph between (a sound is held for A/B compare). */
+    bool canMorph() const noexcept;
+
+    /** A drag of the MORPH slider: one undo step from begin to end. position 0 is A (the
+        edited sound), 1 is B (the one received or loaded). */
+    void beginMorph();
+    void setMorphPosition (float position);
+    void endMorph();
+    float getMorphPosition() const noexcept { return morphPosition; }
+
+    /** The entries of the sound in which A and B differ, and their values (own units). */
+    struct Difference
+    {
+        size_t entry;
+        float a, b;
+    };
+
+    std::vector<Difference> findDifferences() const;
+
+    /** Takes one entry's value from the other side of A/B into the sound on screen. */
+    void takeFromOtherSide (size_t entry);
+
+    const SoundVariation& getVariation() const noexcept { return variation; }
+
+private:
+    std::vector<size_t> entriesOf (Part part, int index) const;
+    SoundVariation::Values fromNormalised (const std::vector<float>& normalised) const;
+    void replaceWith (const SoundVariation::Values& values, const juce::String& stepName);
+    void changeEntries (const SoundVariation::Values& values, const juce::String& stepName);
+    void setEntries (const SoundVariation::Values& values);
+    std::pair<SoundVariation::Values, SoundVariation::Values> getSides() const;
+
+    const EntryIndex& entries;
+    EditHistory& history;
+    SoundComparison& comparison;
+    juce::ValueTree& state;
+    SoundReplacer replaceSound;
+    SoundVariation variation;
+
+    struct Clipboard
+    {
+        Part part;
+        std::vector<float> values;   // in the order of the part's entries
+    };
+
+    std::optional<Clipboard> clipboard;
+
+    std::unique_ptr<EditHistory::ScopedStep> morphStep;
+    SoundVariation::Values morphA, morphB;
+    float morphPosition = 0.0f;
+};

@@ -1,0 +1,181 @@
+// INIT, mutation, copy/paste/swap, morph and taking single values: each one undo step that
+// leaves the instrument equal to the screen and the setup as it was.
+
+#include "support/ProcessorFixture.h"
+
+#include <functional>
+
+namespace
+{
+    using Part = SoundShaper::Part;
+
+    class SoundShaping : public ProcessorFixture
+    {
+    public:
+        void SetUp() override
+        {
+            openInstrument();
+            set ("local_midi_channel", 4.0f);
+            set ("midi_thru", 1.0f);
+            settle();
+
+            // B: a sound held for A/B compare; A: the same, edited in several sections
+            processor->keepSoundForComparison();
+
+            for (const auto& [id, value] : std::vector<std::pair<const char*, float>> {
+                     { "op0_level", 40.0f }, { "op0_multiplier", 3.0f }, { "op2_level", 12.0f }, { "lfo0_depth", 50.0f },
+                     { "lfo1_shape", 3.0f }, { "feedback", 5.0f }, { "tune", -7.5f }, { "link_lfo0_op1_level", 1.0f } })
+                set (id, value);
+
+            settle();
+            ASSERT_TRUE (screenEqualsInstrument (*this));
+        }
+
+        SoundShaper& shaper() { return processor->getSoundShaper(); }
+
+        std::vector<float> setup()
+        {
+            std::vector<float> values;
+            for (const auto* id : setupEntryIds)
+                values.push_back (get (id));
+            return values;
+        }
+    };
+}
+
+TEST_F (SoundShaping, EachActionIsOneUndoStepAndTheInstrumentFollows)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SoundShaper&)> act;
+        bool changes;
+    };
+
+    const Case cases[] {
+        { "init", [] (SoundShaper& s) { s.initSound(); }, true },
+        { "mutate all", [] (SoundShaper& s) { s.mutate ({}, 0.5f, 17); }, true },
+        { "mutate a locked section", [] (SoundShaper& s) {
+              s.setLocked (SoundSection::op2, true);
+              SoundSections::Set op2;
+              op2.set ((size_t) SoundSections::indexOf (SoundSection::op2));
+              s.mutate (op2, 1.0f, 3);
+          }, false },
+        { "paste an operator", [] (SoundShaper& s) { s.copy (Part::operatorPart, 0); s.paste (Part::operatorPart, 3); }, true },
+        { "swap two LFOs", [] (SoundShaper& s) { s.swap (Part::lfoPart, 0, 1); }, true },
+        { "morph to B", [] (SoundShaper& s) {
+              s.beginMorph();
+              for (int k = 1; k <= 20; ++k)
+                  s.setMorphPosition ((float) k / 20.0f);
+              s.endMorph();
+          }, true },
+        { "take one value from B", [] (SoundShaper& s) { s.takeFromOtherSide (ProcessorRig::indexOf ("op0_level")); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = shaper().getSound();
+        const auto setupBefore = setup();
+        const auto undoBefore = processor->getEditHistory().getUndoDescription();
+
+        c.act (shaper());
+        settle();
+
+        EXPECT_TRUE (screenEqualsInstrument (*this));
+        EXPECT_EQ (setup(), setupBefore);
+        EXPECT_EQ (shaper().getSound() != before, c.changes);
+
+        if (! c.changes)
+        {
+            EXPECT_EQ (processor->getEditHistory().getUndoDescription(), undoBefore);
+            continue;
+        }
+
+        ASSERT_TRUE (processor->getEditHistory().undo());
+        settle();
+        EXPECT_EQ (shaper().getSound(), before);
+        EXPECT_TRUE (screenEqualsInstrument (*this));
+    }
+}
+
+TEST_F (SoundShaping, CopyPasteSwapAndMorphDoWhatTheySay)
+{
+    auto& s = shaper();
+    const auto& variation = s.getVariation();
+    const auto op0 = variation.entriesOfOperator (0);
+    const auto op3 = variation.entriesOfOperator (3);
+    const auto lfo0 = variation.entriesOfLfo (0);
+    const auto lfo1 = variation.entriesOfLfo (1);
+
+    // paste: the operator's values and its link column, and nothing else
+    EXPECT_FALSE (s.canPaste (Part::operatorPart));
+    s.copy (Part::operatorPart, 0);
+    EXPECT_TRUE (s.canPaste (Part::operatorPart));
+    EXPECT_FALSE (s.canPaste (Part::lfoPart));
+    const auto before = s.getSound();
+    s.paste (Part::operatorPart, 3);
+    auto after = s.getSound();
+
+    for (size_t k = 0; k < op0.size(); ++k)
+        EXPECT_FLOAT_EQ (after[op3[k]], before[op0[k]]) << getParameterCatalogue()[op3[k]].id;
+
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        if (std::find (op3.begin(), op3.end(), i) == op3.end())
+        {
+            EXPECT_FLOAT_EQ (after[i], before[i]) << getParameterCatalogue()[i].id;
+        }
+    }
+
+    // swap: each LFO takes the other's values
+    const auto beforeSwap = s.getSound();
+    s.swap (Part::lfoPart, 0, 1);
+    after = s.getSound();
+
+    for (size_t k = 0; k < lfo0.size(); ++k)
+    {
+        EXPECT_FLOAT_EQ (after[lfo0[k]], beforeSwap[lfo1[k]]);
+        EXPECT_FLOAT_EQ (after[lfo1[k]], beforeSwap[lfo0[k]]);
+    }
+
+    // morph: the differences list A and B; at the middle continuous values lie between, and
+    // at the end the screen is B
+    const auto differences = s.findDifferences();
+    ASSERT_FALSE (differences.empty());
+    const auto a = s.getSound();
+    s.beginMorph();
+    s.setMorphPosition (0.5f);
+    const auto middle = s.getSound();
+
+    for (const auto& d : differences)
+        EXPECT_TRUE (juce::jmin (d.a, d.b) <= middle[d.entry] && middle[d.entry] <= juce::jmax (d.a, d.b)) << getParameterCatalogue()[d.entry].id;
+
+    s.setMorphPosition (1.0f);
+    s.endMorph();
+
+    for (const auto& d : differences)
+        EXPECT_FLOAT_EQ (s.getSound()[d.entry], d.b) << getParameterCatalogue()[d.entry].id;
+
+    EXPECT_TRUE (s.findDifferences().empty());
+    ASSERT_TRUE (processor->getEditHistory().undo());
+    EXPECT_EQ (s.getSound(), a);
+}
+
+TEST_F (SoundShaping, LocksAreKeptInTheState)
+{
+    shaper().setLocked (SoundSection::lfo3, true);
+    shaper().setLocked (SoundSection::links, true);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    ProcessorRig other;
+    other.processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (other.processor->getSoundShaper().isLocked (SoundSection::lfo3));
+    EXPECT_TRUE (other.processor->getSoundShaper().isLocked (SoundSection::links));
+    EXPECT_FALSE (other.processor->getSoundShaper().isLocked (SoundSection::main));
+
+    // a damaged value locks nothing it does not name
+    other.processor->getParameters().state.setProperty (SoundShaper::lockedProperty, -5, nullptr);
+    EXPECT_TRUE (other.processor->getSoundShaper().getLocked().none());
+}
