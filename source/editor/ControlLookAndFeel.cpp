@@ -302,3 +302,10 @@ void ControlLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setColour (Palette::panelFill.withAlpha (0.86f * enabledFactor));
     g.fillEllipse (centre.x - radius + lineWidth + 2.0f, centre.y - radius + lineWidth + 2.0f, bodySide, bodySide);
 }
+
+void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
+{
+    button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+    button.setButtonText (text);
+    button.setTooltip (tooltip);
+}

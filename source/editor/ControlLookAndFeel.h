@@ -80,5 +80,8 @@ void setUpCaption (juce::Label& label, const juce::String& text, juce::Justifica
                    juce::Colour colour, const juce::Font& font);
 
 
+/** Sets a button up as one of a panel's action buttons (drawn as the section tabs are). */
+void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
+
 /** The caption font, made smaller (down to 9 points) until the text fits the width. */
 juce::Font getCaptionFontToFit (const juce::String& text, float width);

@@ -20,13 +20,6 @@ namespace
         box.setTextToShowWhenEmpty (placeholder, Palette::textDim);
         box.setIndents (6, 4);
     }
-
-    void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
-    {
-        button.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
-        button.setButtonText (text);
-        button.setTooltip (tooltip);
-    }
 }
 
 LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& processorToServe)

@@ -232,6 +232,12 @@ void OrvaneControlAudioProcessor::keepSoundForComparison()
     comparison.holdReference (entries.getNormalisedValues());
 }
 
+void OrvaneControlAudioProcessor::chooseCandidate (int candidate)
+{
+    shaper.chooseCandidate (candidate);
+    testNote.playAfterTheDump();
+}
+
 void OrvaneControlAudioProcessor::swapCompareSound()
 {
     if (! comparison.canCompare (entries.size()))

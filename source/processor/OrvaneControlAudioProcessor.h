@@ -133,6 +133,10 @@ public:
     /** INIT, mutation, copy and paste, morph and the differences between A and B. */
     SoundShaper& getSoundShaper() noexcept { return shaper; }
 
+    /** EXPLORE: puts a candidate on screen and on the instrument, and plays the test note once
+        its dump has left. */
+    void chooseCandidate (int candidate);
+
     /** A/B compare: swaps the sound on screen (and on the instrument) with the one held aside,
         which is at first the sound last received from the instrument or loaded. Message thread. */
     void swapCompareSound();

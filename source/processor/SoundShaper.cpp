@@ -250,3 +250,20 @@ void SoundShaper::takeFromOtherSide (size_t entry)
     const EditHistory::ScopedStep step (history, "Take " + getParameterCatalogue()[entry].name);
     setEntries (values);
 }
+
+//==============================================================================
+const SoundBreeder::Generation& SoundShaper::breed (float amount, juce::uint32 seed)
+{
+    return breeder.breed (getSound(), amount, getLocked(), seed);
+}
+
+void SoundShaper::chooseCandidate (int candidate)
+{
+    const auto* generation = breeder.getCurrent();
+
+    if (generation == nullptr || ! juce::isPositiveAndBelow (candidate, (int) generation->candidates.size()))
+        return;
+
+    replaceWith (generation->candidates[(size_t) candidate],
+                 "Candidate " + juce::String (candidate + 1) + " of generation " + juce::String (generation->number));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/SoundVariation.h"
+#include "processor/SoundBreeder.h"
 #include "processor/EditHistory.h"
 #include "processor/EntryIndex.h"
 #include "processor/SoundComparison.h"
@@ -73,6 +74,15 @@ public:
     /** Takes one entry's value from the other side of A/B into the sound on screen. */
     void takeFromOtherSide (size_t entry);
 
+    //==============================================================================
+    /** EXPLORE: breeds the next generation at this amount (the locks apply). */
+    const SoundBreeder::Generation& breed (float amount, juce::uint32 seed);
+
+    /** Puts a candidate of the generation on show on screen and on the instrument (one dump,
+        one undo step). */
+    void chooseCandidate (int candidate);
+
+    SoundBreeder& getBreeder() noexcept { return breeder; }
     const SoundVariation& getVariation() const noexcept { return variation; }
 
 private:
@@ -89,6 +99,7 @@ private:
     juce::ValueTree& state;
     SoundReplacer replaceSound;
     SoundVariation variation;
+    SoundBreeder breeder { variation };
 
     struct Clipboard
     {

@@ -53,9 +53,12 @@ void TestNote::release()
 
 void TestNote::soundReplaced()
 {
-    if (! isPlayingAfterLoad())
-        return;
+    if (isPlayingAfterLoad())
+        playAfterTheDump();
+}
 
+void TestNote::playAfterTheDump()
+{
     waitingForDump = true;
     startTimer (checkIntervalMs);
 }

@@ -37,6 +37,9 @@ public:
         "play after load" is on. */
     void soundReplaced();
 
+    /** Plays the note for its length once what is queued for the instrument has left. */
+    void playAfterTheDump();
+
     /** Ends the note now, if it sounds. */
     void stop();
 

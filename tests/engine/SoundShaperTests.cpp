@@ -179,3 +179,63 @@ TEST_F (SoundShaping, LocksAreKeptInTheState)
     other.processor->getParameters().state.setProperty (SoundShaper::lockedProperty, -5, nullptr);
     EXPECT_TRUE (other.processor->getSoundShaper().getLocked().none());
 }
+
+TEST_F (SoundShaping, ExploreBreedsReproducibleGenerationsFromParentsAndKeepsTwentyBack)
+{
+    auto& s = shaper();
+    auto& breeder = s.getBreeder();
+    const auto& variation = s.getVariation();
+    s.setLocked (SoundSection::op1, true);
+    const auto current = s.getSound();
+
+    const auto first = s.breed (0.3f, 1234);
+    ASSERT_EQ (first.candidates.size(), (size_t) SoundBreeder::numCandidates);
+    EXPECT_EQ (first.candidates, SoundBreeder::makeCandidates (variation, current, {}, 0.3f, s.getLocked(), 1234));
+    EXPECT_NE (first.candidates, SoundBreeder::makeCandidates (variation, current, {}, 0.3f, s.getLocked(), 1235));
+
+    // two parents: at amount 0 every candidate is a crossover of them (sections whole), and the
+    // locked section is the current sound's
+    breeder.setParent (2, true);
+    breeder.setParent (5, true);
+    const auto parents = breeder.getParents();
+    ASSERT_EQ (parents.size(), 2u);
+    const auto second = s.breed (0.0f, 99);
+
+    for (const auto& candidate : second.candidates)
+    {
+        for (size_t i = 0; i < candidate.size(); ++i)
+        {
+            if (variation.getSection (i) == SoundSection::op1 || ! variation.isInSound (i))
+            {
+                EXPECT_FLOAT_EQ (candidate[i], current[i]) << getParameterCatalogue()[i].id;
+            }
+            else
+            {
+                EXPECT_TRUE (juce::exactlyEqual (candidate[i], parents[0][i]) || juce::exactlyEqual (candidate[i], parents[1][i]))
+                    << getParameterCatalogue()[i].id;
+            }
+        }
+    }
+
+    EXPECT_EQ (second.candidates, SoundBreeder::makeCandidates (variation, current, parents, 0.0f, s.getLocked(), 99));
+
+    // a candidate chosen: on the instrument as one dump, the test note played after it
+    const auto dumps = instrument->getNumDumpsReceived();
+    const auto notes = instrument->getNumNotesPlayed();
+    processor->chooseCandidate (4);
+    settle();
+    EXPECT_EQ (s.getSound(), second.candidates[4]);
+    EXPECT_EQ (instrument->getNumDumpsReceived(), dumps + 1);
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+    EXPECT_TRUE (dispatchUntil ([&] { return instrument->getNumNotesPlayed() > notes; }));
+
+    // BACK: twenty generations and more are kept
+    for (int g = 0; g < 25; ++g)
+        s.breed (0.2f, (juce::uint32) g);
+
+    auto back = 0;
+    while (breeder.goBack())
+        ++back;
+
+    EXPECT_EQ (back, SoundBreeder::generationsKept);
+}
