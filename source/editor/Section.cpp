@@ -1,6 +1,7 @@
 #include "editor/Section.h"
 
 #include "editor/ConfigPanelComponent.h"
+#include "editor/ExplorePanelComponent.h"
 #include "editor/LibraryPanelComponent.h"
 #include "editor/LinksPanelComponent.h"
 #include "editor/MainPanelComponent.h"
@@ -49,6 +50,7 @@ namespace
         { Section::links,     "LINKS",     58, 540, "Shows or hides LINKS: which LFO moves which target", 7, panelOfProcessor<LinksPanelComponent> },
         { Section::config,    "CONFIG",    64, 500, "Shows or hides CONFIG: the MIDI devices, the channel, ON CONNECT, pacing and the instrument's switches", 8, panelOfProcessor<ConfigPanelComponent> },
         { Section::library,   "LIBRARY",   70, 460, "Shows or hides LIBRARY: your sounds as .syx files, to find, load, store, rename and delete", 9, panelOfProcessor<LibraryPanelComponent> },
+        { Section::explore,   "EXPLORE",   70, 640, "Shows or hides EXPLORE: INIT, MUTATE, MORPH between A and B, what differs, and generations of candidates to breed", 10, panelOfProcessor<ExplorePanelComponent> },
     } };
     // clang-format on
 

@@ -20,7 +20,8 @@ enum class Section
     seq,
     links,
     config,
-    library
+    library,
+    explore
 };
 
 /** Everything the editor knows of one section: one row of the table below. Adding a section is
@@ -43,7 +44,7 @@ struct SectionInfo
     single bit ("editorVisibleSectionsV2"). */
 namespace Sections
 {
-    constexpr int count = 10;
+    constexpr int count = 11;
 
     using Visible = std::array<bool, count>;
 

@@ -82,7 +82,7 @@ TEST_P (EditorLayoutTest, RowsAndFirstSizeFollowTheScreen)
     EXPECT_EQ (e.computeSectionRows (e.screenLayoutBudget()), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P (Screens, EditorLayoutTest, ::testing::Values (LayoutCase { "DefaultsOn1920", 1920, 0x101, { { S::main, S::config } }, 982, 308 }, LayoutCase { "AllOn1920", 1920, allNineSections, { { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3 }, { S::arp, S::seq, S::links, S::config } }, 1846, 490 }, LayoutCase { "AllOn1366", 1366, allNineSections, { { S::main, S::operators, S::lfo1 }, { S::lfo2, S::lfo3, S::arp, S::seq }, { S::links, S::config } }, 1326, 712 }, LayoutCase { "AllWithoutDisplay", std::nullopt, allNineSections, { { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links }, { S::config } }, 3104, 490 }, LayoutCase { "TinyScreen", 600, 0x101, { { S::main }, { S::config } }, 850, 530 }),
+INSTANTIATE_TEST_SUITE_P (Screens, EditorLayoutTest, ::testing::Values (LayoutCase { "DefaultsOn1920", 1920, 0x101, { { S::main, S::config } }, 982, 308 }, LayoutCase { "AllOn1920", 1920, allNineSections, { { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3 }, { S::arp, S::seq, S::links, S::config } }, 1846, 490 }, LayoutCase { "AllOn1366", 1366, allNineSections, { { S::main, S::operators, S::lfo1 }, { S::lfo2, S::lfo3, S::arp, S::seq }, { S::links, S::config } }, 1326, 752 }, LayoutCase { "AllWithoutDisplay", std::nullopt, allNineSections, { { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links }, { S::config } }, 3104, 490 }, LayoutCase { "TinyScreen", 600, 0x101, { { S::main }, { S::config } }, 850, 530 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, ScreenMeasuresUseAtLeast874AndFallBackWithoutDisplay)
@@ -120,9 +120,9 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
 
     EXPECT_EQ (e.getLogo().getBounds(), Rect (8, 8, 148, 36));
 
-    const int xs[] = { 158, 208, 290, 338, 386, 434, 478, 522, 580, 644 };
-    const int widths[] = { 46, 78, 44, 44, 44, 40, 40, 54, 60, 66 };
-    const char* texts[] = { "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG", "LIBRARY" };
+    const int xs[] = { 158, 208, 290, 338, 386, 434, 478, 522, 580, 644, 714 };
+    const int widths[] = { 46, 78, 44, 44, 44, 40, 40, 54, 60, 66, 66 };
+    const char* texts[] = { "MAIN", "OPERATORS", "LFO 1", "LFO 2", "LFO 3", "ARP", "SEQ", "LINKS", "CONFIG", "LIBRARY", "EXPLORE" };
 
     for (int i = 0; i < Sections::count; ++i)
     {
@@ -140,8 +140,8 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
     EXPECT_EQ (e.getTopBar().getUndoButton().getBounds(), Rect (w - 298, 10, 26, 32));
     EXPECT_EQ (e.getKeyboardButton().getBounds(), Rect (w - 344, 10, 42, 32));
     EXPECT_EQ (e.getPlayButton().getBounds(), Rect (w - 390, 10, 42, 32));
-    EXPECT_EQ (e.getSoundName().getBounds(), Rect (716, 8, w - 1112, 18));
-    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (716, 26, w - 1112, 18));
+    EXPECT_EQ (e.getSoundName().getBounds(), Rect (786, 8, w - 1182, 18));
+    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (786, 26, w - 1182, 18));
     EXPECT_EQ (e.getPlayButton().getButtonText(), "PLAY");
     EXPECT_TRUE (e.getKeyboardButton().getClickingTogglesState());
     EXPECT_EQ (e.getPushAllButton().getButtonText(), "PUSH ALL");
@@ -233,7 +233,7 @@ TEST_P (EditorRestoreTest, VisibleSectionsComeFromTheState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { S::main, S::config }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { S::main, S::arp, S::seq }, 97 }, RestoreCase { "V2AllBits", {}, 255, { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links, S::config }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { S::links, S::config }, 384 }, RestoreCase { "V2Empty", {}, 0, { S::main, S::config }, {} }, RestoreCase { "V3Zero", 0, {}, { S::main, S::config }, 0 }, RestoreCase { "V3OnlyUnknownBits", 0xc00, {}, { S::main, S::config }, 0xc00 }, RestoreCase { "V3Library", 0x201, {}, { S::main, S::library }, 0x201 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { S::operators, S::links }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { S::main, S::lfo1 }, 5 }),
+INSTANTIATE_TEST_SUITE_P (States, EditorRestoreTest, ::testing::Values (RestoreCase { "Nothing", {}, {}, { S::main, S::config }, {} }, RestoreCase { "V2ArpMeansArpAndSeq", {}, 33, { S::main, S::arp, S::seq }, 97 }, RestoreCase { "V2AllBits", {}, 255, { S::main, S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links, S::config }, 511 }, RestoreCase { "V2LinksAndConfig", {}, 192, { S::links, S::config }, 384 }, RestoreCase { "V2Empty", {}, 0, { S::main, S::config }, {} }, RestoreCase { "V3Zero", 0, {}, { S::main, S::config }, 0 }, RestoreCase { "V3OnlyUnknownBits", 0x1800, {}, { S::main, S::config }, 0x1800 }, RestoreCase { "V3Explore", 0x401, {}, { S::main, S::explore }, 0x401 }, RestoreCase { "V3Library", 0x201, {}, { S::main, S::library }, 0x201 }, RestoreCase { "V3FromXmlText", juce::String ("130"), {}, { S::operators, S::links }, 130 }, RestoreCase { "V3WinsOverV2", 5, 255, { S::main, S::lfo1 }, 5 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, StateRestoredWhileOpenAppliesOnlyToTheNextEditor)
@@ -343,6 +343,9 @@ TEST_F (EditorFixture, ParentSizeSetsTheWidthAndAtLeastTheNeededHeight)
     parent.setSize (1300, 2000);
     EXPECT_EQ (e.getWidth(), 1300);
     EXPECT_EQ (e.getHeight(), 2000);
+    EXPECT_EQ (inEditor (e, S::main).getY(), twoRowTop);   // eleven tabs: the name and buttons wrap
+
+    parent.setSize (1500, 2000);
     EXPECT_EQ (inEditor (e, S::main).getY(), oneRowTop);
 
     parent.setSize (1000, 100);

@@ -1,0 +1,307 @@
+#include "editor/ExplorePanelComponent.h"
+
+#include "editor/ControlLookAndFeel.h"
+#include "editor/Palette.h"
+#include "parameters/ParameterDescriptions.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
+namespace
+{
+    constexpr int refreshIntervalMs = 200;
+    constexpr int rowHeight = 16;
+    constexpr int allSectionsItem = 1;   // then one item per section
+
+    void styleCaption (juce::Label& label, const juce::String& text, juce::Justification justification = juce::Justification::centredLeft)
+    {
+        setUpCaption (label, text, justification, Palette::textDim, getSmallCaptionFont());
+    }
+}
+
+void ExplorePanelComponent::CandidateButton::clicked (const juce::ModifierKeys& modifiers)
+{
+    if (modifiers.isPopupMenu())
+    {
+        if (onRightClick)
+            onRightClick();
+        return;
+    }
+
+    juce::TextButton::clicked (modifiers);
+}
+
+ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& processorToUse)
+    : processor (processorToUse),
+      shaper (processorToUse.getSoundShaper()),
+      nextSeed ((juce::uint32) juce::Random::getSystemRandom().nextInt (1000000))
+{
+    styleButton (initButton, "INIT", "Sets a plain starting sound (the setup stays as it is)");
+    styleButton (mutateButton, "MUTATE", "Moves the chosen sections (not the locked ones) by up to AMOUNT of their ranges");
+    styleButton (breedButton, "BREED", "Makes eight candidates from the current sound, or from the candidates marked as parents");
+    styleButton (backButton, "BACK", "Shows the generation before");
+    initButton.onClick = [this] { shaper.initSound(); refresh(); };
+    mutateButton.onClick = [this] { mutate(); };
+    breedButton.onClick = [this] { breed(); };
+    backButton.onClick = [this] { shaper.getBreeder().goBack(); refreshCandidates(); };
+
+    mutateSections.addItem ("ALL", allSectionsItem);
+
+    for (int s = 0; s < SoundSections::count; ++s)
+        mutateSections.addItem (SoundSections::getName (SoundSections::fromIndex (s)), allSectionsItem + 1 + s);
+
+    mutateSections.setSelectedId (allSectionsItem, juce::dontSendNotification);
+    mutateSections.setTooltip ("What MUTATE changes: every section, or one");
+
+    amountSlider.setRange (0.0, 100.0, 1.0);
+    amountSlider.setValue (20.0, juce::dontSendNotification);
+    amountSlider.setTextValueSuffix (" %");
+    amountSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 48, 18);
+    amountSlider.setTooltip ("How far MUTATE and BREED move values: up to this share of each range; choices change this often");
+
+    morphSlider.setRange (0.0, 1.0, 0.001);
+    morphSlider.setTooltip ("Slides between A (the edited sound) and B (the one received or loaded); the instrument follows as you drag");
+    morphSlider.onDragStart = [this] { shaper.beginMorph(); };
+    morphSlider.onDragEnd = [this] { shaper.endMorph(); refresh(); };
+    morphSlider.onValueChange = [this] {
+        // A drag is one step; a wheel or key move is one step of its own.
+        const auto dragging = morphSlider.isMouseButtonDown();
+
+        if (! dragging)
+            shaper.beginMorph();
+
+        shaper.setMorphPosition ((float) morphSlider.getValue());
+
+        if (! dragging)
+            shaper.endMorph();
+    };
+
+    styleCaption (amountLabel, "AMOUNT");
+    styleCaption (morphLabel, "MORPH", juce::Justification::centred);
+    styleCaption (aLabel, "A", juce::Justification::centred);
+    styleCaption (bLabel, "B", juce::Justification::centred);
+    styleCaption (differencesLabel, "WHAT DIFFERS (click: take the other side's)");
+    styleCaption (locksLabel, "LOCK");
+    styleCaption (seedLabel, "", juce::Justification::centredRight);
+
+    differenceList.setRowHeight (rowHeight);
+    differenceList.setColour (juce::ListBox::backgroundColourId, Palette::trackFill);
+    differenceList.setColour (juce::ListBox::outlineColourId, Palette::outline);
+    differenceList.setOutlineThickness (1);
+
+    for (int k = 0; k < (int) candidates.size(); ++k)
+    {
+        auto& button = candidates[(size_t) k];
+        styleButton (button, juce::String (k + 1), "Puts this candidate on the instrument and plays it; a right-click marks it as a parent");
+        button.onClick = [this, k] { candidateClicked (k); };
+        button.onRightClick = [this, k] { toggleParent (k); };
+        addAndMakeVisible (button);
+    }
+
+    for (int s = 0; s < (int) locks.size(); ++s)
+    {
+        const auto section = SoundSections::fromIndex (s);
+        auto& lock = locks[(size_t) s];
+        styleButton (lock, SoundSections::getName (section), "Locks " + SoundSections::getName (section) + ": MUTATE and BREED leave it as it is");
+        lock.setClickingTogglesState (true);
+        lock.onClick = [this, section, &lock] { shaper.setLocked (section, lock.getToggleState()); };
+        addAndMakeVisible (lock);
+    }
+
+    for (auto* c : std::initializer_list<juce::Component*> { &initButton, &mutateButton, &mutateSections, &amountSlider, &amountLabel,
+                                                            &morphLabel, &aLabel, &bLabel, &morphSlider, &differencesLabel,
+                                                            &differenceList, &breedButton, &backButton, &seedLabel, &locksLabel })
+        addAndMakeVisible (*c);
+
+    refresh();
+    startTimer (refreshIntervalMs);
+}
+
+ExplorePanelComponent::~ExplorePanelComponent()
+{
+    stopTimer();
+}
+
+void ExplorePanelComponent::paint (juce::Graphics& g)
+{
+    paintPanelBackground (g, *this);
+}
+
+void ExplorePanelComponent::resized()
+{
+    auto area = getLocalBounds().reduced (7, 6);
+
+    // left: INIT, MUTATE, AMOUNT, MORPH
+    auto left = area.removeFromLeft (juce::jmin (area.getWidth(), 190));
+    area.removeFromLeft (juce::jmin (area.getWidth(), 8));
+    auto row = left.removeFromTop (24);
+    initButton.setBounds (row.removeFromLeft (row.getWidth() / 2).withTrimmedRight (3));
+    mutateButton.setBounds (row.withTrimmedLeft (3));
+    left.removeFromTop (4);
+    mutateSections.setBounds (left.removeFromTop (22));
+    left.removeFromTop (4);
+    amountLabel.setBounds (left.removeFromTop (14));
+    amountSlider.setBounds (left.removeFromTop (22));
+    left.removeFromTop (6);
+    morphLabel.setBounds (left.removeFromTop (14));
+    row = left.removeFromTop (24);
+    aLabel.setBounds (row.removeFromLeft (14));
+    bLabel.setBounds (row.removeFromRight (14));
+    morphSlider.setBounds (row);
+    left.removeFromTop (6);
+    locksLabel.setBounds (left.removeFromTop (14));
+
+    // the locks: four to a row under LOCK
+    const auto lockWidth = left.getWidth() / 4;
+
+    for (size_t s = 0; s < locks.size(); ++s)
+    {
+        const auto x = left.getX() + (int) (s % 4) * lockWidth;
+        const auto y = left.getY() + (int) (s / 4) * 20;
+        locks[s].setBounds (juce::Rectangle<int> (x, y, lockWidth, 19).reduced (1, 0));
+    }
+
+    // right: the candidates, BREED and BACK
+    auto right = area.removeFromRight (juce::jmin (area.getWidth(), 176));
+    area.removeFromRight (juce::jmin (area.getWidth(), 8));
+    row = right.removeFromTop (24);
+    breedButton.setBounds (row.removeFromLeft (row.getWidth() / 2).withTrimmedRight (3));
+    backButton.setBounds (row.withTrimmedLeft (3));
+    right.removeFromTop (4);
+    seedLabel.setBounds (right.removeFromBottom (14));
+    const auto cellWidth = right.getWidth() / 4;
+    const auto cellHeight = right.getHeight() / 2;
+
+    for (size_t k = 0; k < candidates.size(); ++k)
+        candidates[k].setBounds (juce::Rectangle<int> (right.getX() + (int) (k % 4) * cellWidth, right.getY() + (int) (k / 4) * cellHeight,
+                                                       cellWidth, cellHeight).reduced (2));
+
+    // middle: what differs
+    differencesLabel.setBounds (area.removeFromTop (14));
+    area.removeFromTop (2);
+    differenceList.setBounds (area);
+}
+
+//==============================================================================
+void ExplorePanelComponent::refresh()
+{
+    const auto rows = (int) shaper.findDifferences().size();
+
+    if (rows != shownRows)
+    {
+        shownRows = rows;
+        differenceList.updateContent();
+    }
+
+    differenceList.repaint();
+    morphSlider.setEnabled (shaper.canMorph());
+
+    if (! morphSlider.isMouseButtonDown())
+        morphSlider.setValue (shaper.getMorphPosition(), juce::dontSendNotification);
+
+    refreshLocks();
+    refreshCandidates();
+}
+
+void ExplorePanelComponent::refreshLocks()
+{
+    for (int s = 0; s < (int) locks.size(); ++s)
+        locks[(size_t) s].setToggleState (shaper.isLocked (SoundSections::fromIndex (s)), juce::dontSendNotification);
+}
+
+void ExplorePanelComponent::refreshCandidates()
+{
+    const auto& breeder = shaper.getBreeder();
+    const auto* generation = breeder.getCurrent();
+
+    for (int k = 0; k < (int) candidates.size(); ++k)
+    {
+        auto& button = candidates[(size_t) k];
+        button.setEnabled (generation != nullptr);
+        button.setToggleState (breeder.isParent (k), juce::dontSendNotification);
+        button.setButtonText (juce::String (k + 1) + (breeder.isParent (k) ? " P" : ""));
+    }
+
+    backButton.setEnabled (breeder.canGoBack());
+    seedLabel.setText (generation != nullptr ? "generation " + juce::String (generation->number) + ", seed " + juce::String (generation->seed)
+                                             : "no generation yet",
+                       juce::dontSendNotification);
+}
+
+void ExplorePanelComponent::mutate()
+{
+    SoundSections::Set chosen;
+    const auto item = mutateSections.getSelectedId();
+
+    if (item > allSectionsItem)
+        chosen.set ((size_t) (item - allSectionsItem - 1));
+
+    shaper.mutate (chosen, (float) amountSlider.getValue() / 100.0f, nextSeed++);
+    refresh();
+}
+
+void ExplorePanelComponent::breed()
+{
+    shaper.breed ((float) amountSlider.getValue() / 100.0f, nextSeed++);
+    refreshCandidates();
+}
+
+void ExplorePanelComponent::candidateClicked (int k)
+{
+    processor.chooseCandidate (k);
+    refresh();
+}
+
+void ExplorePanelComponent::toggleParent (int k)
+{
+    auto& breeder = shaper.getBreeder();
+    breeder.setParent (k, ! breeder.isParent (k));
+    refreshCandidates();
+}
+
+//==============================================================================
+int ExplorePanelComponent::getNumRows()
+{
+    return shownRows;
+}
+
+juce::StringArray ExplorePanelComponent::getDifferenceRow (int row) const
+{
+    const auto differences = shaper.findDifferences();
+
+    if (! juce::isPositiveAndBelow (row, (int) differences.size()))
+        return {};
+
+    const auto& d = differences[(size_t) row];
+    const auto& spec = getParameterCatalogue()[d.entry];
+    return { spec.name, ParameterDescriptions::formatValue (spec, d.a), ParameterDescriptions::formatValue (spec, d.b) };
+}
+
+void ExplorePanelComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    const auto texts = getDifferenceRow (row);
+
+    if (texts.isEmpty())
+        return;
+
+    if (selected)
+        g.fillAll (Palette::blue.withAlpha (0.35f));
+
+    g.setFont (getStatusFont());
+    const auto valueWidth = juce::jmin (56, width / 4);
+    auto area = juce::Rectangle<int> (0, 0, width, height).reduced (4, 0);
+    g.setColour (Palette::text);
+    g.drawFittedText (texts[2], area.removeFromRight (valueWidth), juce::Justification::centredRight, 1);
+    g.setColour (Palette::orange);
+    g.drawFittedText (texts[1], area.removeFromRight (valueWidth), juce::Justification::centredRight, 1);
+    g.setColour (Palette::textDim);
+    g.drawFittedText (texts[0], area, juce::Justification::centredLeft, 1);
+}
+
+void ExplorePanelComponent::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    const auto differences = shaper.findDifferences();
+
+    if (juce::isPositiveAndBelow (row, (int) differences.size()))
+        shaper.takeFromOtherSide (differences[(size_t) row].entry);
+
+    refresh();
+}
