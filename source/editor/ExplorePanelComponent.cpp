@@ -19,14 +19,8 @@ namespace
 
 void ExplorePanelComponent::CandidateButton::clicked (const juce::ModifierKeys& modifiers)
 {
-    if (modifiers.isPopupMenu())
-    {
-        if (onRightClick)
-            onRightClick();
-        return;
-    }
-
-    juce::TextButton::clicked (modifiers);
+    if (const auto& action = modifiers.isPopupMenu() ? onRightClick : onLeftClick)
+        action();
 }
 
 ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& processorToUse)
@@ -59,18 +53,16 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
 
     morphSlider.setRange (0.0, 1.0, 0.001);
     morphSlider.setTooltip ("Slides between A (the edited sound) and B (the one received or loaded); the instrument follows as you drag");
-    morphSlider.onDragStart = [this] { shaper.beginMorph(); };
-    morphSlider.onDragEnd = [this] { shaper.endMorph(); refresh(); };
+    morphSlider.onDragStart = [this] { morphDragging = true; shaper.beginMorph(); };
+    morphSlider.onDragEnd = [this] { morphDragging = false; shaper.endMorph(); refresh(); };
     morphSlider.onValueChange = [this] {
         // A drag is one step; a wheel or key move is one step of its own.
-        const auto dragging = morphSlider.isMouseButtonDown();
-
-        if (! dragging)
+        if (! morphDragging)
             shaper.beginMorph();
 
         shaper.setMorphPosition ((float) morphSlider.getValue());
 
-        if (! dragging)
+        if (! morphDragging)
             shaper.endMorph();
     };
 
@@ -91,7 +83,7 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
     {
         auto& button = candidates[(size_t) k];
         styleButton (button, juce::String (k + 1), "Puts this candidate on the instrument and plays it; a right-click marks it as a parent");
-        button.onClick = [this, k] { candidateClicked (k); };
+        button.onLeftClick = [this, k] { candidateClicked (k); };
         button.onRightClick = [this, k] { toggleParent (k); };
         addAndMakeVisible (button);
     }
@@ -194,7 +186,7 @@ void ExplorePanelComponent::refresh()
     differenceList.repaint();
     morphSlider.setEnabled (shaper.canMorph());
 
-    if (! morphSlider.isMouseButtonDown())
+    if (! morphDragging)
         morphSlider.setValue (shaper.getMorphPosition(), juce::dontSendNotification);
 
     refreshLocks();

@@ -62,10 +62,11 @@ private:
     void refreshCandidates();
     void refreshLocks();
 
-    /** A candidate: a click chooses it, a right-click marks it as a parent. */
+    /** A candidate: a click chooses it, a right-click marks it as a parent (onClick is not
+        used: it runs for either). */
     struct CandidateButton : juce::TextButton
     {
-        std::function<void()> onRightClick;
+        std::function<void()> onLeftClick, onRightClick;
         using juce::TextButton::clicked;
         void clicked (const juce::ModifierKeys& modifiers) override;
     };
@@ -83,6 +84,7 @@ private:
     std::array<juce::TextButton, 11> locks;
     juce::uint32 nextSeed;
     int shownRows = 0;
+    bool morphDragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExplorePanelComponent)
 };

@@ -1,0 +1,154 @@
+// EXPLORE driven with the mouse: INIT, MUTATE with a lock, the MORPH slider dragged, a row of
+// what differs clicked, BREED, parents marked with a right-click and a candidate chosen.
+
+#include "editor/ExplorePanelComponent.h"
+#include "support/EditorFixture.h"
+
+namespace
+{
+    class ExplorePanel : public ProcessorFixture
+    {
+    public:
+        void SetUp() override
+        {
+            openInstrument();
+            settle();
+            processor->keepSoundForComparison();   // B
+
+            for (const auto& [id, value] : std::vector<std::pair<const char*, float>> {
+                     { "op0_level", 30.0f }, { "feedback", 6.0f }, { "lfo2_shape", 4.0f }, { "tune", 12.5f } })
+                set (id, value);
+
+            settle();
+            panel = std::make_unique<ExplorePanelComponent> (*processor);
+            panel->setSize (640, 212);
+        }
+
+        void TearDown() override { panel.reset(); }
+
+        void press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            c.mouseDown (sectiontests::mouseAt (c, at, mods));
+            c.mouseUp (sectiontests::mouseAt (c, at, mods));
+            ASSERT_TRUE (flushMessageQueue());
+        }
+
+        void pressCentre (juce::Component& c, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            press (c, c.getLocalBounds().getCentre().toFloat(), mods);
+        }
+
+        SoundShaper& shaper() { return processor->getSoundShaper(); }
+        juce::String lastStep() { return processor->getEditHistory().getUndoDescription(); }
+
+        std::unique_ptr<ExplorePanelComponent> panel;
+    };
+}
+
+TEST_F (ExplorePanel, MorphDragAndTheDifferencesList)
+{
+    auto& list = panel->getDifferenceList();
+    ASSERT_EQ (list.getListBoxModel()->getNumRows(), 4);
+    const auto row = panel->getDifferenceRow (0);
+    ASSERT_EQ (row.size(), 3);
+    EXPECT_EQ (row[0], getParameterCatalogue()[indexOf ("feedback")].name);
+    EXPECT_EQ (row[1], "6");
+
+    // a drag from A to B: one step, and the instrument follows
+    auto& morph = panel->getMorphSlider();
+    ASSERT_TRUE (morph.isEnabled());
+    const auto y = (float) morph.getHeight() / 2.0f;
+    morph.mouseDown (sectiontests::mouseAt (morph, { 1.0f, y }));
+
+    for (int x = 10; x <= morph.getWidth(); x += 10)
+        morph.mouseDrag (sectiontests::mouseAt (morph, { (float) x, y }, juce::ModifierKeys::leftButtonModifier, 1, true));
+
+    morph.mouseDrag (sectiontests::mouseAt (morph, { (float) morph.getWidth() + 20.0f, y }, juce::ModifierKeys::leftButtonModifier, 1, true));
+    morph.mouseUp (sectiontests::mouseAt (morph, { (float) morph.getWidth() + 20.0f, y }));
+    settle();
+
+    panel->refresh();
+    EXPECT_EQ (list.getListBoxModel()->getNumRows(), 0);
+    EXPECT_FLOAT_EQ (get ("feedback"), 0.0f);
+    EXPECT_EQ (lastStep(), "Morph");
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    ASSERT_TRUE (processor->getEditHistory().undo());
+    settle();
+    EXPECT_FLOAT_EQ (get ("feedback"), 6.0f);
+    panel->refresh();
+    ASSERT_EQ (list.getListBoxModel()->getNumRows(), 4);
+
+    // a click on a row takes B's value for that entry only
+    auto* rowComponent = list.getComponentAt (juce::Point<int> (20, 8));
+    ASSERT_NE (rowComponent, nullptr);
+    press (*rowComponent, { 20.0f, 8.0f });
+    settle();
+    EXPECT_FLOAT_EQ (get ("feedback"), 0.0f);
+    EXPECT_FLOAT_EQ (get ("op0_level"), 30.0f);
+    EXPECT_EQ (list.getListBoxModel()->getNumRows(), 3);
+    EXPECT_TRUE (lastStep().startsWith ("Take"));
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+}
+
+TEST_F (ExplorePanel, InitMutateLocksAndBreeding)
+{
+    pressCentre (panel->getInitButton());
+    settle();
+    EXPECT_FLOAT_EQ (get ("op0_level"), 63.0f);
+    EXPECT_EQ (lastStep(), "Init sound");
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    // OP1 locked, then mutated alone: nothing moves; all at 60 %: the rest does, OP1 not
+    auto& lock = panel->getLockButton (SoundSections::indexOf (SoundSection::op1));
+    pressCentre (lock);
+    EXPECT_TRUE (shaper().isLocked (SoundSection::op1));
+    EXPECT_TRUE (lock.getToggleState());
+    const auto before = shaper().getSound();
+    panel->getMutateSections().setSelectedId (1 + 1 + SoundSections::indexOf (SoundSection::op1), juce::sendNotificationSync);
+    pressCentre (panel->getMutateButton());
+    EXPECT_EQ (shaper().getSound(), before);
+
+    panel->getMutateSections().setSelectedId (1, juce::sendNotificationSync);
+    panel->getAmountSlider().setValue (60.0);
+    pressCentre (panel->getMutateButton());
+    settle();
+    const auto after = shaper().getSound();
+    EXPECT_NE (after, before);
+
+    for (const auto i : shaper().getVariation().entriesOfOperator (0))
+    {
+        if (shaper().getVariation().getSection (i) == SoundSection::op1)
+        {
+            EXPECT_FLOAT_EQ (after[i], before[i]) << getParameterCatalogue()[i].id;
+        }
+    }
+
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    // BREED, two parents by right-click, a candidate chosen, a second generation and BACK
+    EXPECT_FALSE (panel->getCandidateButton (0).isEnabled());
+    pressCentre (panel->getBreedButton());
+    ASSERT_TRUE (panel->getCandidateButton (0).isEnabled());
+    EXPECT_TRUE (panel->getSeedLabel().getText().startsWith ("generation 1, seed "));
+    EXPECT_FALSE (panel->getBackButton().isEnabled());
+
+    const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    pressCentre (panel->getCandidateButton (1), rightButton);
+    pressCentre (panel->getCandidateButton (6), rightButton);
+    EXPECT_EQ (panel->getCandidateButton (1).getButtonText(), "2 P");
+    EXPECT_EQ (shaper().getBreeder().getParents().size(), 2u);
+    EXPECT_EQ (shaper().getSound(), after) << "a right-click chooses nothing";
+
+    pressCentre (panel->getCandidateButton (3));
+    settle();
+    EXPECT_EQ (shaper().getSound(), shaper().getBreeder().getCurrent()->candidates[3]);
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    pressCentre (panel->getBreedButton());
+    EXPECT_TRUE (panel->getSeedLabel().getText().startsWith ("generation 2, seed "));
+    EXPECT_TRUE (panel->getBackButton().isEnabled());
+    pressCentre (panel->getBackButton());
+    EXPECT_TRUE (panel->getSeedLabel().getText().startsWith ("generation 1, seed "));
+    EXPECT_EQ (panel->getCandidateButton (6).getButtonText(), "7 P");
+}
