@@ -21,6 +21,12 @@ namespace EditorKeys
         if (letter == 'Y')
             return Command::redo;
 
+        if (letter == 'C' && ! mods.isShiftDown())
+            return Command::copy;
+
+        if (letter == 'V' && ! mods.isShiftDown())
+            return Command::paste;
+
         if (code == '+' || code == '=')
             return Command::zoomIn;
 

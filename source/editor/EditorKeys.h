@@ -14,7 +14,9 @@ namespace EditorKeys
         redo,      // Ctrl+Shift+Z, Ctrl+Y
         zoomIn,    // Ctrl+plus (or Ctrl+=, the same key without Shift)
         zoomOut,   // Ctrl+minus
-        playTestNote   // the space bar, without modifiers
+        playTestNote,  // the space bar, without modifiers
+        copy,      // Ctrl+C: an operator or LFO panel with the focus
+        paste      // Ctrl+V
     };
 
     Command commandFor (const juce::KeyPress& key) noexcept;

@@ -67,11 +67,14 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
     };
 
     styleCaption (amountLabel, "AMOUNT");
-    styleCaption (morphLabel, "MORPH", juce::Justification::centred);
+    styleCaption (morphLabel, "MORPH");
     styleCaption (aLabel, "A", juce::Justification::centred);
     styleCaption (bLabel, "B", juce::Justification::centred);
     styleCaption (differencesLabel, "WHAT DIFFERS (click: take the other side's)");
     styleCaption (locksLabel, "LOCK");
+
+    for (auto* label : { &aLabel, &bLabel })
+        label->setBorderSize ({});
     styleCaption (seedLabel, "", juce::Justification::centredRight);
 
     differenceList.setRowHeight (rowHeight);
@@ -121,25 +124,26 @@ void ExplorePanelComponent::resized()
 {
     auto area = getLocalBounds().reduced (7, 6);
 
-    // left: INIT, MUTATE, AMOUNT, MORPH
+    // left: INIT and MUTATE, what MUTATE changes, AMOUNT, MORPH and the locks
     auto left = area.removeFromLeft (juce::jmin (area.getWidth(), 190));
     area.removeFromLeft (juce::jmin (area.getWidth(), 8));
     auto row = left.removeFromTop (24);
     initButton.setBounds (row.removeFromLeft (row.getWidth() / 2).withTrimmedRight (3));
     mutateButton.setBounds (row.withTrimmedLeft (3));
-    left.removeFromTop (4);
+    left.removeFromTop (3);
     mutateSections.setBounds (left.removeFromTop (22));
-    left.removeFromTop (4);
-    amountLabel.setBounds (left.removeFromTop (14));
-    amountSlider.setBounds (left.removeFromTop (22));
-    left.removeFromTop (6);
-    morphLabel.setBounds (left.removeFromTop (14));
-    row = left.removeFromTop (24);
-    aLabel.setBounds (row.removeFromLeft (14));
-    bLabel.setBounds (row.removeFromRight (14));
+    left.removeFromTop (3);
+    row = left.removeFromTop (22);
+    amountLabel.setBounds (row.removeFromLeft (48));
+    amountSlider.setBounds (row);
+    left.removeFromTop (3);
+    row = left.removeFromTop (22);
+    morphLabel.setBounds (row.removeFromLeft (48));
+    aLabel.setBounds (row.removeFromLeft (12));
+    bLabel.setBounds (row.removeFromRight (12));
     morphSlider.setBounds (row);
-    left.removeFromTop (6);
-    locksLabel.setBounds (left.removeFromTop (14));
+    left.removeFromTop (4);
+    locksLabel.setBounds (left.removeFromTop (12));
 
     // the locks: four to a row under LOCK
     const auto lockWidth = left.getWidth() / 4;
@@ -147,8 +151,8 @@ void ExplorePanelComponent::resized()
     for (size_t s = 0; s < locks.size(); ++s)
     {
         const auto x = left.getX() + (int) (s % 4) * lockWidth;
-        const auto y = left.getY() + (int) (s / 4) * 20;
-        locks[s].setBounds (juce::Rectangle<int> (x, y, lockWidth, 19).reduced (1, 0));
+        const auto y = left.getY() + (int) (s / 4) * 19;
+        locks[s].setBounds (juce::Rectangle<int> (x, y, lockWidth, 18).reduced (1, 0));
     }
 
     // right: the candidates, BREED and BACK

@@ -158,6 +158,8 @@ bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
             return true;
 
+        case Command::copy:    // an operator's or LFO's panel with the focus takes these
+        case Command::paste:
         case Command::none: break;
     }
 

@@ -1,9 +1,22 @@
 #include "editor/SectionPanels.h"
 
+#include "editor/sections/OperatorGridComponent.h"
+#include "processor/OrvaneControlAudioProcessor.h"
+
 SectionPanels::SectionPanels (OrvaneControlAudioProcessor& processor)
 {
     for (const auto& info : Sections::table())
         panels[(size_t) Sections::indexOf (info.section)] = info.makePanel (processor);
+
+    auto& shaper = processor.getSoundShaper();
+
+    if (auto* grid = getAs<OperatorGridComponent> (Section::operators))
+        for (int op = 0; op < grid->getNumBanks(); ++op)
+            menus.push_back (std::make_unique<PartMenu> (grid->getBank (op), shaper, SoundShaper::Part::operatorPart, op));
+
+    for (const auto& [section, lfo] : { std::pair { Section::lfo1, 0 }, { Section::lfo2, 1 }, { Section::lfo3, 2 } })
+        if (auto* panel = get (section))
+            menus.push_back (std::make_unique<PartMenu> (*panel, shaper, SoundShaper::Part::lfoPart, lfo));
 }
 
 SectionPanels::~SectionPanels() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PartMenu.h"
 #include "editor/Section.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,8 +28,12 @@ public:
         return dynamic_cast<Panel*> (get (section));
     }
 
+    /** The right-click menus of the operators (0..3) and then the LFOs (4..6). */
+    PartMenu* getPartMenu (size_t index) const noexcept { return index < menus.size() ? menus[index].get() : nullptr; }
+
 private:
     std::array<std::unique_ptr<juce::Component>, Sections::count> panels;
+    std::vector<std::unique_ptr<PartMenu>> menus;   // after the panels: taken off before they go
 
     JUCE_DECLARE_NON_COPYABLE (SectionPanels)
 };

@@ -41,6 +41,9 @@ TEST (EditorKeys, LinuxKeyEventsUndoRedoAndZoomInEitherCase)
         { "z alone", juce::KeyPress ('z', {}, 'z'), Command::none },
         { "Alt+Ctrl+Z", juce::KeyPress ('z', ctrl | juce::ModifierKeys::altModifier, controlZ), Command::none },
         { "Ctrl+X", juce::KeyPress ('x', ctrl, 0x18), Command::none },
+        { "Ctrl+C as X11 reports it", juce::KeyPress ('c', ctrl, 0x03), Command::copy },
+        { "Ctrl+V with Caps Lock", juce::KeyPress ('V', ctrl, 0x16), Command::paste },
+        { "Ctrl+Shift+C", juce::KeyPress ('C', ctrlShift, 0x03), Command::none },
         { "Space", juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '), Command::playTestNote },
         { "Ctrl+Space", juce::KeyPress (juce::KeyPress::spaceKey, ctrl, ' '), Command::none },
     };

@@ -2,6 +2,9 @@
 // what differs clicked, BREED, parents marked with a right-click and a candidate chosen.
 
 #include "editor/ExplorePanelComponent.h"
+#include "editor/PartMenu.h"
+#include "editor/sections/LfoModuleComponent.h"
+#include "editor/sections/OperatorGridComponent.h"
 #include "support/EditorFixture.h"
 
 namespace
@@ -43,6 +46,12 @@ namespace
 
         std::unique_ptr<ExplorePanelComponent> panel;
     };
+}
+
+TEST_F (ExplorePanel, EveryControlLiesInsideThePanel)
+{
+    for (auto* child : panel->getChildren())
+        EXPECT_TRUE (panel->getLocalBounds().reduced (4).contains (child->getBounds())) << child->getBounds().toString();
 }
 
 TEST_F (ExplorePanel, MorphDragAndTheDifferencesList)
@@ -151,4 +160,52 @@ TEST_F (ExplorePanel, InitMutateLocksAndBreeding)
     pressCentre (panel->getBackButton());
     EXPECT_TRUE (panel->getSeedLabel().getText().startsWith ("generation 1, seed "));
     EXPECT_EQ (panel->getCandidateButton (6).getButtonText(), "7 P");
+}
+
+TEST_F (ExplorePanel, OperatorAndLfoPanelsCopyPasteSwapAndLockFromTheirMenuAndKeys)
+{
+    OperatorGridComponent grid (processor->getParameters());
+    LfoModuleComponent lfo1 (processor->getParameters(), 0);
+    PartMenu op1Menu (grid.getBank (0), shaper(), SoundShaper::Part::operatorPart, 0);
+    PartMenu op3Menu (grid.getBank (2), shaper(), SoundShaper::Part::operatorPart, 2);
+    PartMenu lfoMenu (lfo1, shaper(), SoundShaper::Part::lfoPart, 0);
+    EXPECT_TRUE (grid.getBank (0).getWantsKeyboardFocus());
+
+    // Ctrl+C on OP1, Ctrl+V on OP3, as X11 reports the keys (lower-case letters)
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    EXPECT_TRUE (op1Menu.keyPressed (juce::KeyPress ('c', ctrl, 0x03), &grid.getBank (0)));
+    EXPECT_TRUE (op3Menu.keyPressed (juce::KeyPress ('v', ctrl, 0x16), &grid.getBank (2)));
+    EXPECT_FALSE (op3Menu.keyPressed (juce::KeyPress ('z', {}, 'z'), &grid.getBank (2)));
+    settle();
+    EXPECT_FLOAT_EQ (get ("op2_level"), 30.0f);
+    EXPECT_EQ (lastStep(), "Paste to OP3");
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    // the menu: what it offers, and its items act
+    const auto items = [] (const juce::PopupMenu& menu) {
+        std::vector<juce::PopupMenu::Item> found;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            found.push_back (it.getItem());
+        return found;
+    };
+
+    auto menu = items (lfoMenu.createMenu());
+    ASSERT_EQ (menu.size(), 7u);   // copy, paste, swap, separator, two mutations, lock
+    EXPECT_EQ (menu[0].text, "Copy LFO1\tCtrl+C");
+    EXPECT_FALSE (menu[1].isEnabled) << "nothing of an LFO copied yet";
+    ASSERT_NE (menu[2].subMenu, nullptr);
+    const auto swaps = items (*menu[2].subMenu);
+    ASSERT_EQ (swaps.size(), 2u);
+    EXPECT_EQ (swaps[1].text, "LFO3");
+
+    swaps[0].action();   // swap LFO1 with LFO2
+    settle();
+    EXPECT_FLOAT_EQ (get ("lfo1_shape"), 0.0f);
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    menu[6].action();   // lock
+    EXPECT_TRUE (shaper().isLocked (SoundSection::lfo1));
+    menu = items (lfoMenu.createMenu());
+    EXPECT_TRUE (menu[6].isTicked);
+    EXPECT_FALSE (menu[4].isEnabled) << "a locked LFO is not mutated";
 }
