@@ -206,6 +206,7 @@ void SoundShaper::beginMorph()
     if (morphA.empty() || morphPosition <= 0.0f || morphPosition >= 1.0f)
         std::tie (morphA, morphB) = getSides();
 
+    morphStart = getSound();
     morphStep = std::make_unique<EditHistory::ScopedStep> (history, "Morph");
 }
 
@@ -221,6 +222,17 @@ void SoundShaper::setMorphPosition (float position)
 
 void SoundShaper::endMorph()
 {
+    if (morphStep == nullptr)
+        return;
+
+    // What a drag changed went as NRPNs, latest values first come; on a slow link much may
+    // still wait. When that is more than a dump's worth, the dump brings the instrument in line
+    // sooner (and the waiting values are dropped).
+    const auto changed = variation.findDifferences (morphStart, getSound()).size();
+
+    if ((int) changed * bytesPerNrpn > entries.createPatchDump().toMessage().getRawDataSize())
+        replaceSound ([] {});
+
     morphStep.reset();
 }
 

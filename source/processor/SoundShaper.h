@@ -56,7 +56,8 @@ public:
     bool canMorph() const noexcept;
 
     /** A drag of the MORPH slider: one undo step from begin to end. position 0 is A (the
-        edited sound), 1 is B (the one received or loaded). */
+        edited sound), 1 is B (the one received or loaded). While dragging the changed entries
+        go as NRPNs; a drag that changed more than a dump's worth ends with the dump. */
     void beginMorph();
     void setMorphPosition (float position);
     void endMorph();
@@ -110,6 +111,6 @@ private:
     std::optional<Clipboard> clipboard;
 
     std::unique_ptr<EditHistory::ScopedStep> morphStep;
-    SoundVariation::Values morphA, morphB;
+    SoundVariation::Values morphA, morphB, morphStart;
     float morphPosition = 0.0f;
 };

@@ -129,6 +129,46 @@ TEST_P (DinPacing, AKeyboardPlayedDuringADumpIsNotHeldBackAndTheCapCountsIt)
     EXPECT_EQ (instrument->getEntryValue (indexOf ("volume")), findParameterSpec ("volume")->toDeviceValue (10.0f));
 }
 
+TEST_P (DinPacing, AMorphDragStaysWithinTheCapAndTheInstrumentCatchesUp)
+{
+    const auto blockSize = GetParam();
+    auto& shaper = processor->getSoundShaper();
+    processor->keepSoundForComparison();   // B, and A far from it
+    shaper.mutate ({}, 1.0f, 5);
+    runSeconds (0.5, blockSize);
+    processor->setPacing (Pacing::din);
+    runSeconds (1.0, blockSize);
+    instrument->clearReceivedMessages();
+    const auto cap = (size_t) LinkSettings::dinBytesPerSecond;
+
+    // two seconds at 60 frames a second, there and halfway back
+    shaper.beginMorph();
+    size_t previous = 0;
+    double samplesOwed = 0.0;   // a frame is shorter than the largest blocks
+
+    for (int frame = 1; frame <= 120; ++frame)
+    {
+        shaper.setMorphPosition (frame <= 80 ? (float) frame / 80.0f : 1.0f - (float) (frame - 80) / 80.0f);
+
+        for (samplesOwed += 48000.0 / 60.0; samplesOwed >= blockSize; samplesOwed -= blockSize)
+            runBlocks (1, blockSize);
+
+        instrument->waitUntilReceived();
+
+        if (frame % 60 == 0)
+        {
+            const auto now = bytesReceived();
+            EXPECT_LE (now - previous, cap + largestMessage) << "second " << frame / 60;
+            previous = now;
+        }
+    }
+
+    shaper.endMorph();
+    EXPECT_FALSE (screenEqualsInstrument (*this)) << "a DIN link cannot carry a whole morph at once";
+    runSeconds (1.0, blockSize);
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+}
+
 INSTANTIATE_TEST_SUITE_P (DinLink, DinPacing, ::testing::Values (32, 128, 512, 2048),
                           [] (const ::testing::TestParamInfo<int>& param) { return "Block" + std::to_string (param.param); });
 
