@@ -36,6 +36,7 @@ int main (int argc, char** argv)
     bench::registerEditorBenchmarks();
     bench::registerLibraryBenchmarks();
     bench::registerNoteBenchmarks();
+    bench::registerExploreBenchmarks();
 
     bench::Results results;
     benchmark::RunSpecifiedBenchmarks (&results);
@@ -49,6 +50,7 @@ int main (int argc, char** argv)
     bench::addLibraryRows (rows, results);
     bench::addPacingRows (rows);
     bench::addNoteRows (rows, results);
+    bench::addExploreRows (rows, results);
     bench::addApplicationRows (rows, options);
     bench::addHostRows (rows, options);
     bench::printTable (rows);

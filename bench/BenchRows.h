@@ -25,6 +25,9 @@ namespace bench
     void registerNoteBenchmarks();
     void addNoteRows (std::vector<Row>& rows, const Results& results);
 
+    void registerExploreBenchmarks();
+    void addExploreRows (std::vector<Row>& rows, const Results& results);
+
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
     void addHostRows (std::vector<Row>& rows, const Options& options);
