@@ -201,9 +201,9 @@ void SoundShaper::beginMorph()
     if (! canMorph() || morphStep != nullptr)
         return;
 
-    // A and B are taken when a drag starts from an end; a drag from in between goes on from
-    // the sides of the last one.
-    if (morphA.empty() || morphPosition <= 0.0f || morphPosition >= 1.0f)
+    // A drag goes on between the sides of the last one while the sound is what that one left;
+    // once anything else changed it (an edit, a load, A/B, undo), A and B are taken afresh.
+    if (morphA.empty() || getSound() != morphLeft)
         std::tie (morphA, morphB) = getSides();
 
     morphStart = getSound();
@@ -233,6 +233,7 @@ void SoundShaper::endMorph()
     if ((int) changed * bytesPerNrpn > entries.createPatchDump().toMessage().getRawDataSize())
         replaceSound ([] {});
 
+    morphLeft = getSound();
     morphStep.reset();
 }
 

@@ -111,6 +111,6 @@ private:
     std::optional<Clipboard> clipboard;
 
     std::unique_ptr<EditHistory::ScopedStep> morphStep;
-    SoundVariation::Values morphA, morphB, morphStart;
+    SoundVariation::Values morphA, morphB, morphStart, morphLeft;
     float morphPosition = 0.0f;
 };

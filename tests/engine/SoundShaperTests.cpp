@@ -160,6 +160,18 @@ TEST_F (SoundShaping, CopyPasteSwapAndMorphDoWhatTheySay)
     EXPECT_TRUE (s.findDifferences().empty());
     ASSERT_TRUE (processor->getEditHistory().undo());
     EXPECT_EQ (s.getSound(), a);
+
+    // a drag from half-way after the sound changed otherwise morphs from that sound, not from
+    // the A of the drag before
+    s.beginMorph();
+    s.setMorphPosition (0.5f);
+    s.endMorph();
+    set ("feedback", 7.0f);
+    const auto edited = s.getSound();
+    s.beginMorph();
+    s.setMorphPosition (0.0f);
+    s.endMorph();
+    EXPECT_EQ (s.getSound(), edited);
 }
 
 TEST_F (SoundShaping, LocksAreKeptInTheState)
