@@ -48,16 +48,4 @@ namespace SoundSections
         const auto index = indexOf (section);
         return juce::isPositiveAndBelow (index, count) ? names[index] : "";
     }
-
-    int operatorOf (SoundSection section) noexcept
-    {
-        const auto n = indexOf (section) - indexOf (SoundSection::op1);
-        return juce::isPositiveAndBelow (n, 4) ? n : -1;
-    }
-
-    int lfoOf (SoundSection section) noexcept
-    {
-        const auto n = indexOf (section) - indexOf (SoundSection::lfo1);
-        return juce::isPositiveAndBelow (n, 3) ? n : -1;
-    }
 }

@@ -34,8 +34,4 @@ namespace SoundSections
     {
         return juce::isPositiveAndBelow (index, count) ? (SoundSection) index : SoundSection::none;
     }
-
-    /** The operator (0..3) or LFO (0..2) a section stands for; -1 for the others. */
-    int operatorOf (SoundSection section) noexcept;
-    int lfoOf (SoundSection section) noexcept;
 }
