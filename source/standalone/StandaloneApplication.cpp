@@ -1,5 +1,9 @@
 #include "standalone/StandaloneApplication.h"
 
+#include "processor/OrvaneControlAudioProcessor.h"
+
+#include <iostream>
+
 StandaloneApplication::StandaloneApplication()
 {
     juce::PropertiesFile::Options options;
@@ -23,18 +27,100 @@ std::unique_ptr<juce::StandalonePluginHolder> StandaloneApplication::createPlugi
                                                            juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
 }
 
+juce::File StandaloneApplication::getInstanceFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (juce::CharPointer_UTF8 (JucePlugin_Name));
+}
+
 void StandaloneApplication::initialise (const juce::String&)
 {
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    const auto commandLine = StandaloneCommandLine::parse (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory());
+
+    if (commandLine.showVersion)
     {
-        pluginHolder = createPluginHolder();
+        std::cout << StandaloneCommandLine::versionLine() << std::endl;
+        quit();
         return;
     }
 
-    mainWindow = std::make_unique<StandaloneWindow> (getApplicationName(),
-                                                     juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                                                     createPluginHolder());
-    mainWindow->setVisible (true);
+    if (! instanceMessenger.becomeTheRunningInstance())
+    {
+        handOverToRunningInstance (commandLine);
+        return;
+    }
+
+    instanceMessenger.onMessage = [this] (const juce::String& message) { anotherInstanceStarted (message); };
+
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        pluginHolder = createPluginHolder();
+    }
+    else
+    {
+        mainWindow = std::make_unique<StandaloneWindow> (getApplicationName(),
+                                                         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                                                         createPluginHolder());
+        mainWindow->setVisible (true);
+    }
+
+    openSoundFiles (commandLine);
+}
+
+void StandaloneApplication::handOverToRunningInstance (const StandaloneCommandLine& commandLine)
+{
+    // The running instance looks for messages several times a second; a few seconds cover a
+    // busy machine.
+    constexpr int timeoutMilliseconds = 10000;
+
+    if (instanceMessenger.passToRunningInstance (commandLine.toMessage(), timeoutMilliseconds))
+    {
+        std::cout << getApplicationName() << " is running already: "
+                  << (commandLine.soundFiles.isEmpty() ? juce::String ("brought it to the front")
+                                                       : "passed it " + commandLine.soundFiles.joinIntoString (", "))
+                  << std::endl;
+    }
+    else
+    {
+        std::cerr << getApplicationName() << " seems to be running already but did not answer; "
+                  << "close it, or end its process, and start again" << std::endl;
+        setApplicationReturnValue (1);
+    }
+
+    quit();
+}
+
+void StandaloneApplication::anotherInstanceStarted (const juce::String& message)
+{
+    if (mainWindow != nullptr)
+    {
+        mainWindow->setMinimised (false);
+        mainWindow->toFront (true);
+    }
+
+    openSoundFiles (StandaloneCommandLine::fromMessage (message));
+}
+
+OrvaneControlAudioProcessor* StandaloneApplication::getProcessor() const
+{
+    auto* holder = mainWindow != nullptr ? mainWindow->pluginHolder.get() : pluginHolder.get();
+    return holder != nullptr ? dynamic_cast<OrvaneControlAudioProcessor*> (holder->processor.get()) : nullptr;
+}
+
+void StandaloneApplication::openSoundFiles (const StandaloneCommandLine& commandLine)
+{
+    auto* processor = getProcessor();
+
+    if (processor == nullptr || commandLine.soundFiles.isEmpty())
+        return;
+
+    // One sound is edited at a time: the first file is opened (as when several are dropped).
+    const juce::File file (commandLine.soundFiles[0]);
+    const auto result = processor->getSoundKeeper().loadFile (file);
+
+    if (result.wasOk())
+        std::cout << getApplicationName() << ": opened \"" << processor->getSoundKeeper().getName() << "\" from " << file.getFullPathName() << std::endl;
+    else
+        std::cerr << getApplicationName() << ": could not open " << file.getFullPathName() << ": " << result.getErrorMessage() << std::endl;
 }
 
 void StandaloneApplication::shutdown()

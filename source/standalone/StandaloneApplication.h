@@ -1,8 +1,15 @@
 #pragma once
 
+#include "standalone/InstanceMessenger.h"
+#include "standalone/StandaloneCommandLine.h"
 #include "standalone/StandaloneWindow.h"
 
-/** The standalone application: JUCE's standalone application with our own main window. */
+class OrvaneControlAudioProcessor;
+
+/** The standalone application: JUCE's standalone application with our own main window.
+    `orvane-control --version` prints the version; `orvane-control sound.syx` opens the sound.
+    One instance runs per user: a later start hands its files to the running one (which comes
+    to the front and opens them) and ends. */
 class StandaloneApplication final : public juce::JUCEApplication
 {
 public:
@@ -10,17 +17,27 @@ public:
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
+    // JUCE's own check of other instances hands nothing over on Linux: InstanceMessenger does it.
     bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
+
+    /** A later start's message (see StandaloneCommandLine::toMessage). */
+    void anotherInstanceStarted (const juce::String& message) override;
 
     void initialise (const juce::String&) override;
     void shutdown() override;
     void systemRequestedQuit() override;
 
+    /** Where the lock and the messages between instances are kept. */
+    static juce::File getInstanceFolder();
+
 private:
     std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder();
+    OrvaneControlAudioProcessor* getProcessor() const;
+    void handOverToRunningInstance (const StandaloneCommandLine& commandLine);
+    void openSoundFiles (const StandaloneCommandLine& commandLine);
 
     juce::ApplicationProperties appProperties;
+    InstanceMessenger instanceMessenger { getInstanceFolder() };
     std::unique_ptr<StandaloneWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;   // only when there is no display
 };

@@ -1,6 +1,7 @@
 #include "standalone/StandaloneWindow.h"
 
 #include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "standalone/AboutBox.h"
 #include "standalone/EditMenu.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
@@ -101,6 +102,8 @@ juce::PopupMenu StandaloneWindow::createMenu() const
     menu.addItem (loadState, TRANS ("Load a saved state..."));
     menu.addSeparator();
     menu.addItem (resetState, TRANS ("Reset to default state"));
+    menu.addSeparator();
+    menu.addItem (about, TRANS ("About") + " " + getName() + "...");
     return menu;
 }
 
@@ -120,6 +123,7 @@ void StandaloneWindow::handleMenuItem (int item)
         case saveState: pluginHolder->askUserToSaveState(); break;
         case loadState: pluginHolder->askUserToLoadState(); break;
         case resetState: askToResetToDefaults(); break;
+        case about: AboutBox::show (this); break;
         case undo:
         case redo:
             if (auto* processor = getOrvaneProcessor())

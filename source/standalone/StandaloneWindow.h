@@ -30,11 +30,12 @@ public:
         resetState,
         undo,
         redo,
+        about,
         zoomBase = 1000   // + the percentage
     };
 
     /** The Options menu as it is when opened: Edit (undo and redo, named after their steps),
-        Audio Settings, Zoom (only the zooms that fit the display), states and reset. */
+        Audio Settings, Zoom (only the zooms that fit the display), states and reset, About. */
     juce::PopupMenu createMenu() const;
     void handleMenuItem (int item);
 
