@@ -3,11 +3,21 @@
 #include "support/MessageLoop.h"
 #include "support/NrpnReader.h"
 
+#include <cstdlib>
+
 namespace pluginhost
 {
     std::vector<Bundle> getBundles()
     {
-        return { { "VST3", ORVANE_VST3_BUNDLE }, { "LV2", ORVANE_LV2_BUNDLE } };
+        // ORVANE_PLUGIN_VST3 and ORVANE_PLUGIN_LV2 point the host at other bundles, such as the
+        // ones a package installed; otherwise it loads the ones this build made.
+        const auto pathOf = [] (const char* variable, const char* built) {
+            const auto* given = std::getenv (variable);
+            return juce::String (given != nullptr && *given != 0 ? given : built);
+        };
+
+        return { { "VST3", pathOf ("ORVANE_PLUGIN_VST3", ORVANE_VST3_BUNDLE) },
+                 { "LV2", pathOf ("ORVANE_PLUGIN_LV2", ORVANE_LV2_BUNDLE) } };
     }
 
     std::vector<Bundle> getBareBundles()
