@@ -53,6 +53,7 @@ int main (int argc, char** argv)
     bench::addExploreRows (rows, results);
     bench::addApplicationRows (rows, options);
     bench::addHostRows (rows, options);
+    bench::addPackageRows (rows, options);
     bench::printTable (rows);
     return 0;
 }

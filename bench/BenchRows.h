@@ -31,4 +31,6 @@ namespace bench
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
     void addHostRows (std::vector<Row>& rows, const Options& options);
+
+    void addPackageRows (std::vector<Row>& rows, const Options& options);
 }

@@ -1,0 +1,34 @@
+// Row 13: the Debian package, measured by scripts/bench and handed in.
+
+#include "BenchRows.h"
+
+namespace bench
+{
+    void addPackageRows (std::vector<Row>& rows, const Options& options)
+    {
+        if (const auto kb = options.get ("package-installed-kb"))
+        {
+            const auto binariesKb = options.get ("package-binaries-kb").value_or (0.0);
+            rows.push_back ({ "13a package installed size (app, VST3, LV2, data)", formatNumber ("%.1f MB", *kb / 1024.0),
+                              "its three binaries " + formatNumber ("%.1f MB", binariesKb / 1024.0),
+                              binariesKb > 0.0 ? formatNumber ("%.2fx", *kb / binariesKb) : "", "<= 40 MB",
+                              verdictFor (*kb <= 40.0 * 1024.0) });
+        }
+        else
+        {
+            rows.push_back (notMeasured ("13a package installed size (scripts/package first)", "<= 40 MB"));
+        }
+
+        if (const auto ms = options.get ("installed-startup-ms"))
+        {
+            const auto floorMs = options.get ("startup-floor-ms").value_or (0.0);
+            rows.push_back ({ "13b /usr/bin/orvane-control start to first shown window (Xvfb)", formatTime (*ms * 1.0e6),
+                              "xmessage window " + formatTime (floorMs * 1.0e6), floorMs > 0.0 ? formatNumber ("%.1fx", *ms / floorMs) : "",
+                              "<= 0.5 s", verdictFor (*ms <= 500.0) });
+        }
+        else
+        {
+            rows.push_back (notMeasured ("13b installed application start to first window (package installed first)", "<= 0.5 s"));
+        }
+    }
+}
