@@ -9,9 +9,6 @@ orvane_use_ccache()
     export CCACHE_BASEDIR="$orvane_root"
     export CCACHE_NOHASHDIR=1
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-    # The compiler's own list of headers keys the cache: a miss then costs the compile alone,
-    # not a second pass through the preprocessor (which would expand the precompiled headers).
-    export CCACHE_DEPEND=1
 }
 
 # Configures (once) and builds targets in a build folder:
