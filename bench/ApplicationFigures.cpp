@@ -4,6 +4,19 @@
 
 namespace bench
 {
+    Row firstWindowRow (const std::string& figure, const std::string& option, const Options& options)
+    {
+        const auto ms = options.get (option);
+
+        if (! ms)
+            return notMeasured (figure, "<= 0.5 s");
+
+        const auto floorMs = options.get ("startup-floor-ms").value_or (0.0);
+        return { figure, formatTime (*ms * 1.0e6),
+                 "xmessage window " + formatTime (floorMs * 1.0e6), floorMs > 0.0 ? formatNumber ("%.1fx", *ms / floorMs) : "",
+                 "<= 0.5 s", verdictFor (*ms <= 500.0) };
+    }
+
     void addApplicationRows (std::vector<Row>& rows, const Options& options)
     {
         if (const auto share = options.get ("application-idle-share"))
@@ -12,17 +25,7 @@ namespace bench
         else
             rows.push_back (notMeasured ("6  idle open application, CPU (measured by scripts/bench)", "<= 1 % of a core"));
 
-        if (const auto ms = options.get ("startup-ms"))
-        {
-            const auto floorMs = options.get ("startup-floor-ms").value_or (0.0);
-            rows.push_back ({ "7a standalone start to first shown window (Xvfb)", formatTime (*ms * 1.0e6),
-                              "xmessage window " + formatTime (floorMs * 1.0e6), floorMs > 0.0 ? formatNumber ("%.1fx", *ms / floorMs) : "",
-                              "<= 0.5 s", verdictFor (*ms <= 500.0) });
-        }
-        else
-        {
-            rows.push_back (notMeasured ("7a standalone start to first shown window (Xvfb)", "<= 0.5 s"));
-        }
+        rows.push_back (firstWindowRow ("7a standalone start to first shown window (Xvfb)", "startup-ms", options));
 
         if (const auto kb = options.get ("startup-rss-kb"))
         {

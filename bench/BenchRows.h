@@ -30,6 +30,9 @@ namespace bench
 
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
+    /** A start-to-first-window figure (handed in as `option`, in ms) against the xmessage floor. */
+    Row firstWindowRow (const std::string& figure, const std::string& option, const Options& options);
+
     void addHostRows (std::vector<Row>& rows, const Options& options);
 
     void addPackageRows (std::vector<Row>& rows, const Options& options);

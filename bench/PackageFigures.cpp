@@ -19,16 +19,6 @@ namespace bench
             rows.push_back (notMeasured ("13a package installed size (scripts/package first)", "<= 40 MB"));
         }
 
-        if (const auto ms = options.get ("installed-startup-ms"))
-        {
-            const auto floorMs = options.get ("startup-floor-ms").value_or (0.0);
-            rows.push_back ({ "13b /usr/bin/orvane-control start to first shown window (Xvfb)", formatTime (*ms * 1.0e6),
-                              "xmessage window " + formatTime (floorMs * 1.0e6), floorMs > 0.0 ? formatNumber ("%.1fx", *ms / floorMs) : "",
-                              "<= 0.5 s", verdictFor (*ms <= 500.0) });
-        }
-        else
-        {
-            rows.push_back (notMeasured ("13b installed application start to first window (package installed first)", "<= 0.5 s"));
-        }
+        rows.push_back (firstWindowRow ("13b /usr/bin/orvane-control start to first shown window (Xvfb)", "installed-startup-ms", options));
     }
 }
