@@ -7,8 +7,8 @@
 
 namespace
 {
-    constexpr int refreshIntervalMs = 200;
-    constexpr int rowHeight = 16;
+    constexpr int exploreRefreshIntervalMs = 200;
+    constexpr int exploreRowHeight = 16;
     constexpr int allSectionsItem = 1;   // then one item per section
 
     void styleCaption (juce::Label& label, const juce::String& text, juce::Justification justification = juce::Justification::centredLeft)
@@ -77,7 +77,7 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
         label->setBorderSize ({});
     styleCaption (seedLabel, "", juce::Justification::centredRight);
 
-    differenceList.setRowHeight (rowHeight);
+    differenceList.setRowHeight (exploreRowHeight);
     differenceList.setColour (juce::ListBox::backgroundColourId, Palette::trackFill);
     differenceList.setColour (juce::ListBox::outlineColourId, Palette::outline);
     differenceList.setOutlineThickness (1);
@@ -107,7 +107,7 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
         addAndMakeVisible (*c);
 
     refresh();
-    startTimer (refreshIntervalMs);
+    startTimer (exploreRefreshIntervalMs);
 }
 
 ExplorePanelComponent::~ExplorePanelComponent()

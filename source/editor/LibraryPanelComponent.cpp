@@ -6,8 +6,8 @@
 
 namespace
 {
-    constexpr int refreshIntervalMs = 1000;
-    constexpr int rowHeight = 18;
+    constexpr int libraryRefreshIntervalMs = 1000;
+    constexpr int libraryRowHeight = 18;
     const juce::String fileFilter { "*.syx;*.SYX" };
 
     void styleTextBox (juce::TextEditor& box, const juce::String& placeholder)
@@ -40,7 +40,7 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
     nameBox.onReturnKey = [this] { storeCurrent(); };
     addAndMakeVisible (nameBox);
 
-    list.setRowHeight (rowHeight);
+    list.setRowHeight (libraryRowHeight);
     list.setColour (juce::ListBox::backgroundColourId, Palette::trackFill);
     list.setColour (juce::ListBox::outlineColourId, Palette::outline);
     list.setOutlineThickness (1);
@@ -120,7 +120,7 @@ void LibraryPanelComponent::visibilityChanged()
     if (isVisible())
     {
         refresh();
-        startTimer (refreshIntervalMs);
+        startTimer (libraryRefreshIntervalMs);
     }
     else
     {

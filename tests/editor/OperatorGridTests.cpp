@@ -11,13 +11,6 @@ namespace
     protected:
         juce::AudioProcessorValueTreeState& tree() { return processor->getParameters(); }
     };
-
-    const juce::Colour trackColour { 0xff151515 };
-
-    bool isBarColour (juce::Colour c)
-    {
-        return c.getBlue() > c.getRed() + 30 && c.getBlue() > 120;
-    }
 }
 
 TEST_F (OperatorGridTest, FaderShowsValueTextOfItsEntry)

@@ -26,13 +26,6 @@ namespace
         int writes = 0;
     };
 
-    const juce::Colour trackColour { 0xff151515 };
-
-    bool isBarColour (juce::Colour c)
-    {
-        return c.getBlue() > c.getRed() + 30 && c.getBlue() > 120;
-    }
-
     /** The text colour's red channel, read from the well-covered pixels of a rectangle: bright text is 0xef, dim text 0xb6. */
     int brightestRed (const juce::Image& image, juce::Rectangle<int> r)
     {

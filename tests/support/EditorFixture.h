@@ -119,6 +119,15 @@ namespace sectiontests
         return coloursMatch (a, b, tolerance);
     }
 
+    /** The empty track of a fader or a sequencer step. */
+    inline const juce::Colour trackColour { 0xff151515 };
+
+    /** Whether a pixel belongs to the blue value bar drawn over a track. */
+    inline bool isBarColour (juce::Colour c)
+    {
+        return c.getBlue() > c.getRed() + 30 && c.getBlue() > 120;
+    }
+
     /** Records value changes and gesture begin/end of the parameters it listens to. */
     class ParameterEventLog : public juce::AudioProcessorParameter::Listener
     {
