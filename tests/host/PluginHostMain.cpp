@@ -2,6 +2,7 @@
 // scripts/bench hands to the benchmark table.
 
 #include "PluginHostMeasures.h"
+#include "PluginUnderTest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,9 +10,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 int main (int argc, char** argv)
 {
+    // First: a new user namespace cannot be entered once the process has threads.
+    if (const auto hidden = pluginhost::hideInstalledCopiesOfTheBundlesUnderTest(); hidden.isNotEmpty())
+        std::cerr << "orvane_plugin_host: " << hidden << std::endl;
+
     // A bare X server has no window manager, and JUCE looks its atoms up only if they exist
     // (the server must keep them: run it with -noreset). xprop makes one atom per call.
     if (std::getenv ("DISPLAY") != nullptr)

@@ -4,6 +4,10 @@
 #include "support/NrpnReader.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace pluginhost
 {
@@ -27,6 +31,98 @@ namespace pluginhost
        #else
         return {};
        #endif
+    }
+
+    namespace
+    {
+        /** The folders JUCE's LV2 hosting reads on Linux. */
+        const juce::StringArray& standardLv2Folders()
+        {
+            static const juce::StringArray folders { "~/.lv2", "/usr/lib64/lv2", "/usr/local/lib64/lv2",
+                                                     "/usr/lib/lv2", "/usr/local/lib/lv2" };
+            return folders;
+        }
+
+        juce::Array<juce::File> installedCopiesOf (const Bundle& bundle)
+        {
+            juce::Array<juce::File> copies;
+            const juce::File underTest (bundle.path);
+
+            for (const auto& folder : standardLv2Folders())
+            {
+                const auto copy = juce::File (folder).getChildFile (underTest.getFileName());
+
+                if (copy.isDirectory() && copy != underTest)
+                    copies.add (copy);
+            }
+
+            return copies;
+        }
+
+        bool writeWhole (const char* path, const std::string& text)
+        {
+            const auto fd = ::open (path, O_WRONLY | O_CLOEXEC);
+
+            if (fd < 0)
+                return false;
+
+            const auto written = ::write (fd, text.data(), text.size());
+            ::close (fd);
+            return written == static_cast<ssize_t> (text.size());
+        }
+
+        /** A mount namespace of its own: directly where the process may mount (root), otherwise
+            inside a user namespace in which it is root. */
+        bool enterNamespacesOfItsOwn()
+        {
+            if (::unshare (CLONE_NEWNS) != 0)
+            {
+                const auto uid = std::to_string (::getuid());
+                const auto gid = std::to_string (::getgid());
+
+                if (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0
+                    || ! writeWhole ("/proc/self/setgroups", "deny")
+                    || ! writeWhole ("/proc/self/uid_map", "0 " + uid + " 1")
+                    || ! writeWhole ("/proc/self/gid_map", "0 " + gid + " 1"))
+                    return false;
+            }
+
+            // Nothing mounted from here on reaches the rest of the system.
+            return ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        }
+    }
+
+    juce::String hideInstalledCopiesOfTheBundlesUnderTest()
+    {
+        juce::Array<juce::File> copies;
+
+        for (const auto& list : { getBundles(), getBareBundles() })
+            for (const auto& bundle : list)
+                if (juce::String (bundle.formatName) == "LV2")
+                    copies.addArray (installedCopiesOf (bundle));
+
+        if (copies.isEmpty())
+            return {};
+
+        if (! enterNamespacesOfItsOwn())
+            return "an installed copy hides the LV2 bundle under test, and it cannot be hidden here: " + copies[0].getFullPathName();
+
+        const auto empty = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-host-empty-folder");
+
+        if (! empty.createDirectory())
+            return "no empty folder could be made at " + empty.getFullPathName();
+
+        juce::StringArray hidden;
+
+        for (const auto& copy : copies)
+        {
+            if (::mount (empty.getFullPathName().toRawUTF8(), copy.getFullPathName().toRawUTF8(), nullptr, MS_BIND, nullptr) != 0)
+                return "an installed copy hides the LV2 bundle under test, and it cannot be hidden here: " + copy.getFullPathName();
+
+            hidden.add (copy.getFullPathName());
+        }
+
+        return "installed copies hidden from this host: " + hidden.joinIntoString (", ");
     }
 
     Loader::Loader()

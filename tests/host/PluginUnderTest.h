@@ -24,6 +24,14 @@ namespace pluginhost
         figures are set against; otherwise none. */
     std::vector<Bundle> getBareBundles();
 
+    /** JUCE's LV2 hosting reads the standard LV2 folders before it loads the bundle it is given,
+        and of two plug-ins with one URI keeps the first: a copy of this plug-in installed by the
+        package would hide the built one (and the two descriptions of one URI in its model make
+        the host unreliable). Where such a copy is installed, the process moves into mount and
+        user namespaces of its own and lays an empty folder over it, for itself alone. Must run
+        before the process starts any thread. Returns what it did, or why it could not. */
+    juce::String hideInstalledCopiesOfTheBundlesUnderTest();
+
     /** A host's list of formats (VST3 and LV2) and what it found in a bundle. */
     class Loader
     {
