@@ -4,12 +4,13 @@
 
 namespace bench
 {
-    Row firstWindowRow (const std::string& figure, const std::string& option, const Options& options)
+    Row firstWindowRow (const std::string& figure, const std::string& option, const Options& options,
+                        const std::string& figureWhenMissing)
     {
         const auto ms = options.get (option);
 
         if (! ms)
-            return notMeasured (figure, "<= 0.5 s");
+            return notMeasured (figureWhenMissing.empty() ? figure : figureWhenMissing, "<= 0.5 s");
 
         const auto floorMs = options.get ("startup-floor-ms").value_or (0.0);
         return { figure, formatTime (*ms * 1.0e6),

@@ -30,8 +30,10 @@ namespace bench
 
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
-    /** A start-to-first-window figure (handed in as `option`, in ms) against the xmessage floor. */
-    Row firstWindowRow (const std::string& figure, const std::string& option, const Options& options);
+    /** A start-to-first-window figure (handed in as `option`, in ms) against the xmessage floor;
+        without it, the row named `figureWhenMissing` (if given) says what would measure it. */
+    Row firstWindowRow (const std::string& figure, const std::string& option, const Options& options,
+                        const std::string& figureWhenMissing = {});
 
     void addHostRows (std::vector<Row>& rows, const Options& options);
 

@@ -19,6 +19,7 @@ namespace bench
             rows.push_back (notMeasured ("13a package installed size (scripts/package first)", "<= 40 MB"));
         }
 
-        rows.push_back (firstWindowRow ("13b /usr/bin/orvane-control start to first shown window (Xvfb)", "installed-startup-ms", options));
+        rows.push_back (firstWindowRow ("13b /usr/bin/orvane-control start to first shown window (Xvfb)", "installed-startup-ms", options,
+                                        "13b installed application start to first window (package installed first)"));
     }
 }
