@@ -104,8 +104,12 @@ namespace pluginhost
         if (copies.isEmpty())
             return {};
 
+        const auto cannotHide = [] (const juce::File& copy) {
+            return "an installed copy hides the LV2 bundle under test, and it cannot be hidden here: " + copy.getFullPathName();
+        };
+
         if (! enterNamespacesOfItsOwn())
-            return "an installed copy hides the LV2 bundle under test, and it cannot be hidden here: " + copies[0].getFullPathName();
+            return cannotHide (copies[0]);
 
         const auto empty = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-host-empty-folder");
 
@@ -117,7 +121,7 @@ namespace pluginhost
         for (const auto& copy : copies)
         {
             if (::mount (empty.getFullPathName().toRawUTF8(), copy.getFullPathName().toRawUTF8(), nullptr, MS_BIND, nullptr) != 0)
-                return "an installed copy hides the LV2 bundle under test, and it cannot be hidden here: " + copy.getFullPathName();
+                return cannotHide (copy);
 
             hidden.add (copy.getFullPathName());
         }
