@@ -3,12 +3,12 @@
 namespace
 {
     bool isOnMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
-    juce::Time now() { return juce::Time::getCurrentTime(); }
 }
 
-InstrumentLink::InstrumentLink (Parts partsToUse, std::function<bool()> hostRouteIsOn)
+InstrumentLink::InstrumentLink (Parts partsToUse, std::function<bool()> hostRouteIsOn, std::shared_ptr<const Clock> clockToUse)
     : parts (partsToUse),
-      isHostRouteOn (std::move (hostRouteIsOn))
+      isHostRouteOn (std::move (hostRouteIsOn)),
+      clock (std::move (clockToUse))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "processor/DeviceChoices.h"
 #include "processor/DirectMidiDevices.h"
 #include "processor/DirectOutputWriter.h"
@@ -9,6 +10,7 @@
 #include "processor/MidiSender.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 /** How far the instrument is reached, and what the editor does about it: asking for its sound,
@@ -39,7 +41,7 @@ public:
         DirectOutputWriter& writer;
     };
 
-    InstrumentLink (Parts parts, std::function<bool()> isHostRouteOn);
+    InstrumentLink (Parts parts, std::function<bool()> isHostRouteOn, std::shared_ptr<const Clock> clock);
 
     Level getLevel() const noexcept;
     Level getDirectLevel() const noexcept;   // the direct devices alone
@@ -75,9 +77,11 @@ public:
 
 private:
     LinkStatus::Devices describeDevices() const;
+    juce::Time now() const noexcept { return clock->getCurrentTime(); }
 
     Parts parts;
     std::function<bool()> isHostRouteOn;
+    std::shared_ptr<const Clock> clock;
     LinkStatus status;
     std::optional<Level> levelBeforeChanges;
 };

@@ -191,8 +191,44 @@ bool MidiReceiver::storeNrpn (InstrumentProtocol::Nrpn nrpn, DumpScope scope)
     if (scope == DumpScope::soundOnly && entries.isSetup (index))
         return true;
 
+    const auto before = getReceivedOrCurrentValue (index);
     storeValue (index, entries.getSpec (index).fromDeviceValue (nrpn.value));
+    followSharedNumbers (index, before, getReceivedOrCurrentValue (index));
     return true;
+}
+
+float MidiReceiver::getReceivedOrCurrentValue (size_t index) const noexcept
+{
+    return pendingFlags[index].load() ? pendingValues[index].load() : entries.getValue (index);
+}
+
+void MidiReceiver::followSharedNumbers (size_t gate, float before, float after)
+{
+    // A rate and its sync division are one value on the instrument, read as the one its switch
+    // makes active. When the instrument's switch turns, the entry that becomes active holds what
+    // the number held until then: the value of the sibling that was active before.
+    for (const auto dependent : entries.getDependents (gate))
+    {
+        const auto& spec = entries.getSpec (dependent);
+
+        if (spec.nrpn < 0 || spec.encoding == DeviceEncoding::Step
+            || entries.isDependentActiveFor (dependent, gate, before) || ! entries.isDependentActiveFor (dependent, gate, after))
+            continue;
+
+        if (const auto* sharing = entries.findIndicesForNrpn (spec.nrpn))
+        {
+            for (const auto sibling : *sharing)
+            {
+                if (sibling == dependent || sibling >= entries.size() || entries.getConditionEntry (sibling) != gate
+                    || ! entries.isDependentActiveFor (sibling, gate, before))
+                    continue;
+
+                const auto held = entries.getSpec (sibling).toDeviceValue (getReceivedOrCurrentValue (sibling));
+                storeValue (dependent, spec.fromDeviceValue (held));
+                break;
+            }
+        }
+    }
 }
 
 void MidiReceiver::handleDump (const InstrumentDump& dump, DumpScope scope)

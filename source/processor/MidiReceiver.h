@@ -83,6 +83,8 @@ private:
     bool isEntryActiveCountingReceived (size_t index) const noexcept;
     bool storeNrpn (InstrumentProtocol::Nrpn nrpn, DumpScope scope = DumpScope::everything);   // false: no entry has that number
     void storeValue (size_t index, float value);         // the caller wakes the message thread
+    float getReceivedOrCurrentValue (size_t index) const noexcept;
+    void followSharedNumbers (size_t gate, float before, float after);
 
     const EntryIndex& entries;
     juce::AsyncUpdater& applyTrigger;

@@ -6,8 +6,10 @@
 #include "processor/SavedStateChecks.h"
 
 //==============================================================================
-OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices)
+OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices,
+                                                          std::shared_ptr<const Clock> clockToUse)
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      clock (std::move (clockToUse)),
       midiDeviceAccess (std::move (midiDevices)),
       catalogue (getParameterCatalogue()),
       parameters (*this, nullptr, "Parameters", createParameterTreeLayout (catalogue)),
@@ -25,8 +27,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       mutes (entries, sender, writer),
       notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, notes, *this),
-      link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }),
-      testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }),
+      link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }, clock),
+      testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }, clock),
       arpLengthIndex (entries.findIndex ("arp_length")),
       hostOutIndex (entries.findIndex ("local_send_host_midi")),
       hostOutValue (parameters.getRawParameterValue ("local_send_host_midi")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/ParameterCatalogue.h"
+#include "platform/Clock.h"
 #include "platform/MidiDeviceAccess.h"
 #include "processor/DeviceChoices.h"
 #include "processor/DirectMidiDevices.h"
@@ -54,7 +55,10 @@ public:
     using ConnectAction = LinkSettings::ConnectAction;
     using Pacing = LinkSettings::Pacing;
 
-    explicit OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices = createDefaultMidiDeviceAccess());
+    /** The clock times the test note, the status line and the editor's keys: the system's
+        unless another is given (tests step one of their own). */
+    explicit OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices = createDefaultMidiDeviceAccess(),
+                                          std::shared_ptr<const Clock> clock = Clock::createSystemClock());
     ~OrvaneControlAudioProcessor() override;
 
     //==============================================================================
@@ -126,6 +130,9 @@ public:
     /** The notes played from the editor (test note, on-screen keyboard, keyboard input). */
     NotePlayer& getNotePlayer() noexcept { return notes; }
     TestNote& getTestNote() noexcept { return testNote; }
+
+    /** The clock everything that measures time reads. */
+    const Clock& getClock() const noexcept { return *clock; }
 
     /** Operator mute and solo (listening aids; the sound keeps its real levels). */
     OperatorMutes& getOperatorMutes() noexcept { return mutes; }
@@ -246,6 +253,7 @@ private:
     // watching) are taken down while it is paused. Declared first, so released last.
     std::unique_ptr<juce::MessageManagerLock> messageThreadHeld;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    const std::shared_ptr<const Clock> clock;
 
     std::unique_ptr<MidiDeviceAccess> midiDeviceAccess;
     const ParameterCatalogue& catalogue;

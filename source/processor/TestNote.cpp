@@ -8,16 +8,21 @@ const juce::Identifier TestNote::playAfterLoadProperty { "testNoteAfterLoad" };
 namespace
 {
     constexpr int checkIntervalMs = 10;
-    double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 }
 
 TestNote::TestNote (juce::MidiKeyboardState& keyboardToPlay, int keyboardChannel, juce::ValueTree& stateTree,
-                    std::function<bool()> hasDumpLeft)
+                    std::function<bool()> hasDumpLeft, std::shared_ptr<const Clock> clockToUse)
     : keyboard (keyboardToPlay),
       channel (keyboardChannel),
       state (stateTree),
-      dumpHasLeft (std::move (hasDumpLeft))
+      dumpHasLeft (std::move (hasDumpLeft)),
+      clock (std::move (clockToUse))
 {
+}
+
+double TestNote::nowMs() const noexcept
+{
+    return clock->getMillisecondCounter();
 }
 
 TestNote::~TestNote()
@@ -28,10 +33,11 @@ TestNote::~TestNote()
 void TestNote::press()
 {
     waitingForDump = false;
-    stop();
-    start();
+    endNote();
+    startNote();
     endAtMs = 0.0;   // sounds while held
     pressedAtMs = nowMs();
+    followTimer();
 }
 
 void TestNote::release()
@@ -41,14 +47,11 @@ void TestNote::release()
 
     // A click sounds for the note's length; a longer press ends when let go.
     if (nowMs() - pressedAtMs < clickMs)
-    {
         endAtMs = pressedAtMs + getLengthMs();
-        startTimer (checkIntervalMs);
-    }
     else
-    {
-        stop();
-    }
+        endNote();
+
+    followTimer();
 }
 
 void TestNote::soundReplaced()
@@ -60,26 +63,44 @@ void TestNote::soundReplaced()
 void TestNote::playAfterTheDump()
 {
     waitingForDump = true;
-    startTimer (checkIntervalMs);
+    followTimer();
 }
 
-void TestNote::start()
+void TestNote::stop()
+{
+    waitingForDump = false;
+    endNote();
+    followTimer();
+}
+
+void TestNote::startNote()
 {
     playingNote = getNote();
     keyboard.noteOn (channel, playingNote, (float) getVelocity() / 127.0f);
     sounding = true;
 }
 
-void TestNote::stop()
+void TestNote::endNote()
 {
     if (sounding)
         keyboard.noteOff (channel, playingNote, 0.0f);
 
     sounding = false;
     endAtMs = 0.0;
+}
 
-    if (! waitingForDump)
+void TestNote::followTimer()
+{
+    // The timer runs while a note waits for its dump or for its end, and only then.
+    if (waitingForDump || (sounding && endAtMs > 0.0))
+    {
+        if (! isTimerRunning())
+            startTimer (checkIntervalMs);
+    }
+    else
+    {
         stopTimer();
+    }
 }
 
 void TestNote::timerCallback()
@@ -87,16 +108,15 @@ void TestNote::timerCallback()
     if (waitingForDump && dumpHasLeft())
     {
         waitingForDump = false;
-        stop();
-        start();
+        endNote();
+        startNote();
         endAtMs = nowMs() + getLengthMs();
     }
 
     if (sounding && endAtMs > 0.0 && nowMs() >= endAtMs)
-        stop();
+        endNote();
 
-    if (! sounding && ! waitingForDump)
-        stopTimer();
+    followTimer();
 }
 
 int TestNote::readSetting (const juce::Identifier& property, int fallback, int minimum, int maximum) const

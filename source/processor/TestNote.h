@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -25,9 +27,10 @@ public:
     static constexpr int defaultLengthMs = 1000;
     static constexpr int clickMs = 250;
 
-    /** dumpHasLeft tells whether what was queued for the instrument has been sent. */
+    /** dumpHasLeft tells whether what was queued for the instrument has been sent; the clock
+        times the click and the note's length. */
     TestNote (juce::MidiKeyboardState& keyboard, int keyboardChannel, juce::ValueTree& state,
-              std::function<bool()> dumpHasLeft);
+              std::function<bool()> dumpHasLeft, std::shared_ptr<const Clock> clock);
     ~TestNote() override;
 
     void press();
@@ -40,7 +43,7 @@ public:
     /** Plays the note for its length once what is queued for the instrument has left. */
     void playAfterTheDump();
 
-    /** Ends the note now, if it sounds. */
+    /** Ends the note now, if it sounds, and one still waiting for a dump does not start. */
     void stop();
 
     bool isSounding() const noexcept { return sounding; }
@@ -57,13 +60,17 @@ public:
 
 private:
     void timerCallback() override;
-    void start();
+    double nowMs() const noexcept;
+    void startNote();
+    void endNote();
+    void followTimer();
     int readSetting (const juce::Identifier& property, int fallback, int minimum, int maximum) const;
 
     juce::MidiKeyboardState& keyboard;
     const int channel;
     juce::ValueTree& state;   // the processor's (a restore replaces what it holds)
     std::function<bool()> dumpHasLeft;
+    std::shared_ptr<const Clock> clock;
 
     bool sounding = false;
     bool waitingForDump = false;

@@ -27,8 +27,7 @@ TEST_F (KeyboardStripTest, PlayAndTheSpaceBarSoundTheTestNote)
     // PLAY held: sounds until let go
     e.getPlayButton().setState (juce::Button::buttonDown);
     ASSERT_TRUE (dispatchUntil ([&] { return heldOnChannelOne (note); }));
-    const auto pressedAt = juce::Time::getMillisecondCounterHiRes();   // held longer than a click: letting go ends it
-    ASSERT_TRUE (dispatchUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - pressedAt > 2 * TestNote::clickMs; }));
+    advanceClock (2 * TestNote::clickMs);   // held longer than a click: letting go ends it
     e.getPlayButton().setState (juce::Button::buttonNormal);
     ASSERT_TRUE (dispatchUntil ([&] { return ! heldOnChannelOne (note); }));
 

@@ -36,7 +36,10 @@ TEST_F (StatusLine, SaysWhatTheLinkIsDoing)
     instrument->setAnsweringDumpRequests (false);
     processor->requestPatchDump();
     EXPECT_EQ (shownAfterTwoTicks(), juce::String (juce::CharPointer_UTF8 ("waiting for the instrument\xe2\x80\xa6")));
-    EXPECT_TRUE (dispatchUntil ([&] { return shownAfterTwoTicks() == "no answer to the dump request"; }));
+    advanceClock (LinkStatus::answerTimeoutMs - 1);
+    EXPECT_NE (shownAfterTwoTicks(), "no answer to the dump request");
+    advanceClock (1);
+    EXPECT_EQ (shownAfterTwoTicks(), "no answer to the dump request");
 
     // one that does
     instrument->setAnsweringDumpRequests (true);

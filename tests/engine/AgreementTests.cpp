@@ -375,3 +375,37 @@ TEST_F (Consistency, TheInstrumentEqualsTheScreenAfterEveryStep)
         }
     }
 }
+
+//==============================================================================
+// A rate and its sync division are one number on the instrument: when the instrument turns the
+// switch after sending the number's value, the entry that becomes active holds that value.
+TEST_F (ProcessorFixture, ASwitchTurnedByTheInstrumentAfterItsSharedNumberLandsWhereTheInstrumentReadsIt)
+{
+    openInstrument();
+    settle();
+
+    for (const auto* prefix : { "lfo0_", "lfo1_", "lfo2_", "vibrato_", "arp_" })
+    {
+        for (const auto turnOn : { true, false })
+        {
+            SCOPED_TRACE (juce::String (prefix) + (turnOn ? " on" : " off"));
+            const auto switchId = juce::String (prefix) + "midi_sync";
+            set (switchId, turnOn ? 0.0f : 1.0f);
+            set (juce::String (prefix) + "rate_sync", 2.0f);
+            settle();
+
+            // the instrument sets the number while the switch is as it was, then turns the switch
+            const auto& before = *findParameterSpec (juce::String (prefix) + (turnOn ? "rate" : "rate_sync"));
+            const auto value = before.toDeviceValue (turnOn ? before.minValue + 3.0f : 9.0f);
+            instrument->setEntryValue (indexOf (before.id), value);
+            instrument->sendNrpn (1, before.nrpn, value);
+            const auto& syncSpec = *findParameterSpec (switchId);
+            instrument->setEntryValue (indexOf (switchId), syncSpec.toDeviceValue (turnOn ? 1.0f : 0.0f));
+            instrument->sendNrpn (1, syncSpec.nrpn, syncSpec.toDeviceValue (turnOn ? 1.0f : 0.0f));
+            settle();
+
+            EXPECT_EQ (get (switchId), turnOn ? 1.0f : 0.0f);
+            EXPECT_TRUE (screenEqualsInstrument (*this));
+        }
+    }
+}

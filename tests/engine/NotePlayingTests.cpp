@@ -73,6 +73,9 @@ TEST_F (NotePlaying, AClickSoundsForTheNotesLengthAndIsRemembered)
     testNote.release();   // a click: the note goes on
 
     ASSERT_TRUE (dispatchUntil ([&] { return instrument->isNoteHeld (1, TestNote::defaultNote); }));
+    advanceClock (99);
+    EXPECT_TRUE (testNote.isSounding()) << "a click sounds for the note's length";
+    advanceClock (1);
     ASSERT_TRUE (dispatchUntil ([&] { return ! testNote.isSounding(); }));
     EXPECT_EQ (notesHeard(), (Bytes { on (1, TestNote::defaultNote, TestNote::defaultVelocity), off (1, TestNote::defaultNote) }));
 
@@ -238,4 +241,55 @@ TEST (NotePlayingTeardown, ANoteEndsWhenTheProcessorGoes)
     instrument.waitUntilReceived();
     EXPECT_EQ (instrument.getNumHeldNotes(), 0);
     EXPECT_EQ (instrument.getNumNotesPlayed(), played);
+}
+
+TEST_F (NotePlaying, ATestNotePlayedBehindADumpEndsAfterItsLength)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (NotePlaying&)> replaceSound;
+    };
+
+    ScratchFolder scratch;
+    processor->getSoundKeeper().setLibraryFolder (scratch.folder);
+    ASSERT_TRUE (processor->getSoundKeeper().storeInLibrary ("Stored", true).wasOk());
+
+    const Case cases[] {
+        { "a sound loaded from the library", [] (NotePlaying& t) {
+              t.processor->getSoundKeeper().loadFromLibrary (t.processor->getSoundKeeper().getLibrary().getEntries().front());
+          } },
+        { "REQUEST DUMP answered", [] (NotePlaying& t) { t.processor->requestPatchDump(); } },
+        { "the start-up receive", [] (NotePlaying& t) {
+              // a state saved with the devices and RECEIVE, restored with the link not yet made
+              t.processor->setConnectAction (LinkSettings::ConnectAction::receive);
+              juce::MemoryBlock saved;
+              t.processor->getStateInformation (saved);
+              t.processor->setDirectMidiInput ({});
+              t.processor->setDirectMidiOutput ({});
+              t.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+              t.processor->setConnectAction (LinkSettings::ConnectAction::nothing);
+          } },
+        { "a candidate chosen", [] (NotePlaying& t) {
+              t.processor->getSoundShaper().breed (0.3f, 7);
+              t.processor->chooseCandidate (2);
+          } },
+    };
+
+    auto& testNote = processor->getTestNote();
+    testNote.setPlayingAfterLoad (true);
+    testNote.setLengthMs (100);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settle();
+        const auto played = instrument->getNumNotesPlayed();
+        c.replaceSound (*this);
+        settle();
+        ASSERT_TRUE (dispatchUntil ([&] { return instrument->getNumNotesPlayed() > played; }));
+        advanceClock (100);
+        EXPECT_TRUE (dispatchUntil ([&] { waitUntilWritten(); return instrument->getNumHeldNotes() == 0; }));
+        EXPECT_FALSE (testNote.isSounding());
+    }
 }

@@ -7,13 +7,13 @@ ProcessorRig::ProcessorRig (juce::AudioProcessor::WrapperType type)
     auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
     instrument = &access->getInstrument();
     const ScopedWrapperType wrapperType (type);
-    processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access));
+    processor = std::make_unique<OrvaneControlAudioProcessor> (std::move (access), clock);
     prepare();
 }
 
 ProcessorRig::ProcessorRig (VirtualInstrumentDeviceAccess& sharedAccess)
     : instrument (&sharedAccess.getInstrument()),
-      processor (std::make_unique<OrvaneControlAudioProcessor> (std::make_unique<SharedInstrumentAccess> (sharedAccess)))
+      processor (std::make_unique<OrvaneControlAudioProcessor> (std::make_unique<SharedInstrumentAccess> (sharedAccess), clock))
 {
     prepare();
 }
@@ -143,6 +143,12 @@ std::vector<std::pair<int, int>> ProcessorRig::sentNrpns() const
         reader.read (m);
 
     return reader.getNrpns();
+}
+
+void ProcessorRig::advanceClock (double ms)
+{
+    clock->advance (ms);
+    flushMessageQueue();
 }
 
 size_t ProcessorRig::indexOf (const juce::String& id)

@@ -7,6 +7,7 @@
 #include "support/NrpnReader.h"
 #include "support/ScopedWrapperType.h"
 #include "support/SharedInstrumentAccess.h"
+#include "support/SteppedClock.h"
 #include "support/Watchdog.h"
 
 #include "platform/VirtualInstrumentDeviceAccess.h"
@@ -87,6 +88,11 @@ public:
 
     static size_t indexOf (const juce::String& id);
 
+    /** Steps the processor's clock, then lets timers that look at it run. */
+    void advanceClock (double ms);
+
+    /** The clock the processor reads: it moves only when stepped. */
+    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
     VirtualInstrument* instrument = nullptr;
     std::unique_ptr<OrvaneControlAudioProcessor> processor;
 };
