@@ -6,24 +6,104 @@
 #include "processor/TestNote.h"
 
 const juce::Identifier KeyboardStrip::shownProperty { "editorKeyboardShown" };
+const juce::String KeyboardStrip::playingKeys { "awsedftgyhujkolp;" };
 
 namespace
 {
     constexpr int menuWidth = 46;
-    constexpr int shownNotesIntervalMs = 40;
+    constexpr int shownNotesIntervalMs = 20;
     constexpr int lowestOctave = 0;
     constexpr int highestOctave = 8;
+    constexpr float keyVelocity = 100.0f / 127.0f;   // of a note played on the computer's keys
 }
 
-KeyboardStrip::KeyboardStrip (NotePlayer& notesToPlay, TestNote& testNoteToSet)
+KeyboardStrip::PlayedKeys::PlayedKeys (juce::MidiKeyboardState& stateToPlay, const Clock& clock)
+    : juce::MidiKeyboardComponent (stateToPlay, juce::MidiKeyboardComponent::horizontalKeyboard),
+      keyState (stateToPlay),
+      heldKeys (clock)
+{
+    clearKeyMappings();   // the keys are played here, not by JUCE's own mapping
+}
+
+void KeyboardStrip::PlayedKeys::setOctave (int newOctave)
+{
+    octave = juce::jlimit (0, 9, newOctave);
+}
+
+bool KeyboardStrip::PlayedKeys::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    const auto code = (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    const auto offset = playingKeys.indexOfChar ((juce::juce_wchar) code);
+
+    if (offset < 0)
+        return false;
+
+    // A repeat of a held key (with or without the release X11 sends before it) is no new note.
+    if (heldKeys.press (code))
+    {
+        const auto note = juce::jlimit (0, 127, 12 * octave + offset);
+        notesOfKeys[code] = note;
+        keyState.noteOn (getMidiChannel(), note, keyVelocity);
+    }
+
+    return true;
+}
+
+bool KeyboardStrip::PlayedKeys::keyStateChanged (bool isKeyDown)
+{
+    if (isKeyDown)
+        return false;
+
+    auto used = false;
+
+    for (const auto& [key, note] : notesOfKeys)
+    {
+        if (heldKeys.isDown (key) && ! juce::KeyPress::isKeyCurrentlyDown (key))
+        {
+            heldKeys.release (key);
+            used = true;
+        }
+    }
+
+    return used;
+}
+
+void KeyboardStrip::PlayedKeys::focusLost (FocusChangeType cause)
+{
+    // Keys let go elsewhere are never reported here: their notes end now.
+    for (const auto key : heldKeys.releaseAll())
+        endNoteOf (key);
+
+    juce::MidiKeyboardComponent::focusLost (cause);
+}
+
+void KeyboardStrip::PlayedKeys::endReleasedKeys()
+{
+    for (const auto& [key, releasedAtMs] : heldKeys.takeFinalReleases())
+        endNoteOf (key);
+}
+
+void KeyboardStrip::PlayedKeys::endNoteOf (int key)
+{
+    if (const auto found = notesOfKeys.find (key); found != notesOfKeys.end())
+    {
+        keyState.noteOff (getMidiChannel(), found->second, 0.0f);
+        notesOfKeys.erase (found);
+    }
+}
+
+//==============================================================================
+KeyboardStrip::KeyboardStrip (NotePlayer& notesToPlay, TestNote& testNoteToSet, const Clock& clock)
     : notes (notesToPlay),
       testNote (testNoteToSet),
-      keyboard (notesToPlay.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
+      keyboard (notesToPlay.getKeyboardState(), clock)
 {
     keyboard.setMidiChannel (NotePlayer::playedHere);
     keyboard.setVelocity (1.0f, true);   // lower on the key is louder
     keyboard.setAvailableRange (24, 108);
-    keyboard.setKeyPressBaseOctave (keyOctave);
     keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, Palette::orange);
     keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, Palette::orange.withAlpha (0.3f));
     addAndMakeVisible (keyboard);
@@ -71,8 +151,7 @@ bool KeyboardStrip::keyPressed (const juce::KeyPress& key)
     if (letter != 'z' && letter != 'x')
         return false;
 
-    keyOctave = juce::jlimit (lowestOctave, highestOctave, keyOctave + (letter == 'x' ? 1 : -1));
-    keyboard.setKeyPressBaseOctave (keyOctave);
+    keyboard.setOctave (juce::jlimit (lowestOctave, highestOctave, keyboard.getOctave() + (letter == 'x' ? 1 : -1)));
     return true;
 }
 
@@ -109,5 +188,6 @@ juce::PopupMenu KeyboardStrip::createMenu()
 
 void KeyboardStrip::timerCallback()
 {
+    keyboard.endReleasedKeys();
     notes.updateShownNotes();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "editor/HeldKeys.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
+
+#include <map>
 
 class NotePlayer;
 class TestNote;
@@ -16,7 +20,7 @@ public:
     /** Whether the strip is shown, kept in the state. */
     static const juce::Identifier shownProperty;
 
-    KeyboardStrip (NotePlayer& notes, TestNote& testNote);
+    KeyboardStrip (NotePlayer& notes, TestNote& testNote, const Clock& clock);
     ~KeyboardStrip() override;
 
     void resized() override;
@@ -24,20 +28,49 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
     juce::MidiKeyboardComponent& getKeyboard() noexcept { return keyboard; }
-    int getKeyOctave() const noexcept { return keyOctave; }
+    int getKeyOctave() const noexcept { return keyboard.getOctave(); }
     juce::TextButton& getMenuButton() noexcept { return menuButton; }
 
     /** The menu's items; shown by the menu button. */
     juce::PopupMenu createMenu();
 
+    /** The computer's keys that play notes, from C of the keys' octave up: "awsedftgyhujkolp;". */
+    static const juce::String playingKeys;
+
 private:
+    /** JUCE's keyboard, its computer keys played through HeldKeys: a key held down is one note
+        however X11 repeats it, ended once it is really let go. */
+    class PlayedKeys final : public juce::MidiKeyboardComponent
+    {
+    public:
+        PlayedKeys (juce::MidiKeyboardState& stateToPlay, const Clock& clock);
+
+        bool keyPressed (const juce::KeyPress& key) override;
+        bool keyStateChanged (bool isKeyDown) override;
+        void focusLost (FocusChangeType cause) override;
+
+        /** Ends the notes of keys whose release is final (the strip's timer calls this). */
+        void endReleasedKeys();
+
+        /** The octave the computer's keys start at ("a" plays its C). */
+        void setOctave (int octave);
+        int getOctave() const noexcept { return octave; }
+
+    private:
+        void endNoteOf (int key);
+
+        juce::MidiKeyboardState& keyState;
+        HeldKeys heldKeys;
+        int octave = 5;
+        std::map<int, int> notesOfKeys;   // the note each held key started
+    };
+
     void timerCallback() override;
 
     NotePlayer& notes;
     TestNote& testNote;
-    juce::MidiKeyboardComponent keyboard;
+    PlayedKeys keyboard;
     juce::TextButton menuButton;
-    int keyOctave = 5;   // of the computer's keys
 
     JUCE_DECLARE_NON_COPYABLE (KeyboardStrip)
 };

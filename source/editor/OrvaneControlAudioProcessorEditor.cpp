@@ -43,7 +43,8 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
       insideHost (processorToEdit.isInsideHost()),
       lookAndFeel (std::make_unique<ControlLookAndFeel>()),
       sizeRules (*this, std::move (usableAreaSource), insideHost),
-      keyboardStrip (processorToEdit.getNotePlayer(), processorToEdit.getTestNote()),
+      heldKeys (processorToEdit.getClock()),
+      keyboardStrip (processorToEdit.getNotePlayer(), processorToEdit.getTestNote(), processorToEdit.getClock()),
       fileDrop (*this, processorToEdit.getSoundKeeper())
 {
     setWantsKeyboardFocus (true);   // undo, redo and zoom keys
@@ -150,11 +151,8 @@ bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
         case Command::playTestNote:
             // Held keys repeat: the note starts once and ends when the key is let go.
-            if (! spaceHeld)
-            {
-                spaceHeld = true;
+            if (heldKeys.press (juce::KeyPress::spaceKey))
                 processor.getTestNote().press();
-            }
 
             return true;
 
@@ -168,15 +166,29 @@ bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 bool OrvaneControlAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
-    if (spaceHeld && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey))
+    // A release ends the note once no repeat's press has followed it (the timer looks).
+    if (! isKeyDown && heldKeys.isDown (juce::KeyPress::spaceKey) && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey))
     {
-        spaceHeld = false;
-        processor.getTestNote().release();
+        heldKeys.release (juce::KeyPress::spaceKey);
         return true;
     }
 
-    juce::ignoreUnused (isKeyDown);
     return false;
+}
+
+void OrvaneControlAudioProcessorEditor::focusLost (FocusChangeType)
+{
+    // Keys let go elsewhere are never reported here: a note held from the keyboard ends now.
+    for (const auto key : heldKeys.releaseAll())
+        if (key == juce::KeyPress::spaceKey)
+            processor.getTestNote().release();
+}
+
+void OrvaneControlAudioProcessorEditor::endReleasedKeys()
+{
+    for (const auto& [key, releasedAtMs] : heldKeys.takeFinalReleases())
+        if (key == juce::KeyPress::spaceKey)
+            processor.getTestNote().release (releasedAtMs);
 }
 
 void OrvaneControlAudioProcessorEditor::paint (juce::Graphics& g)
@@ -377,6 +389,7 @@ void OrvaneControlAudioProcessorEditor::parentSizeChanged()
 
 void OrvaneControlAudioProcessorEditor::timerCallback()
 {
+    endReleasedKeys();
     topBar.update();
 }
 

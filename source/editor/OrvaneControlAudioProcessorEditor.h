@@ -5,6 +5,7 @@
 #include "editor/EditorSizeRules.h"
 #include "editor/EditorTopBar.h"
 #include "editor/EditorWindowWatcher.h"
+#include "editor/HeldKeys.h"
 #include "editor/HostSizeRequest.h"
 #include "editor/KeyboardStrip.h"
 #include "editor/Section.h"
@@ -57,6 +58,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -119,6 +121,7 @@ public:
 
 private:
     void timerCallback() override;
+    void endReleasedKeys();
     void sectionButtonClicked (Section section);
     void applyVisibleSections();
     void layOutPanels (int width, int height);
@@ -138,7 +141,7 @@ private:
     EditorBoundsConstrainer boundsConstrainer { sizeRules, [this] { return getLayout(); } };
     HostSizeRequest hostSize { *this };
     bool scrolling = false;
-    bool spaceHeld = false;   // the test note sounds from the space bar
+    HeldKeys heldKeys;   // the space bar, which sounds the test note while held
     bool keyboardShown = false;
     Sections::Visible sectionVisible = Sections::getDefault();
 

@@ -42,11 +42,16 @@ void TestNote::press()
 
 void TestNote::release()
 {
+    release (nowMs());
+}
+
+void TestNote::release (double releasedAtMs)
+{
     if (! sounding)
         return;
 
     // A click sounds for the note's length; a longer press ends when let go.
-    if (nowMs() - pressedAtMs < clickMs)
+    if (releasedAtMs - pressedAtMs < clickMs)
         endAtMs = pressedAtMs + getLengthMs();
     else
         endNote();

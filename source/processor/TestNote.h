@@ -34,7 +34,10 @@ public:
     ~TestNote() override;
 
     void press();
+
+    /** Let go, now or at the given time of the clock (a key whose release was confirmed later). */
     void release();
+    void release (double releasedAtMs);
 
     /** Plays the note for its length, once what is queued for the instrument has left, when
         "play after load" is on. */

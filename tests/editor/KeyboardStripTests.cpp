@@ -2,6 +2,7 @@
 
 #include "support/EditorFixture.h"
 
+#include "editor/HeldKeys.h"
 #include "editor/KeyboardStrip.h"
 
 using namespace sectiontests;
@@ -31,16 +32,67 @@ TEST_F (KeyboardStripTest, PlayAndTheSpaceBarSoundTheTestNote)
     e.getPlayButton().setState (juce::Button::buttonNormal);
     ASSERT_TRUE (dispatchUntil ([&] { return ! heldOnChannelOne (note); }));
 
-    // the space bar as X11 reports it, repeating while held: one note; let go, it ends
+    // the space bar as X11 reports it, repeating while held: a press repeated alone (JUCE took
+    // out the release), or a release and a press (on a busy machine it could not): one note,
+    // ended once the key is let go for good
     const auto played = instrument->getNumNotesPlayed();
     const juce::KeyPress space (juce::KeyPress::spaceKey, {}, ' ');
     EXPECT_TRUE (e.keyPressed (space));
     EXPECT_TRUE (e.keyPressed (space));
     ASSERT_TRUE (dispatchUntil ([&] { return heldOnChannelOne (note); }));
+
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        advanceClock (40.0);   // X11's repeat rate, 25 a second
+        EXPECT_TRUE (e.keyStateChanged (false));
+        e.updateTopBar();
+        advanceClock (HeldKeys::repeatGraceMs / 2);
+        EXPECT_TRUE (e.keyPressed (space));
+        ASSERT_TRUE (flushMessageQueue());
+    }
+
+    waitUntilWritten();
+    EXPECT_TRUE (heldOnChannelOne (note)) << "a repeat is no release";
     EXPECT_TRUE (e.keyStateChanged (false));
+    advanceClock (HeldKeys::repeatGraceMs);
     ASSERT_TRUE (dispatchUntil ([&] { return ! heldOnChannelOne (note); }));
     waitUntilWritten();
     EXPECT_EQ (instrument->getNumNotesPlayed(), played + 1);
+}
+
+TEST_F (KeyboardStripTest, AKeyOfTheStripHeldDownIsOneNoteHoweverItRepeats)
+{
+    auto& e = createEditor();
+    click (e.getKeyboardButton());
+    auto& keys = e.getKeyboardStrip().getKeyboard();
+    const auto note = 12 * e.getKeyboardStrip().getKeyOctave();   // "a" plays the octave's C
+    const juce::KeyPress a ('a', {}, 'a');
+
+    ASSERT_TRUE (keys.keyPressed (a));
+    ASSERT_TRUE (dispatchUntil ([&] { return heldOnChannelOne (note); }));
+
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        advanceClock (40.0);
+        keys.keyStateChanged (false);
+        advanceClock (HeldKeys::repeatGraceMs / 2);
+        EXPECT_TRUE (keys.keyPressed (a));
+        EXPECT_TRUE (keys.keyPressed (a));   // and a press whose release JUCE took out
+    }
+
+    keys.keyStateChanged (false);
+    advanceClock (HeldKeys::repeatGraceMs);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! heldOnChannelOne (note); }));
+    waitUntilWritten();
+    EXPECT_EQ (instrument->getNumNotesPlayed(), 1);
+
+    // two real presses are two notes, and a key held when the focus goes ends with it
+    ASSERT_TRUE (keys.keyPressed (a));
+    ASSERT_TRUE (dispatchUntil ([&] { return heldOnChannelOne (note); }));
+    keys.focusLost (juce::Component::focusChangedDirectly);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! heldOnChannelOne (note); }));
+    waitUntilWritten();
+    EXPECT_EQ (instrument->getNumNotesPlayed(), 2);
 }
 
 TEST_F (KeyboardStripTest, KeysShowsTheStripUnderTheSectionsAndIsRemembered)
