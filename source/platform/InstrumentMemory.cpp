@@ -137,28 +137,106 @@ bool InstrumentMemory::playNote (const juce::MidiMessage& message)
     if (! juce::isPositiveAndBelow (channel, 16))
         return false;
 
-    auto& notes = heldNotes[(size_t) channel];
+    const auto c = (size_t) channel;
+    auto& notes = heldNotes[c];
+    auto& sustained = sustainedNotes[c];
 
     if (message.isNoteOn())
     {
         notes[(size_t) message.getNoteNumber()] = true;
+        sustained[(size_t) message.getNoteNumber()] = false;
         ++numNotesPlayed;
         return true;
     }
 
     if (message.isNoteOff())   // a note-on at velocity 0 included
     {
-        notes[(size_t) message.getNoteNumber()] = false;
+        const auto note = (size_t) message.getNoteNumber();
+        sustained[note] = sustained[note] || (notes[note] && pedalDown[c]);
+        notes[note] = false;
         return true;
     }
 
-    if (message.isAllNotesOff() || message.isAllSoundOff())
+    if (message.isAllNotesOff())
     {
+        for (size_t note = 0; note < notes.size(); ++note)
+            sustained[note] = sustained[note] || (notes[note] && pedalDown[c]);
+
         notes.fill (false);
         return true;
     }
 
+    if (message.isAllSoundOff())
+    {
+        notes.fill (false);
+        sustained.fill (false);
+        return true;
+    }
+
+    if (message.isControllerOfType (64))
+    {
+        pedalDown[c] = message.getControllerValue() >= 64;
+
+        if (! pedalDown[c])
+            sustained.fill (false);
+
+        return true;
+    }
+
+    if (message.isControllerOfType (1))
+    {
+        modulation[c] = message.getControllerValue();
+        return true;
+    }
+
+    if (message.isPitchWheel())
+    {
+        pitchBend[c] = message.getPitchWheelValue();
+        return true;
+    }
+
+    if (message.isChannelPressure())
+    {
+        pressure[c] = message.getChannelPressureValue();
+        return true;
+    }
+
     return false;
+}
+
+int InstrumentMemory::getNumSoundingNotes() const noexcept
+{
+    int sounding = 0;
+
+    for (size_t c = 0; c < heldNotes.size(); ++c)
+        for (size_t note = 0; note < 128; ++note)
+            sounding += heldNotes[c][note] || sustainedNotes[c][note] ? 1 : 0;
+
+    return sounding;
+}
+
+juce::String InstrumentMemory::describeControllersAwayFromRest() const
+{
+    juce::StringArray away;
+
+    for (size_t c = 0; c < pedalDown.size(); ++c)
+    {
+        const auto on = " on channel " + juce::String ((int) c + 1);
+
+        if (pedalDown[c])
+            away.add ("the sustain pedal down" + on);
+
+        if (pitchBend[c] != 8192)
+            away.add ("pitch bend at " + juce::String (pitchBend[c]) + on);
+
+        if (modulation[c] != 0)
+            away.add ("modulation at " + juce::String (modulation[c]) + on);
+
+        if (pressure[c] != 0)
+            away.add ("channel pressure at " + juce::String (pressure[c]) + on);
+    }
+
+    return away.joinIntoString (", ");
 }
 
 int InstrumentMemory::getNumHeldNotes() const noexcept

@@ -32,14 +32,23 @@ public:
     int getValue (size_t catalogueIndex) const;
     void setValue (size_t catalogueIndex, int deviceValue);
 
-    /** Notes: a note-on holds its note on its channel, a note-off (or a note-on at velocity 0)
+    /** Playing: a note-on holds its note on its channel, a note-off (or a note-on at velocity 0)
         lets it go, all notes off (CC 123) and all sound off (CC 120) let every note of the
-        channel go. Returns whether the message was one of these. */
+        channel go. While the sustain pedal (CC 64) is down, a note let go sounds on until the
+        pedal goes up (all sound off silences it at once). Pitch bend, modulation (CC 1) and
+        channel pressure are kept per channel. Returns whether the message was one of these. */
     bool playNote (const juce::MidiMessage& message);
 
     int getNumHeldNotes() const noexcept;
     int getNumNotesPlayed() const noexcept { return numNotesPlayed; }
     bool isNoteHeld (int channel, int note) const noexcept;
+
+    /** Notes that sound: held, or let go under the sustain pedal. */
+    int getNumSoundingNotes() const noexcept;
+
+    /** What is not at rest on any channel (a pedal down, a bend off centre, modulation or
+        pressure above zero), in words; empty when everything is at rest. */
+    juce::String describeControllersAwayFromRest() const;
 
     /** The sequence length, 1..16 steps. */
     int getStepCount() const noexcept { return stepCount; }
@@ -53,5 +62,10 @@ private:
     std::array<int, 16> stepEntries { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
     int stepCount = 1;
     std::array<std::array<bool, 128>, 16> heldNotes {};
+    std::array<std::array<bool, 128>, 16> sustainedNotes {};
+    std::array<bool, 16> pedalDown {};
+    std::array<int, 16> pitchBend { 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192 };
+    std::array<int, 16> modulation {};
+    std::array<int, 16> pressure {};
     int numNotesPlayed = 0;
 };

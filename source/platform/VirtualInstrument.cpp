@@ -499,6 +499,16 @@ int VirtualInstrument::getNumHeldNotes()
     return withState ([&] { return memory.getNumHeldNotes(); });
 }
 
+int VirtualInstrument::getNumSoundingNotes()
+{
+    return withState ([&] { return memory.getNumSoundingNotes(); });
+}
+
+juce::String VirtualInstrument::describeControllersAwayFromRest()
+{
+    return withState ([&] { return memory.describeControllersAwayFromRest(); });
+}
+
 bool VirtualInstrument::isNoteHeld (int channel, int note)
 {
     return withState ([&] { return memory.isNoteHeld (channel, note); });

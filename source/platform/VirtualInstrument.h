@@ -140,6 +140,12 @@ public:
     int getNumHeldNotes();
     bool isNoteHeld (int channel, int note);
 
+    /** Notes that sound: held, or let go while the sustain pedal is down. */
+    int getNumSoundingNotes();
+
+    /** The pedals, bends, modulation and pressure not at rest, in words; empty when none. */
+    juce::String describeControllersAwayFromRest();
+
     int getNumNrpnsReceived();
     int getNumDumpsReceived();
     int getNumDumpRequestsReceived();

@@ -1,5 +1,7 @@
 #include "processor/NotePlayer.h"
 
+#include <functional>
+
 namespace
 {
     juce::uint16 channelBit (int channel) noexcept
@@ -75,6 +77,23 @@ void NotePlayer::endAllNotes()
     for (int note = 0; note < 128; ++note)
         if (held[(size_t) note].load() != 0)
             noteOff (note);
+
+    restControllers();
+}
+
+void NotePlayer::restControllers()
+{
+    // A pedal left down keeps the notes just ended sounding: it goes up after them.
+    const auto rest = [this] (std::atomic<juce::uint16>& channels, const std::function<juce::MidiMessage (int)>& atRest) {
+        for (int channel = 1; channel <= 16; ++channel)
+            if ((channels.load() & channelBit (channel)) != 0)
+                send (Lane::messageThread, atRest (channel));
+    };
+
+    rest (pedalDown, [] (int channel) { return juce::MidiMessage::controllerEvent (channel, 64, 0); });
+    rest (bent, [] (int channel) { return juce::MidiMessage::pitchWheel (channel, 8192); });
+    rest (modulated, [] (int channel) { return juce::MidiMessage::controllerEvent (channel, 1, 0); });
+    rest (pressed, [] (int channel) { return juce::MidiMessage::channelPressureChange (channel, 0); });
 }
 
 void NotePlayer::sendAllNotesOff()
@@ -84,6 +103,8 @@ void NotePlayer::sendAllNotesOff()
 
     for (auto& channels : held)
         channels.fetch_and ((juce::uint16) ~channelBit (channel));
+
+    restControllers();
 }
 
 bool NotePlayer::isHoldingNotes() const noexcept
@@ -132,10 +153,24 @@ bool NotePlayer::isShownAsPlaying (int note) const noexcept
 
 void NotePlayer::remember (const juce::MidiMessage& message) noexcept
 {
-    if (message.isNoteOn())
-        held[(size_t) message.getNoteNumber()].fetch_or (channelBit (message.getChannel()));
-    else if (message.isNoteOff())
-        held[(size_t) message.getNoteNumber()].fetch_and ((juce::uint16) ~channelBit (message.getChannel()));
+    const auto bit = channelBit (message.getChannel());
+    const auto follow = [] (std::atomic<juce::uint16>& channels, juce::uint16 channelBitToSet, bool isSet) {
+        if (isSet)
+            channels.fetch_or (channelBitToSet);
+        else
+            channels.fetch_and ((juce::uint16) ~channelBitToSet);
+    };
+
+    if (message.isNoteOnOrOff())
+        follow (held[(size_t) message.getNoteNumber()], bit, message.isNoteOn());
+    else if (message.isControllerOfType (64))
+        follow (pedalDown, bit, message.getControllerValue() >= 64);
+    else if (message.isControllerOfType (1))
+        follow (modulated, bit, message.getControllerValue() > 0);
+    else if (message.isPitchWheel())
+        follow (bent, bit, message.getPitchWheelValue() != 8192);
+    else if (message.isChannelPressure())
+        follow (pressed, bit, message.getChannelPressureValue() > 0);
 }
 
 void NotePlayer::send (Lane lane, const juce::MidiMessage& message)

@@ -48,7 +48,9 @@ public:
     void noteOff (int note);
 
     /** Message thread: a note-off for every note started and not yet ended, on the channel it
-        was started on. */
+        was started on; then, where a keyboard left them away from rest, the sustain pedal up,
+        pitch bend centred, modulation and channel pressure at zero. The instrument is left as if
+        every key and pedal had been let go. */
     void endAllNotes();
 
     /** Message thread: all notes off (CC 123) on the instrument's channel, and the notes held
@@ -81,6 +83,7 @@ private:
 
     void send (Lane lane, const juce::MidiMessage& message);
     void remember (const juce::MidiMessage& message) noexcept;
+    void restControllers();
 
     MidiSender& sender;
     DirectOutputWriter& writer;
@@ -89,6 +92,9 @@ private:
 
     // For each note, one bit per channel it was started on and not yet ended.
     std::array<std::atomic<juce::uint16>, 128> held {};
+    // One bit per channel on which the sustain pedal was left down, the bend off centre, the
+    // modulation or the channel pressure above zero.
+    std::atomic<juce::uint16> pedalDown { 0 }, bent { 0 }, modulated { 0 }, pressed { 0 };
     // For each note, one bit per channel it is played on by the instrument or the keyboard.
     std::array<std::atomic<juce::uint16>, 128> incoming {};
     std::array<bool, 128> shown {};   // message thread: what the keyboard state shows of them

@@ -293,3 +293,51 @@ TEST_F (NotePlaying, ATestNotePlayedBehindADumpEndsAfterItsLength)
         EXPECT_FALSE (testNote.isSounding());
     }
 }
+
+TEST_F (NotePlaying, AKeyboardThatGoesLeavesTheInstrumentAsIfEveryKeyAndPedalWereLetGo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (NotePlaying&)> keyboardGoes;
+    };
+
+    const Case cases[] {
+        { "unplugged", [] (NotePlaying& t) {
+              t.instrument->setPluggedIn (false);
+              ASSERT_TRUE (dispatchUntil ([&] { return t.processor->getKeyboardMidiInputId().isEmpty(); }));
+              t.instrument->setPluggedIn (true);
+              ASSERT_TRUE (dispatchUntil ([&] { return t.processor->getDirectMidiOutputId().isNotEmpty(); }));
+          } },
+        { "another keyboard chosen", [] (NotePlaying& t) { t.processor->setKeyboardMidiInput (VirtualInstrument::inputIdentifier); } },
+        { "none chosen", [] (NotePlaying& t) { t.processor->setKeyboardMidiInput ({}); } },
+    };
+
+    setChannel (3);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor->setKeyboardMidiInput (VirtualInstrument::keyboardIdentifier);
+        settle();
+
+        // a chord let go under the pedal, a bend, the wheel and pressure
+        for (const auto note : { 60, 64, 67 })
+            instrument->playOnKeyboard (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90));
+
+        instrument->playOnKeyboard (juce::MidiMessage::controllerEvent (1, 64, 127));
+        instrument->playOnKeyboard (juce::MidiMessage::pitchWheel (1, 12000));
+        instrument->playOnKeyboard (juce::MidiMessage::controllerEvent (1, 1, 90));
+        instrument->playOnKeyboard (juce::MidiMessage::channelPressureChange (1, 50));
+        instrument->playOnKeyboard (juce::MidiMessage::noteOff (1, 60));
+        instrument->playOnKeyboard (juce::MidiMessage::noteOff (1, 64));
+        ASSERT_TRUE (dispatchUntil ([&] { return ! instrument->isNoteHeld (3, 64) && instrument->getNumSoundingNotes() == 3; }));
+        ASSERT_TRUE (instrument->describeControllersAwayFromRest().isNotEmpty());
+
+        c.keyboardGoes (*this);
+        settle();
+        EXPECT_EQ (instrument->getNumSoundingNotes(), 0);
+        EXPECT_EQ (instrument->describeControllersAwayFromRest(), juce::String());
+        EXPECT_FALSE (processor->getNotePlayer().isHoldingNotes());
+    }
+}
