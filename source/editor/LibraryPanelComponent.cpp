@@ -72,12 +72,28 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
         addAndMakeVisible (*label);
     }
 
+    shownSoundName = processor.getSoundKeeper().getName();
+    processor.getSoundKeeper().getNameBroadcaster().addChangeListener (this);
     refresh();
 }
 
 LibraryPanelComponent::~LibraryPanelComponent()
 {
+    processor.getSoundKeeper().getNameBroadcaster().removeChangeListener (this);
     stopTimer();
+}
+
+void LibraryPanelComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The name box follows the current sound's name when it showed it (it may hold a name being
+    // typed, or another sound's for RENAME): after a delete, an undo or a redo.
+    const auto name = processor.getSoundKeeper().getName();
+
+    if (nameBox.getText() == shownSoundName && ! nameBox.hasKeyboardFocus (false))
+        nameBox.setText (name, false);
+
+    shownSoundName = name;
+    list.repaint();
 }
 
 //==============================================================================
@@ -323,7 +339,13 @@ void LibraryPanelComponent::deleteSelected()
         safeThis->processor.showNote (result.wasOk() ? done : result.getErrorMessage());
 
         if (result.wasOk())
+        {
             safeThis->processor.getSoundKeeper().fileRemoved (entry.file);
+
+            // The deleted sound's name goes from the box with it.
+            if (safeThis->nameBox.getText() == (entry.dumpsInFile > 1 ? SoundFile::nameOf (entry.file) : entry.name))
+                safeThis->nameBox.setText (safeThis->processor.getSoundKeeper().getName(), false);
+        }
 
         safeThis->refresh();
     };

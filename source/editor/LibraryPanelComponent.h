@@ -13,14 +13,18 @@ class OrvaneControlAudioProcessor;
 /** The LIBRARY section, 460 x 212 in the editor: the sounds of the user's library folder,
     filtered by the search box as one types; a click selects a sound, a double-click or Return
     loads it (and sends it). The name box names what STORE saves and what RENAME renames the
-    selected sound to; the current sound is marked, and its name follows a rename or a delete. DELETE moves
+    selected sound to; the current sound is marked, and the mark and the name follow a rename, a
+    delete, undo and redo. DELETE moves
     the selected sound's file to the trash; OPEN... loads any .syx file, SAVE... saves the
     current sound anywhere, FOLDER... chooses the library's folder.
 
     While it is on screen it looks at the folder every second, so that files put there from
     outside appear.
 */
-class LibraryPanelComponent : public juce::Component, private juce::ListBoxModel, private juce::Timer
+class LibraryPanelComponent : public juce::Component,
+                              private juce::ListBoxModel,
+                              private juce::Timer,
+                              private juce::ChangeListener
 {
 public:
     explicit LibraryPanelComponent (OrvaneControlAudioProcessor& processor);
@@ -61,6 +65,7 @@ private:
     void returnKeyPressed (int row) override;
     juce::String getTooltipForRow (int row) override;
     void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;   // the current sound's name
 
     SoundLibrary& getLibrary() const;   // follows the folder the state names
     const SoundLibrary::Entry* getEntryAt (int row) const;
@@ -85,6 +90,7 @@ private:
     juce::Label folderText;
     juce::Label countText;
     std::unique_ptr<juce::FileChooser> chooser;
+    juce::String shownSoundName;   // the current sound's name, as the name box last took it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryPanelComponent)
 };

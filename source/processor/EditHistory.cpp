@@ -5,13 +5,20 @@
 class EditHistory::ParameterChange final : public juce::UndoableAction
 {
 public:
-    ParameterChange (EditHistory& owner, std::vector<Change> changesToKeep, StepScope scopeOfStep)
-        : history (owner), changes (std::move (changesToKeep)), scope (scopeOfStep) {}
+    ParameterChange (EditHistory& owner, std::vector<Change> changesToKeep, StepScope scopeOfStep, std::any storyBefore,
+                     std::any storyAfter)
+        : history (owner),
+          changes (std::move (changesToKeep)),
+          scope (scopeOfStep),
+          before (std::move (storyBefore)),
+          after (std::move (storyAfter))
+    {
+    }
 
     bool perform() override
     {
         if (done)
-            history.apply (changes, true, scope);
+            history.apply (changes, true, scope, after);
 
         done = true;
         return true;
@@ -19,7 +26,7 @@ public:
 
     bool undo() override
     {
-        history.apply (changes, false, scope);
+        history.apply (changes, false, scope, before);
         return true;
     }
 
@@ -29,14 +36,16 @@ private:
     EditHistory& history;
     std::vector<Change> changes;
     const StepScope scope;
+    const std::any before, after;
     bool done = false;
 };
 
 //==============================================================================
-EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded, SoundReplacer replacer)
+EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded, SoundReplacer replacer, Story storyToTell)
     : entries (entriesToUse),
       isExcluded (std::move (excluded)),
-      soundReplacer (std::move (replacer))
+      soundReplacer (std::move (replacer)),
+      story (std::move (storyToTell))
 {
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -84,7 +93,7 @@ void EditHistory::parameterValueChanged (int parameterIndex, float newValue)
     if (! juce::MessageManager::existsAndIsCurrentThread() || groupDepth == 0 || applying)
         return;
 
-    if (groupScope == StepScope::wholeSound && entries.isSetup (entry))
+    if (entries.isSetup (entry))
         return;
 
     // within a step: the first value before it and the last one after it
@@ -104,14 +113,15 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
 {
     const auto entry = entryOf (parameterIndex);
 
-    if (! juce::MessageManager::existsAndIsCurrentThread() || entry >= entries.size() || groupDepth > 0 || applying
-        || (isExcluded && isExcluded()))
+    if (! juce::MessageManager::existsAndIsCurrentThread() || entry >= entries.size() || entries.isSetup (entry) || groupDepth > 0
+        || applying || (isExcluded && isExcluded()))
         return;
 
     if (gestureIsStarting)
     {
         inGesture[entry] = true;
         gestureStart[entry] = lastValues[entry].load();
+        gestureStory = captureStory();
         return;
     }
 
@@ -121,10 +131,15 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     const auto after = lastValues[entry].load();
 
     if (! juce::exactlyEqual (after, gestureStart[entry]))
-        addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits);
+        addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits, gestureStory);
 }
 
-void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope)
+std::any EditHistory::captureStory() const
+{
+    return story.capture ? story.capture() : std::any();
+}
+
+void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope, std::any storyBefore)
 {
     std::vector<Change> real;
 
@@ -136,11 +151,11 @@ void EditHistory::addStep (const std::vector<Change>& changes, const juce::Strin
         return;
 
     undoManager.beginNewTransaction (name);
-    undoManager.perform (new ParameterChange (*this, std::move (real), scope), name);
+    undoManager.perform (new ParameterChange (*this, std::move (real), scope, std::move (storyBefore), captureStory()), name);
     undoManager.beginNewTransaction();
 }
 
-void EditHistory::apply (const std::vector<Change>& changes, bool forwards, StepScope scope)
+void EditHistory::apply (const std::vector<Change>& changes, bool forwards, StepScope scope, const std::any& storyThen)
 {
     const juce::ScopedValueSetter<bool> applyingSteps (applying, true);
 
@@ -148,6 +163,10 @@ void EditHistory::apply (const std::vector<Change>& changes, bool forwards, Step
         soundReplacer ([this, &changes, forwards] { setValues (changes, forwards); });
     else
         setValues (changes, forwards);
+
+    // The name, the edited mark and the rest of the story as they were then, over the values.
+    if (story.restore && storyThen.has_value())
+        story.restore (storyThen);
 }
 
 void EditHistory::setValues (const std::vector<Change>& changes, bool forwards)
@@ -182,11 +201,12 @@ EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::Stri
         history.groupName = name;
         history.groupScope = scope;
         history.groupChanges.clear();
+        history.groupStory = history.captureStory();
     }
 }
 
 EditHistory::ScopedStep::~ScopedStep()
 {
     if (--history.groupDepth == 0)
-        history.addStep (history.groupChanges, history.groupName, history.groupScope);
+        history.addStep (history.groupChanges, history.groupName, history.groupScope, std::move (history.groupStory));
 }

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <any>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -16,6 +17,9 @@
     no gesture of the editor's (host automation) and values applied from the instrument outside
     a ScopedStep do not become steps. Undoing and redoing set the parameters like any edit, so
     the instrument follows.
+
+    Only the sound has a history: the setup (what CONFIG shows) is never part of a step, so a
+    change of channel is no step and leaves the sound's redo as it was.
 
     Threads: the listener callbacks may come on any thread (a host automates from its audio
     thread): they store the latest value of the parameter (an atomic) and, on any other thread
@@ -29,18 +33,25 @@ public:
     enum class StepScope
     {
         edits,         // the changes as they are, put back value by value
-        wholeSound,    // a sound replaced (loaded, received, compared): the setup is not part of
-                       // it, and it is put back as one sound
-        everything     // the sound and the setup (a reset), put back as one sound
+        wholeSound     // a sound replaced (loaded, received, compared, reset), put back as one sound
     };
 
     /** Runs the changes of a step that is put back as one sound, so that the instrument gets
         the result as one dump rather than value by value. */
     using SoundReplacer = std::function<void (const std::function<void()>& changes)>;
 
+    /** What else tells the sound's story besides its values (its name and edited mark, the
+        sound held for A/B, the morph position): taken when a step begins and when it ends, and
+        put back with the values when the step is undone or redone. */
+    struct Story
+    {
+        std::function<std::any()> capture;
+        std::function<void (const std::any&)> restore;
+    };
+
     /** isExcluded tells whether changes made now on this thread are not the user's (values
         applied from the instrument). */
-    EditHistory (const EntryIndex& entries, std::function<bool()> isExcluded, SoundReplacer replaceSound = {});
+    EditHistory (const EntryIndex& entries, std::function<bool()> isExcluded, SoundReplacer replaceSound = {}, Story story = {});
     ~EditHistory() override;
 
     bool undo();
@@ -74,23 +85,27 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     size_t entryOf (int parameterIndex) const noexcept;
-    void addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope);
-    void apply (const std::vector<Change>& changes, bool forwards, StepScope scope);
+    std::any captureStory() const;
+    void addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope, std::any storyBefore);
+    void apply (const std::vector<Change>& changes, bool forwards, StepScope scope, const std::any& storyThen);
     void setValues (const std::vector<Change>& changes, bool forwards);
 
     const EntryIndex& entries;
     std::function<bool()> isExcluded;
     SoundReplacer soundReplacer;
+    Story story;
     std::vector<size_t> entryByParameterIndex;
     std::array<std::atomic<float>, EntryIndex::maxEntries> lastValues;
 
     // message thread
     std::array<float, EntryIndex::maxEntries> gestureStart {};
     std::array<bool, EntryIndex::maxEntries> inGesture {};
+    std::any gestureStory;   // as the last gesture began
     int groupDepth = 0;
     juce::String groupName;
     StepScope groupScope = StepScope::edits;
     std::vector<Change> groupChanges;
+    std::any groupStory;   // as the step began
     bool applying = false;
     juce::UndoManager undoManager;
 

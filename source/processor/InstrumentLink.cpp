@@ -82,9 +82,14 @@ void InstrumentLink::applyConnectRule (Level before, Level after)
         case ConnectAction::receive:
             // Nothing can come back without an input: the rule sends instead.
             if (after == Level::twoWay)
+            {
                 askForDump();
+                connectRuleAskedAt = now();
+            }
             else
+            {
                 pushDump();
+            }
             break;
 
         case ConnectAction::send:
@@ -112,7 +117,19 @@ void InstrumentLink::decideConnectRule()
 
 bool InstrumentLink::isAwaitingAnswer() const { return status.isAwaitingAnswer (now()); }
 
-void InstrumentLink::dumpReceived() { status.dumpReceived (now()); }
+bool InstrumentLink::isAwaitingConnectRuleAnswer() const
+{
+    // Counted from the rule's asking: a request waiting to go (no audio yet) is answered soon
+    // after it leaves.
+    return connectRuleAskedAt.has_value()
+           && (now() - *connectRuleAskedAt).inMilliseconds() < 2 * LinkStatus::answerTimeoutMs;
+}
+
+void InstrumentLink::dumpReceived()
+{
+    status.dumpReceived (now());
+    connectRuleAskedAt.reset();
+}
 
 void InstrumentLink::showNote (const juce::String& text) { status.note (text, now()); }
 

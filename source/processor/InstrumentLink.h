@@ -71,6 +71,13 @@ public:
     /** Whether a dump was asked for and its answer is still awaited. */
     bool isAwaitingAnswer() const;
 
+    /** Whether the connect rule asked for the instrument's sound and the answer is still
+        awaited (or the request still waits to go). */
+    bool isAwaitingConnectRuleAnswer() const;
+
+    /** The user chose a sound before the connect rule's answer came: it is no longer awaited. */
+    void connectRuleAnswerSuperseded() { connectRuleAskedAt.reset(); }
+
     void dumpReceived();
     void showNote (const juce::String& text);
     juce::String getStatusText() const;
@@ -84,4 +91,5 @@ private:
     std::shared_ptr<const Clock> clock;
     LinkStatus status;
     std::optional<Level> levelBeforeChanges;
+    std::optional<juce::Time> connectRuleAskedAt;
 };

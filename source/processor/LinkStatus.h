@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/AwaitedAnswers.h"
+
 #include <juce_core/juce_core.h>
 
 /** What the editor's status line says: whether devices are chosen and present, whether the
@@ -13,7 +15,7 @@ class LinkStatus
 {
 public:
     /** After this long without a dump, a request counts as unanswered. */
-    static constexpr juce::int64 answerTimeoutMs = 2000;
+    static constexpr juce::int64 answerTimeoutMs = (juce::int64) AwaitedAnswers::answerTimeoutMs;
 
     /** How long a note stays in place of the link's state. */
     static constexpr juce::int64 noteDurationMs = 6000;

@@ -1,8 +1,9 @@
 #include "processor/MidiReceiver.h"
 
-MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, juce::AsyncUpdater& trigger)
+MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, juce::AsyncUpdater& trigger, AwaitedAnswers& answersToTell)
     : entries (entriesToUse),
       applyTrigger (trigger),
+      answers (answersToTell),
       arpLengthEntry (entriesToUse.findIndex ("arp_length"))
 {
     for (size_t i = 0; i < EntryIndex::maxEntries; ++i)
@@ -31,9 +32,15 @@ MidiReceiver::Outcome MidiReceiver::handleMessage (const juce::MidiMessage& mess
         return Outcome::passThrough;
 
     if (const auto dump = InstrumentDump::parse (data, size))
-        handleDump (*dump);
+        handleArrivingDump (*dump);
 
     return Outcome::consumed;
+}
+
+void MidiReceiver::handleArrivingDump (const InstrumentDump& dump)
+{
+    if (dump.kind != InstrumentDump::Kind::patch || answers.answerArrived())
+        handleDump (dump);
 }
 
 namespace
@@ -123,7 +130,7 @@ void MidiReceiver::takeHostInput()
             handleNrpn ({ bytes[0] << 8 | bytes[1], bytes[2] << 8 | bytes[3] });
         else if (kind == (juce::uint8) HostRecord::dump)
             if (const auto dump = InstrumentDump::parse (bytes.data(), (int) bytes.size()))
-                handleDump (*dump);
+                handleArrivingDump (*dump);
     }
 }
 

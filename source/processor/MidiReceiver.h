@@ -2,6 +2,7 @@
 
 #include "parameters/InstrumentDump.h"
 #include "parameters/NrpnAssembler.h"
+#include "processor/AwaitedAnswers.h"
 #include "processor/EntryIndex.h"
 
 #include <juce_events/juce_events.h>
@@ -37,7 +38,9 @@ public:
         passThrough   // anything else: notes, clock, other controllers, other makers' SysEx
     };
 
-    MidiReceiver (const EntryIndex& entries, juce::AsyncUpdater& applyTrigger);
+    /** A patch dump from the instrument is first told to the awaited answers, which may drop
+        it (the stale answer to a request made before the user replaced the sound). */
+    MidiReceiver (const EntryIndex& entries, juce::AsyncUpdater& applyTrigger, AwaitedAnswers& answers);
 
     Outcome handleMessage (const juce::MidiMessage& message);
 
@@ -86,8 +89,11 @@ private:
     float getReceivedOrCurrentValue (size_t index) const noexcept;
     void followSharedNumbers (size_t gate, float before, float after);
 
+    void handleArrivingDump (const InstrumentDump& dump);
+
     const EntryIndex& entries;
     juce::AsyncUpdater& applyTrigger;
+    AwaitedAnswers& answers;
 
     juce::SpinLock assemblyLock;
     NrpnAssembler assembler;       // guarded by assemblyLock

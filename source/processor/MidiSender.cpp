@@ -2,8 +2,9 @@
 
 #include "parameters/InstrumentProtocol.h"
 
-MidiSender::MidiSender (const EntryIndex& entriesToUse)
-    : entries (entriesToUse)
+MidiSender::MidiSender (const EntryIndex& entriesToUse, AwaitedAnswers& answersToTell)
+    : entries (entriesToUse),
+      answers (answersToTell)
 {
     for (size_t i = 0; i < EntryIndex::maxEntries; ++i)
     {
@@ -179,8 +180,14 @@ void MidiSender::sendDumpRequests (Destination& destination)
         if (--pendingDumpRequests < 0)
             break;
 
-        sendNrpn (destination, InstrumentProtocol::dumpRequestNrpn, InstrumentProtocol::dumpRequestValue);
+        sendDumpRequest (destination);
     }
+}
+
+void MidiSender::sendDumpRequest (Destination& destination)
+{
+    sendNrpn (destination, InstrumentProtocol::dumpRequestNrpn, InstrumentProtocol::dumpRequestValue);
+    answers.requestSent();
 }
 
 void MidiSender::sendQueuedMessages (Destination& destination)
@@ -202,7 +209,7 @@ void MidiSender::sendQueuedMessages (Destination& destination)
             const auto& item = queueSlots[(size_t) index];
 
             if (item.isDumpRequest)
-                sendNrpn (destination, InstrumentProtocol::dumpRequestNrpn, InstrumentProtocol::dumpRequestValue);
+                sendDumpRequest (destination);
             else
                 send (destination, &item.message, 1);
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/AwaitedAnswers.h"
 #include "processor/EntryIndex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -40,7 +41,8 @@ public:
     static constexpr int maxNrpnsPerStep = 4;
     static constexpr int queueCapacity = 64;
 
-    explicit MidiSender (const EntryIndex& entries);
+    /** Each dump request sent is told to the answers awaited. */
+    MidiSender (const EntryIndex& entries, AwaitedAnswers& answers);
 
     /** Notes a parameter's new value. When it is to be sent (not a value that came from the
         instrument, not part of a restore), keeps its device value for the next send step if the
@@ -108,7 +110,10 @@ private:
     void capture (size_t index, float value) noexcept;
     void captureOpenedDependents (size_t gate, float previousValue, float newValue) noexcept;
 
+    void sendDumpRequest (Destination& destination);
+
     const EntryIndex& entries;
+    AwaitedAnswers& answers;
 
     std::array<std::atomic<int>, EntryIndex::maxEntries> pendingValues;
     std::array<std::atomic<bool>, EntryIndex::maxEntries> pendingFlags;

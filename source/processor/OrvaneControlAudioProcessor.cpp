@@ -16,14 +16,16 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       linkSettings (parameters.state, isInsideHost (wrapperType)),
       entries (catalogue, parameters),
       devices (*midiDeviceAccess),
-      sender (entries),
-      receiver (entries, *this),
+      sender (entries, answers),
+      receiver (entries, *this, answers),
       writer (sender, devices, *this),
       hostRoute (writer.getStepQueue(), receiver),
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
-                   [this] (const std::function<void()>& changes) { replaceSound (changes); }),
-      shaper (entries, editHistory, comparison, parameters.state, [this] (const std::function<void()>& replace) { replaceSound (replace); }),
+                   [this] (const std::function<void()>& changes) { replaceSound (changes); },
+                   { [this] { return captureStory(); }, [this] (const std::any& story) { restoreStory (story); } }),
+      shaper (entries, editHistory, comparison, parameters.state, [this] (const std::function<void()>& replace) { replaceSound (replace); },
+              [this] (const juce::String& note) { showNote (note); }),
       mutes (entries, sender, writer),
       notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, notes, *this),
@@ -212,21 +214,49 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
     // A dump from the instrument is one step that can be undone; single values are not.
     if (receiver.takeNumDumpsReceived() > 0)
     {
+        const auto replaced = describeEditsReplaced();
+        const auto soundBefore = getSoundValues();
+
         {
             const EditHistory::ScopedStep step (editHistory, "Sound received", EditHistory::StepScope::wholeSound);
             const auto silencedLevels = mutes.clearKeepingLevels();
             receiver.applyPendingValues();
             restoreSilencedLevels (silencedLevels);
+
+            soundKeeper.soundReceived();
+            keepSoundForComparison();
         }
 
         link.dumpReceived();
         testNote.soundReplaced();
-        soundKeeper.soundReceived();
-        keepSoundForComparison();
+
+        if (replaced.isNotEmpty() && getSoundValues() != soundBefore)
+            showNote ("Sound received; " + replaced);
+
         return;
     }
 
     receiver.applyPendingValues();
+}
+
+juce::String OrvaneControlAudioProcessor::describeEditsReplaced() const
+{
+    return soundKeeper.isEdited() ? "Undo (Ctrl+Z) brings back the edited " + soundKeeper.getDisplayName() : juce::String();
+}
+
+std::any OrvaneControlAudioProcessor::captureStory() const
+{
+    return SoundStory { soundKeeper.getSnapshot(), comparison, shaper.getMorphPosition() };
+}
+
+void OrvaneControlAudioProcessor::restoreStory (const std::any& story)
+{
+    if (const auto* told = std::any_cast<SoundStory> (&story))
+    {
+        soundKeeper.restore (told->keeper);
+        comparison = told->comparison;
+        shaper.showMorphPosition (told->morphPosition);
+    }
 }
 
 void OrvaneControlAudioProcessor::keepSoundForComparison()
@@ -246,8 +276,8 @@ void OrvaneControlAudioProcessor::swapCompareSound()
         return;
 
     // Only the sound is swapped: the setup (channel, switches) stays as CONFIG shows it.
-    const auto other = comparison.exchange (entries.getNormalisedValues());
     const EditHistory::ScopedStep step (editHistory, "A/B compare", EditHistory::StepScope::wholeSound);
+    const auto other = comparison.exchange (entries.getNormalisedValues());
     replaceSound ([this, &other] { entries.setSoundValues (other); });
 }
 
@@ -312,6 +342,11 @@ void OrvaneControlAudioProcessor::restoreSilencedLevels (const std::vector<std::
 
 void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace)
 {
+    replaceSound (replace, Replacement::byTheUser);
+}
+
+void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& replace, Replacement replacement)
+{
     // Mute and solo are for listening to the sound at hand: a new one sounds whole.
     mutes.clear();
 
@@ -321,8 +356,17 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
 
     // A request that is waiting to go (or whose answer is still awaited) would bring back the
     // instrument's sound from before the dump: it is asked again, behind the dump.
+    // The connect rule's request asked for the instrument's sound in place of the one on screen:
+    // the user's choice replaces that wish, so it is neither asked again nor its answer taken.
     const auto requestsWaiting = sender.takeDumpRequests() > 0;
-    const auto askAgain = requestsWaiting || link.isAwaitingAnswer();
+    const auto askAgain = (requestsWaiting || link.isAwaitingAnswer())
+                          && ! (replacement == Replacement::byTheUser && link.isAwaitingConnectRuleAnswer());
+
+    if (replacement == Replacement::byTheUser)
+    {
+        answers.soundReplaced();
+        link.connectRuleAnswerSuperseded();
+    }
 
     {
         const ScopedSoundReplacement replacing (*this);
@@ -352,35 +396,35 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
 
 void OrvaneControlAudioProcessor::resetToDefaults()
 {
-    {
-        const EditHistory::ScopedStep step (editHistory, "Reset to default state", EditHistory::StepScope::everything);
+    const EditHistory::ScopedStep step (editHistory, "Reset to default state", EditHistory::StepScope::wholeSound);
 
-        replaceSound ([this] {
-            entries.setDefaultValues();
-            linkSettings.resetToDefaults();
-            applyPacing();
-        });
-    }
+    replaceSound ([this] {
+        entries.setDefaultValues();
+        linkSettings.resetToDefaults();
+        applyPacing();
+    });
 
     soundKeeper.forget();
 }
 
-void OrvaneControlAudioProcessor::applySound (const InstrumentDump& dump, const juce::String& stepName)
+void OrvaneControlAudioProcessor::applySound (const InstrumentDump& dump, const juce::String& stepName,
+                                              const std::function<void()>& whileInStep)
 {
-    {
-        const EditHistory::ScopedStep step (editHistory, stepName, EditHistory::StepScope::wholeSound);
+    const EditHistory::ScopedStep step (editHistory, stepName, EditHistory::StepScope::wholeSound);
 
-        // Applied as a dump from the instrument is, so that entries that share a number land
-        // where the dump's modes say, but keeping the setup; the dump counted on the way is
-        // this one, not one received.
-        replaceSound ([this, &dump] {
-            receiver.handleDump (dump, MidiReceiver::DumpScope::soundOnly);
-            receiver.applyPendingValues();
-            receiver.takeNumDumpsReceived();
-        });
-    }
+    // Applied as a dump from the instrument is, so that entries that share a number land
+    // where the dump's modes say, but keeping the setup; the dump counted on the way is
+    // this one, not one received.
+    replaceSound ([this, &dump] {
+        receiver.handleDump (dump, MidiReceiver::DumpScope::soundOnly);
+        receiver.applyPendingValues();
+        receiver.takeNumDumpsReceived();
+    });
 
     keepSoundForComparison();
+
+    if (whileInStep)
+        whileInStep();
 }
 
 std::vector<juce::uint8> OrvaneControlAudioProcessor::getCurrentSoundBytes() const
@@ -514,7 +558,7 @@ void OrvaneControlAudioProcessor::restoreState (const juce::MemoryBlock& block)
     if (xml == nullptr)
         return;
 
-    replaceSound ([this, &xml] { restoreTree (*xml); });
+    replaceSound ([this, &xml] { restoreTree (*xml); }, Replacement::byARestore);
 }
 
 void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)

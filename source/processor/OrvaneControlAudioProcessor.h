@@ -23,6 +23,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,7 +122,7 @@ public:
 
     /** Sets everything to its default, the sound and the setup (channel, switches, ON CONNECT,
         pacing), keeping the devices and the editor's view; an open output gets the result as
-        one dump. One step that can be undone. */
+        one dump. Undo brings the sound back (the setup has no history). */
     void resetToDefaults();
 
     /** Undo and redo of the editor's edits (message thread). */
@@ -179,8 +180,12 @@ public:
 
     /** Applies a whole sound the way a received dump is applied, but keeping the setup, as one
         step that can be undone (named by the step name), and sends it to the instrument as one
-        dump whenever an output is open. */
-    void applySound (const InstrumentDump& dump, const juce::String& stepName) override;
+        dump whenever an output is open. whileInStep runs afterwards, inside the same step. */
+    void applySound (const InstrumentDump& dump, const juce::String& stepName, const std::function<void()>& whileInStep = {}) override;
+
+    /** When the sound on screen has edits not saved: what brings them back once it is replaced
+        ("Undo (Ctrl+Z) brings back the edited …"); empty otherwise. */
+    juce::String describeEditsReplaced() const override;
 
     /** The current sound as the patch dump PUSH ALL sends. */
     std::vector<juce::uint8> getCurrentSoundBytes() const override;
@@ -229,6 +234,17 @@ private:
     void restoreSilencedLevels (const std::vector<std::pair<size_t, float>>& levels);
     void restoreTree (const juce::XmlElement& xml);
 
+    /** What tells the sound's story besides its values, kept with each undo step. */
+    struct SoundStory
+    {
+        SoundKeeper::Snapshot keeper;
+        SoundComparison comparison;
+        float morphPosition = 0.0f;
+    };
+
+    std::any captureStory() const;
+    void restoreStory (const std::any& story);
+
     /** While one of these lives, parameter changes on its thread are not sent: a restored or
         reset sound reaches the instrument as one dump, never as a partial set of NRPNs. */
     struct ScopedSoundReplacement
@@ -242,8 +258,13 @@ private:
         sound); afterwards an open output gets the new sound as one dump, unless the replacement
         has just made the link (a restore at start-up), which the connect rule then decides.
         Values still waiting are dropped; a dump request still waiting or unanswered is asked
-        again behind the dump. */
+        again behind the dump, and the user's sound is not undone by an answer already on its
+        way (it is dropped when it comes). */
     void replaceSound (const std::function<void()>& replace);
+
+    /** A restore is the state's, not the user's choice: an answer on its way still counts. */
+    enum class Replacement { byTheUser, byARestore };
+    void replaceSound (const std::function<void()>& replace, Replacement replacement);
 
     void restoreState (const juce::MemoryBlock& data);
 
@@ -261,6 +282,7 @@ private:
 
     LinkSettings linkSettings;
     EntryIndex entries;
+    AwaitedAnswers answers { *clock };
     DirectMidiDevices devices;
     MidiSender sender;
     MidiReceiver receiver;

@@ -13,13 +13,38 @@ SoundKeeper::SoundKeeper (Owner& ownerToServe, juce::ValueTree& stateTree)
 
 void SoundKeeper::kept (const juce::String& newName, bool asEdited, const juce::File& newFile)
 {
-    auto values = asEdited ? std::vector<float>() : owner.getSoundValues();
+    restore ({ newName, newFile, asEdited ? std::vector<float>() : owner.getSoundValues(), asEdited });
+}
+
+SoundKeeper::Snapshot SoundKeeper::getSnapshot() const
+{
+    const auto isNowEdited = isEdited();
     const juce::ScopedLock sl (nameLock);
-    name = newName;
-    soundFile = newFile;
-    keptValues = std::move (values);
-    comparedAtCount = owner.getChangeCount();
-    edited = asEdited;
+    return { name, soundFile, keptValues, isNowEdited };
+}
+
+void SoundKeeper::restore (const Snapshot& snapshot)
+{
+    {
+        const juce::ScopedLock sl (nameLock);
+        name = snapshot.name;
+        soundFile = snapshot.file;
+        keptValues = snapshot.keptValues;
+        comparedAtCount = owner.getChangeCount();
+        edited = snapshot.edited;
+    }
+
+    tellNameChanged();
+}
+
+void SoundKeeper::tellNameChanged()
+{
+    // As it happens where the message thread is ours (a host may make the plug-in on a thread
+    // of its own, before anything listens).
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        nameChanged.sendSynchronousChangeMessage();
+    else
+        nameChanged.sendChangeMessage();
 }
 
 juce::Result SoundKeeper::failed (const juce::String& problem)
@@ -30,8 +55,7 @@ juce::Result SoundKeeper::failed (const juce::String& problem)
 
 void SoundKeeper::load (const InstrumentDump& dump, const juce::String& newName, const juce::File& source)
 {
-    owner.applySound (dump, "Load " + newName);
-    kept (newName, false, source);
+    owner.applySound (dump, "Load " + newName, [&] { kept (newName, false, source); });
 }
 
 juce::Result SoundKeeper::loadFile (const juce::File& file)
@@ -41,10 +65,12 @@ juce::Result SoundKeeper::loadFile (const juce::File& file)
     if (! contents.isUsable())
         return failed (contents.problem);
 
+    const auto replaced = owner.describeEditsReplaced();
+
     if (contents.dumps.size() == 1)
     {
         load (contents.dumps.front(), SoundFile::nameOf (file), file);
-        owner.showNote ("Loaded " + name);
+        owner.showNote (withReplacedEdits ("Loaded " + name, replaced));
         return juce::Result::ok();
     }
 
@@ -57,9 +83,15 @@ juce::Result SoundKeeper::loadFile (const juce::File& file)
 
     shelf.refresh();
     load (contents.dumps.front(), SoundFile::nameOf (copy) + " 1", copy);
-    owner.showNote (juce::String ((int) contents.dumps.size()) + " sounds of " + file.getFileName()
-                        + " are in the library; " + name + " is loaded");
+    owner.showNote (withReplacedEdits (juce::String ((int) contents.dumps.size()) + " sounds of " + file.getFileName()
+                                           + " are in the library; " + name + " is loaded",
+                                       replaced));
     return juce::Result::ok();
+}
+
+juce::String SoundKeeper::withReplacedEdits (const juce::String& note, const juce::String& replaced)
+{
+    return replaced.isEmpty() ? note : note + "; " + replaced;
 }
 
 juce::Result SoundKeeper::loadFromLibrary (const SoundLibrary::Entry& entry)
@@ -69,8 +101,9 @@ juce::Result SoundKeeper::loadFromLibrary (const SoundLibrary::Entry& entry)
     if (! contents.isUsable())
         return failed (contents.problem);
 
+    const auto replaced = owner.describeEditsReplaced();
     load (contents.dumps.front(), entry.name, entry.file);
-    owner.showNote ("Loaded " + entry.name);
+    owner.showNote (withReplacedEdits ("Loaded " + entry.name, replaced));
     return juce::Result::ok();
 }
 
@@ -123,6 +156,8 @@ void SoundKeeper::fileRenamed (const juce::File& from, const juce::File& to)
         name = SoundFile::nameOf (to) + (name.startsWith (oldName) ? name.substring (oldName.length()) : juce::String());
         soundFile = to;
     }
+
+    tellNameChanged();
 }
 
 void SoundKeeper::fileRemoved (const juce::File& removed)
@@ -134,6 +169,8 @@ void SoundKeeper::fileRemoved (const juce::File& removed)
         name = {};
         soundFile = juce::File();
     }
+
+    tellNameChanged();
 }
 
 juce::File SoundKeeper::getFile() const

@@ -5,6 +5,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <vector>
 
 /** Sounds as files: loading and saving .syx files, the user's library, and the name of the
@@ -29,8 +30,9 @@ public:
     public:
         virtual ~Owner() = default;
 
-        /** Puts a sound on screen and on the instrument, as one step named so. */
-        virtual void applySound (const InstrumentDump& dump, const juce::String& stepName) = 0;
+        /** Puts a sound on screen and on the instrument, as one step named so; whileInStep runs
+            once the sound is in place, as part of the same step. */
+        virtual void applySound (const InstrumentDump& dump, const juce::String& stepName, const std::function<void()>& whileInStep) = 0;
 
         /** The current sound as the patch dump PUSH ALL sends. */
         virtual std::vector<juce::uint8> getCurrentSoundBytes() const = 0;
@@ -43,6 +45,9 @@ public:
 
         /** Says something on the status line. */
         virtual void showNote (const juce::String& text) = 0;
+
+        /** What brings back edits that a new sound would replace, or an empty string. */
+        virtual juce::String describeEditsReplaced() const = 0;
     };
 
     static const juce::Identifier nameProperty;            // "soundName"
@@ -103,8 +108,29 @@ public:
     /** Takes the name and edited mark of a restored state. */
     void readFrom (const juce::ValueTree& state);
 
+    /** The name, the file and the edited mark at one moment, to be put back by undo and redo
+        with the values of that moment. */
+    struct Snapshot
+    {
+        juce::String name;
+        juce::File file;
+        std::vector<float> keptValues;
+        bool edited = false;
+    };
+
+    Snapshot getSnapshot() const;
+
+    /** Puts a snapshot back; the sound's values are those of its moment already. */
+    void restore (const Snapshot& snapshot);
+
+    /** Tells, as it happens (message thread), when the name or the file changed or a snapshot
+        was put back. */
+    juce::ChangeBroadcaster& getNameBroadcaster() noexcept { return nameChanged; }
+
 private:
     void kept (const juce::String& newName, bool asEdited, const juce::File& newFile = {});
+    static juce::String withReplacedEdits (const juce::String& note, const juce::String& replaced);
+    void tellNameChanged();
     juce::Result failed (const juce::String& problem);
 
     Owner& owner;
@@ -116,6 +142,7 @@ private:
     std::vector<float> keptValues;   // the sound when loaded or saved; empty: edited whatever it is
     mutable juce::uint32 comparedAtCount = 0;
     mutable bool edited = false;   // as last compared
+    juce::ChangeBroadcaster nameChanged;
 
     JUCE_DECLARE_NON_COPYABLE (SoundKeeper)
 };

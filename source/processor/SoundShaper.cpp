@@ -8,14 +8,44 @@ namespace
 }
 
 SoundShaper::SoundShaper (const EntryIndex& entriesToUse, EditHistory& historyToUse, SoundComparison& comparisonToUse,
-                          juce::ValueTree& stateToUse, SoundReplacer replacer)
+                          juce::ValueTree& stateToUse, SoundReplacer replacer, std::function<void (const juce::String&)> noteShower)
     : entries (entriesToUse),
       history (historyToUse),
       comparison (comparisonToUse),
       state (stateToUse),
       replaceSound (std::move (replacer)),
+      showNote (std::move (noteShower)),
       variation (getParameterCatalogue())
 {
+}
+
+SoundVariation::Values SoundShaper::keepLocked (SoundVariation::Values values) const
+{
+    for (size_t i = 0; i < values.size() && i < entries.size(); ++i)
+        if (isLocked (i))
+            values[i] = entries.getValue (i);
+
+    return values;
+}
+
+bool SoundShaper::isLocked (size_t entry) const
+{
+    return variation.isInSound (entry) && isLocked (variation.getSection (entry));
+}
+
+SoundVariation::Values SoundShaper::applyLocks (const SoundVariation::Values& wanted, const juce::String& action) const
+{
+    auto result = keepLocked (wanted);
+    juce::StringArray kept;
+
+    for (const auto i : variation.findDifferences (wanted, result))
+        kept.addIfNotAlreadyThere (SoundSections::getName (variation.getSection (i)));
+
+    if (showNote && ! kept.isEmpty())
+        showNote (kept.joinIntoString (", ") + (kept.size() == 1 ? " is locked: " : " are locked: ") + action
+                  + (kept.size() == 1 ? " left it as it is" : " left them as they are") + " (LOCK on EXPLORE)");
+
+    return result;
 }
 
 SoundVariation::Values SoundShaper::getSound() const
@@ -75,13 +105,19 @@ void SoundShaper::changeEntries (const SoundVariation::Values& values, const juc
 //==============================================================================
 void SoundShaper::initSound()
 {
-    replaceWith (variation.makeInit (getSound()), "Init sound");
+    const auto result = applyLocks (variation.makeInit (getSound()), "INIT");
+
+    if (variation.findDifferences (getSound(), result).empty())
+        return;
+
+    replaceWith (result, "Init sound");
 }
 
 void SoundShaper::mutate (SoundSections::Set sections, float amount, juce::uint32 seed)
 {
+    // Each entry draws its own numbers, so the locks can be applied afterwards, and told.
     const auto chosen = sections.none() ? SoundSections::all() : sections;
-    const auto result = variation.mutate (getSound(), amount, chosen, getLocked(), seed);
+    const auto result = applyLocks (variation.mutate (getSound(), amount, chosen, {}, seed), "MUTATE");
 
     if (variation.findDifferences (getSound(), result).empty())
         return;
@@ -162,7 +198,7 @@ void SoundShaper::paste (Part part, int index)
     for (size_t k = 0; k < indices.size(); ++k)
         values[indices[k]] = variation.snap (indices[k], clipboard->values[k]);
 
-    changeEntries (values, "Paste to " + partName (part, index));
+    changeEntries (applyLocks (values, "PASTE"), "Paste to " + partName (part, index));
 }
 
 void SoundShaper::swap (Part part, int first, int second)
@@ -178,6 +214,10 @@ void SoundShaper::swap (Part part, int first, int second)
 
     for (size_t k = 0; k < a.size(); ++k)
         std::swap (values[a[k]], values[b[k]]);
+
+    // Half a swap would be a copy: a locked part takes no part in one.
+    if (const auto kept = applyLocks (values, "SWAP"); kept != values)
+        return;
 
     changeEntries (values, "Swap " + partName (part, first) + " and " + partName (part, second));
 }
@@ -217,7 +257,7 @@ void SoundShaper::setMorphPosition (float position)
     if (morphA.empty() || morphB.empty())
         return;
 
-    setEntries (variation.morph (morphA, morphB, morphPosition));
+    setEntries (keepLocked (variation.morph (morphA, morphB, morphPosition)));
 }
 
 void SoundShaper::endMorph()
@@ -232,6 +272,9 @@ void SoundShaper::endMorph()
 
     if ((int) changed * bytesPerNrpn > entries.createPatchDump().toMessage().getRawDataSize())
         replaceSound ([] {});
+
+    if (! morphA.empty() && ! morphB.empty())
+        applyLocks (variation.morph (morphA, morphB, morphPosition), "MORPH");
 
     morphLeft = getSound();
     morphStep.reset();
@@ -260,6 +303,7 @@ void SoundShaper::takeFromOtherSide (size_t entry)
     const auto other = fromNormalised (comparison.getHeld());
     auto values = getSound();
     values[entry] = other[entry];
+    values = applyLocks (values, "taking " + getParameterCatalogue()[entry].name);
     const EditHistory::ScopedStep step (history, "Take " + getParameterCatalogue()[entry].name);
     setEntries (values);
 }
@@ -277,6 +321,7 @@ void SoundShaper::chooseCandidate (int candidate)
     if (generation == nullptr || ! juce::isPositiveAndBelow (candidate, (int) generation->candidates.size()))
         return;
 
-    replaceWith (generation->candidates[(size_t) candidate],
+    // Sections locked since the generation was bred are kept too.
+    replaceWith (applyLocks (generation->candidates[(size_t) candidate], "the candidate"),
                  "Candidate " + juce::String (candidate + 1) + " of generation " + juce::String (generation->number));
 }

@@ -17,7 +17,10 @@
     Each action is one undo step and leaves the instrument equal to the screen: a whole-sound
     change goes as one dump (through the sound replacer), a few changed entries as their NRPNs
     when that is fewer bytes, and a morph drag as the NRPNs of what changes (latest values only,
-    within the byte cap). The setup is never touched. Message thread. */
+    within the byte cap). The setup is never touched, and neither are the locked sections: INIT,
+    mutation, paste, swap, morph, a chosen candidate and a value taken from the other side leave
+    them as they are (a load, a received sound, undo and reset replace them like the rest).
+    Message thread. */
 class SoundShaper
 {
 public:
@@ -26,8 +29,9 @@ public:
     /** Where the locked sections are kept in the saved state (a bitmask in section order). */
     static const juce::Identifier lockedProperty;
 
+    /** showNote says something on the status line (an action the locks made do nothing). */
     SoundShaper (const EntryIndex& entries, EditHistory& history, SoundComparison& comparison, juce::ValueTree& state,
-                 SoundReplacer replaceSound);
+                 SoundReplacer replaceSound, std::function<void (const juce::String&)> showNote);
 
     /** The current sound, in the entries' own units. */
     SoundVariation::Values getSound() const;
@@ -63,6 +67,9 @@ public:
     void endMorph();
     float getMorphPosition() const noexcept { return morphPosition; }
 
+    /** Puts the MORPH slider back where it was (undo and redo, which put the values back). */
+    void showMorphPosition (float position) noexcept { morphPosition = juce::jlimit (0.0f, 1.0f, position); }
+
     /** The entries of the sound in which A and B differ, and their values (own units). */
     struct Difference
     {
@@ -88,6 +95,12 @@ public:
 
 private:
     std::vector<size_t> entriesOf (Part part, int index) const;
+    SoundVariation::Values keepLocked (SoundVariation::Values values) const;
+    bool isLocked (size_t entry) const;
+
+    /** The wanted values with the locked sections as they are now; says on the status line
+        which sections the locks kept from the action, if any. */
+    SoundVariation::Values applyLocks (const SoundVariation::Values& wanted, const juce::String& action) const;
     SoundVariation::Values fromNormalised (const std::vector<float>& normalised) const;
     void replaceWith (const SoundVariation::Values& values, const juce::String& stepName);
     void changeEntries (const SoundVariation::Values& values, const juce::String& stepName);
@@ -99,6 +112,7 @@ private:
     SoundComparison& comparison;
     juce::ValueTree& state;
     SoundReplacer replaceSound;
+    std::function<void (const juce::String&)> showNote;
     SoundVariation variation;
     SoundBreeder breeder { variation };
 

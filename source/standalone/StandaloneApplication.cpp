@@ -1,6 +1,7 @@
 #include "standalone/StandaloneApplication.h"
 
 #include "processor/OrvaneControlAudioProcessor.h"
+#include "standalone/UnsavedSoundQuestion.h"
 
 #include <iostream>
 
@@ -132,6 +133,25 @@ void StandaloneApplication::shutdown()
 
 void StandaloneApplication::systemRequestedQuit()
 {
+    // Asked to quit by the desktop (a log-out): unsaved edits are asked about as at the close
+    // button; once answered, quitting goes on.
+    if (mainWindow != nullptr && ! unsavedSoundAnswered)
+    {
+        if (auto* processor = getProcessor(); processor != nullptr && ! unsavedSoundAsked)
+        {
+            unsavedSoundAsked = true;
+            UnsavedSoundQuestion::askBeforeQuitting (*processor, mainWindow.get(), [this] (bool mayQuit) {
+                unsavedSoundAsked = false;
+                unsavedSoundAnswered = mayQuit;
+
+                if (mayQuit)
+                    systemRequestedQuit();
+            });
+        }
+
+        return;
+    }
+
     if (pluginHolder != nullptr)
         pluginHolder->savePluginState();
 

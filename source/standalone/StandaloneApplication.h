@@ -40,4 +40,5 @@ private:
     InstanceMessenger instanceMessenger { getInstanceFolder() };
     std::unique_ptr<StandaloneWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;   // only when there is no display
+    bool unsavedSoundAsked = false, unsavedSoundAnswered = false;
 };

@@ -3,6 +3,7 @@
 #include "editor/OrvaneControlAudioProcessorEditor.h"
 #include "standalone/AboutBox.h"
 #include "standalone/EditMenu.h"
+#include "standalone/UnsavedSoundQuestion.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 namespace
@@ -105,6 +106,19 @@ juce::PopupMenu StandaloneWindow::createMenu() const
     menu.addSeparator();
     menu.addItem (about, TRANS ("About") + " " + getName() + "...");
     return menu;
+}
+
+void StandaloneWindow::closeButtonPressed()
+{
+    auto* processor = getOrvaneProcessor();
+
+    if (processor == nullptr)
+        return StandaloneFilterWindow::closeButtonPressed();
+
+    UnsavedSoundQuestion::askBeforeQuitting (*processor, this, [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (bool mayQuit) {
+        if (safeThis != nullptr && mayQuit)
+            safeThis->StandaloneFilterWindow::closeButtonPressed();
+    });
 }
 
 void StandaloneWindow::buttonClicked (juce::Button*)

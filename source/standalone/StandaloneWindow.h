@@ -42,6 +42,9 @@ public:
     void showAudioSettings();
     void askToResetToDefaults();
 
+    /** Closing with unsaved edits asks first (UnsavedSoundQuestion); quits when answered. */
+    void closeButtonPressed() override;
+
 private:
     void buttonClicked (juce::Button*) override;
     OrvaneControlAudioProcessor* getOrvaneProcessor() const;

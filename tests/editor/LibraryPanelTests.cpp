@@ -237,12 +237,13 @@ TEST_F (LibraryPanel, TheCurrentSoundsNameFollowsRenamesDeletesAndReceivedSounds
     EXPECT_EQ (e.getSoundName().getText(), "Glass Bell");
     EXPECT_EQ (keeper().getFile(), folder.getChildFile ("Glass Bell.syx"));
 
-    // deleted: it has no name any more
+    // deleted: it has no name any more, and the name box does not offer it
     panel().getList().selectRow (0);
     clickButton (panel().getDeleteButton());
     EXPECT_EQ (shownNames(), juce::StringArray ({ "Reed" }));
     e.updateTopBar();
     EXPECT_EQ (e.getSoundName().getText(), "Untitled");
+    EXPECT_EQ (panel().getNameBox().getText(), juce::String());
 
     // a sound from the instrument is named so, and no library sound is marked as current
     doubleClickRow (0);
@@ -253,6 +254,33 @@ TEST_F (LibraryPanel, TheCurrentSoundsNameFollowsRenamesDeletesAndReceivedSounds
     e.updateTopBar();
     EXPECT_EQ (e.getSoundName().getText(), SoundKeeper::receivedName);
     EXPECT_EQ (keeper().getFile(), juce::File());
+}
+
+TEST_F (LibraryPanel, UndoAndRedoOfALoadTakeTheNameTheMarkAndTheNameBoxWithThem)
+{
+    addSound ("Bell", "algorithm", 3.0f);
+    addSound ("Reed", "feedback", 5.0f);
+    auto& e = createEditorWithLibrary();
+
+    doubleClickRow (0);
+    doubleClickRow (1);
+    e.updateTopBar();
+    ASSERT_EQ (e.getSoundName().getText(), "Reed");
+
+    const auto shown = [&] {
+        EXPECT_TRUE (flushMessageQueue());
+        e.updateTopBar();
+        return std::make_pair (e.getSoundName().getText(), panel().getNameBox().getText());
+    };
+
+    ASSERT_TRUE (processor->getEditHistory().undo());
+    EXPECT_EQ (shown(), std::make_pair (juce::String ("Bell"), juce::String ("Bell")));
+    EXPECT_EQ (keeper().getFile(), folder.getChildFile ("Bell.syx"));   // the library marks Bell
+    ASSERT_TRUE (processor->getEditHistory().undo());
+    EXPECT_EQ (shown(), std::make_pair (juce::String ("Untitled"), juce::String()));
+    ASSERT_TRUE (processor->getEditHistory().redo());
+    ASSERT_TRUE (processor->getEditHistory().redo());
+    EXPECT_EQ (shown(), std::make_pair (juce::String ("Reed"), juce::String ("Reed")));
 }
 
 TEST_F (LibraryPanel, StoreRenameAndDeleteThroughTheButtons)
