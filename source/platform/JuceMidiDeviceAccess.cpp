@@ -46,12 +46,28 @@ namespace
 
 JuceMidiDeviceAccess::JuceMidiDeviceAccess() = default;
 
-JuceMidiDeviceAccess::~JuceMidiDeviceAccess() = default;
+JuceMidiDeviceAccess::~JuceMidiDeviceAccess()
+{
+    // A broadcast already on its way finds this object gone.
+    *alive = false;
+
+    // JUCE keeps its device-list connections for the message thread alone: a host that deletes
+    // the plug-in on a thread of its own (with the message thread held) lets the connection go
+    // there, once the message thread runs again.
+    if (connected && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        auto leaving = std::make_shared<juce::MidiDeviceListConnection> (std::move (connection));
+        juce::MessageManager::callAsync ([leaving] {});
+    }
+}
 
 void JuceMidiDeviceAccess::listenerAdded()
 {
     if (! connected)
-        connection = juce::MidiDeviceListConnection::make ([this] { notifyDevicesChanged(); });
+        connection = juce::MidiDeviceListConnection::make ([this, isAlive = alive] {
+            if (*isAlive)
+                notifyDevicesChanged();
+        });
 
     connected = true;
 }

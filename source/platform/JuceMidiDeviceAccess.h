@@ -2,14 +2,17 @@
 
 #include "platform/MidiDeviceAccess.h"
 
+#include <atomic>
+#include <memory>
+
 /** MIDI devices as the operating system reports them, through JUCE.
 
     Changes of the device lists are reported to the listeners through JUCE's own broadcast
     (juce::MidiDeviceListConnection), which JUCE delivers on the message thread; nothing is
-    polled. The connection is made when the first listener is added and let go with this
-    object, both on the message thread (or with it locked, as the processor's destructor does
-    on a host's thread). Nothing is looked at, and no device is touched, before the first
-    listener is added.
+    polled. The connection is made when the first listener is added (on the message thread)
+    and let go on the message thread: at once when this object goes there, or afterwards when
+    a host deletes the plug-in on a thread of its own. Nothing is looked at, and no device is
+    touched, before the first listener is added.
 */
 class JuceMidiDeviceAccess final : public MidiDeviceAccess
 {
@@ -26,6 +29,7 @@ protected:
     void listenerAdded() override;
 
 private:
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     juce::MidiDeviceListConnection connection;
     bool connected = false;
 };

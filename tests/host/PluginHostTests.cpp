@@ -71,6 +71,48 @@ namespace
         Loader loader;
     };
 
+    /** The plug-in's own state (JUCE's binary XML) with the choice of devices that are not
+        here, as a host keeps it: as it is (VST3), or as the base64 text of an LV2 state. */
+    juce::MemoryBlock withDevicesChosen (const juce::MemoryBlock& hostState)
+    {
+        const auto choose = [] (const juce::MemoryBlock& own) {
+            juce::MemoryBlock result;
+
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize()))
+            {
+                xml->setAttribute ("directMidiOutputIdentifier", "a device that is not here");
+                xml->setAttribute ("directMidiInputIdentifier", "another device that is not here");
+                juce::AudioProcessor::copyXmlToBinary (*xml, result);
+            }
+
+            return result;
+        };
+
+        if (auto direct = choose (hostState); ! direct.isEmpty())
+            return direct;
+
+        const auto text = hostState.toString();
+        const auto start = text.indexOf ("StateString>");
+        const auto open = text.indexOfChar (start, '"');
+        const auto close = text.indexOfChar (open + 1, '"');
+
+        if (start < 0 || open < 0 || close < 0)
+            return {};
+
+        juce::MemoryBlock own;
+
+        if (! own.fromBase64Encoding (text.substring (open + 1, close)))
+            return {};
+
+        const auto chosen = choose (own);
+
+        if (chosen.isEmpty())
+            return {};
+
+        const auto changed = text.substring (0, open + 1) + chosen.toBase64Encoding() + text.substring (close);
+        return { changed.toRawUTF8(), changed.getNumBytesAsUTF8() };
+    }
+
     juce::MidiBuffer someMidi (int blockSize)
     {
         juce::MidiBuffer midi;
@@ -394,6 +436,30 @@ TEST_P (PluginHost, InstancesMadeAndDeletedInAnyOrderLeaveNothingBehind)
 
     EXPECT_TRUE (dispatchUntil ([&] { return countThreads() <= threads && countOpenFiles() <= files; }))
         << countThreads() << " threads (were " << threads << "), " << countOpenFiles() << " files (were " << files << ")";
+}
+
+TEST_P (PluginHost, DevicesChosenAndTheInstanceDeletedOnAThreadOfTheHostsOwn)
+{
+    // (CTest fails the run on any JUCE assertion the plug-in prints: a Debug plug-in must make
+    // none through open, use and close.)
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+
+    const auto chosen = withDevicesChosen (stateOf (*instance));
+    ASSERT_FALSE (chosen.isEmpty());
+    instance->setStateInformation (chosen.getData(), (int) chosen.getSize());
+
+    Block block (512);
+    block.process (*instance);
+
+    std::atomic<bool> deleted { false };
+    std::thread host ([&] {
+        instance.reset();
+        deleted = true;
+    });
+    EXPECT_TRUE (dispatchUntil ([&] { return deleted.load(); }, 30000));
+    host.join();
+    EXPECT_TRUE (flushMessageQueue());
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHost, ::testing::ValuesIn (getBundles()),
