@@ -36,23 +36,24 @@ public:
 class VirtualInstrument::Output final : public MidiOutputDevice
 {
 public:
-    Output (VirtualInstrument& ownerToUse, int generationToUse) : owner (ownerToUse), generation (generationToUse) {}
+    Output (std::shared_ptr<VirtualInstrument> ownerToUse, int generationToUse)
+        : owner (std::move (ownerToUse)), generation (generationToUse) {}
 
     ~Output() override
     {
-        const juce::ScopedLock sl (owner.backendLock);
+        const juce::ScopedLock sl (owner->backendLock);
     }
 
     void sendMessageNow (const juce::MidiMessage& message) override
     {
-        owner.write (message);
+        owner->write (message);
 
-        if (owner.pluggedIn.load() && owner.plugGeneration.load() == generation)
-            owner.accept (message.getRawData(), (size_t) message.getRawDataSize());
+        if (owner->pluggedIn.load() && owner->plugGeneration.load() == generation)
+            owner->accept (message.getRawData(), (size_t) message.getRawDataSize());
     }
 
 private:
-    VirtualInstrument& owner;
+    const std::shared_ptr<VirtualInstrument> owner;
     const int generation;
 };
 
@@ -93,7 +94,7 @@ std::unique_ptr<MidiOutputDevice> VirtualInstrument::createOutputDevice()
     if (! pluggedIn.load())
         return {};
 
-    return std::make_unique<Output> (*this, plugGeneration.load());
+    return std::make_unique<Output> (shared_from_this(), plugGeneration.load());
 }
 
 void VirtualInstrument::removeInput (Input* input)

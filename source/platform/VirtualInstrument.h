@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -37,7 +38,7 @@
     Every function that reads or changes the instrument's state first waits until the instrument
     has taken in everything sent to it so far.
 */
-class VirtualInstrument
+class VirtualInstrument : public std::enable_shared_from_this<VirtualInstrument>
 {
 public:
     VirtualInstrument();
@@ -56,7 +57,9 @@ public:
     juce::MidiDeviceInfo getOutputInfo() const { return { deviceName, outputIdentifier }; }
     juce::MidiDeviceInfo getKeyboardInfo() const { return { keyboardName, keyboardIdentifier }; }
 
-    /** Nothing while unplugged. */
+    /** Nothing while unplugged. An output keeps the instrument alive (it may be written and
+        deleted on a thread of its own after its opener has gone, as a backend's may), so the
+        instrument is made with std::make_shared. */
     std::unique_ptr<MidiInputDevice> createInputDevice (juce::MidiInputCallback& callback, Port port = Port::instrument);
     std::unique_ptr<MidiOutputDevice> createOutputDevice();
 

@@ -5,7 +5,7 @@ VirtualInstrumentDeviceAccess::VirtualInstrumentDeviceAccess (std::unique_ptr<Mi
 {
     // Plugging the instrument in or out happens on any thread; the listeners hear of it on the
     // message thread, as they do of real devices.
-    instrument.onPlugChanged = [this] { triggerAsyncUpdate(); };
+    instrument->onPlugChanged = [this] { triggerAsyncUpdate(); };
 }
 
 namespace
@@ -30,7 +30,7 @@ void VirtualInstrumentDeviceAccess::playKeysInALoop (const juce::Array<int>& not
 void VirtualInstrumentDeviceAccess::timerCallback()
 {
     if (unplugFile != juce::File())
-        instrument.setPluggedIn (! unplugFile.exists());
+        instrument->setPluggedIn (! unplugFile.exists());
 
     if (loopedNotes.isEmpty())
         return;
@@ -39,9 +39,9 @@ void VirtualInstrumentDeviceAccess::timerCallback()
     const auto note = juce::jlimit (0, 127, loopedNotes[step % loopedNotes.size()]);
 
     if (ticks % ticksPerNote == 0)
-        instrument.playOnKeyboard (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+        instrument->playOnKeyboard (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
     else if (ticks % ticksPerNote == ticksHeld)
-        instrument.playOnKeyboard (juce::MidiMessage::noteOff (1, note));
+        instrument->playOnKeyboard (juce::MidiMessage::noteOff (1, note));
 
     ++ticks;
 }
@@ -49,7 +49,7 @@ void VirtualInstrumentDeviceAccess::timerCallback()
 VirtualInstrumentDeviceAccess::~VirtualInstrumentDeviceAccess()
 {
     stopTimer();
-    instrument.onPlugChanged = nullptr;
+    instrument->onPlugChanged = nullptr;
 
     if (underlying != nullptr)
         underlying->removeListener (this);
@@ -70,8 +70,8 @@ juce::Array<juce::MidiDeviceInfo> VirtualInstrumentDeviceAccess::getAvailableInp
 {
     auto devices = underlying != nullptr ? underlying->getAvailableInputs() : juce::Array<juce::MidiDeviceInfo>();
 
-    if (instrument.isPluggedIn())
-        devices.addArray ({ instrument.getInputInfo(), instrument.getKeyboardInfo() });
+    if (instrument->isPluggedIn())
+        devices.addArray ({ instrument->getInputInfo(), instrument->getKeyboardInfo() });
 
     return devices;
 }
@@ -80,8 +80,8 @@ juce::Array<juce::MidiDeviceInfo> VirtualInstrumentDeviceAccess::getAvailableOut
 {
     auto devices = underlying != nullptr ? underlying->getAvailableOutputs() : juce::Array<juce::MidiDeviceInfo>();
 
-    if (instrument.isPluggedIn())
-        devices.add (instrument.getOutputInfo());
+    if (instrument->isPluggedIn())
+        devices.add (instrument->getOutputInfo());
 
     return devices;
 }
@@ -90,10 +90,10 @@ std::unique_ptr<MidiInputDevice> VirtualInstrumentDeviceAccess::openInput (const
                                                                            juce::MidiInputCallback& callback)
 {
     if (identifier == VirtualInstrument::inputIdentifier)
-        return instrument.createInputDevice (callback);
+        return instrument->createInputDevice (callback);
 
     if (identifier == VirtualInstrument::keyboardIdentifier)
-        return instrument.createInputDevice (callback, VirtualInstrument::Port::keyboard);
+        return instrument->createInputDevice (callback, VirtualInstrument::Port::keyboard);
 
     return underlying != nullptr ? underlying->openInput (identifier, callback) : nullptr;
 }
@@ -101,7 +101,7 @@ std::unique_ptr<MidiInputDevice> VirtualInstrumentDeviceAccess::openInput (const
 std::unique_ptr<MidiOutputDevice> VirtualInstrumentDeviceAccess::openOutput (const juce::String& identifier)
 {
     if (identifier == VirtualInstrument::outputIdentifier)
-        return instrument.createOutputDevice();
+        return instrument->createOutputDevice();
 
     return underlying != nullptr ? underlying->openOutput (identifier) : nullptr;
 }

@@ -12,7 +12,7 @@ public:
     explicit VirtualInstrumentDeviceAccess (std::unique_ptr<MidiDeviceAccess> underlyingDevices = {});
     ~VirtualInstrumentDeviceAccess() override;
 
-    VirtualInstrument& getInstrument() noexcept { return instrument; }
+    VirtualInstrument& getInstrument() noexcept { return *instrument; }
 
     /** For trying hot-plugging by hand: the instrument counts as unplugged while this file
         exists (looked at five times a second). */
@@ -33,7 +33,7 @@ private:
     void handleAsyncUpdate() override { notifyDevicesChanged(); }
     void timerCallback() override;
 
-    VirtualInstrument instrument;
+    std::shared_ptr<VirtualInstrument> instrument = std::make_shared<VirtualInstrument>();
     std::unique_ptr<MidiDeviceAccess> underlying;
     juce::File unplugFile;
     juce::Array<int> loopedNotes;

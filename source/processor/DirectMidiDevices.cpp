@@ -15,8 +15,8 @@ DirectMidiDevices::~DirectMidiDevices()
 // JUCE's MIDI backend holds a lock of its own around every input callback, and takes it to
 // create or delete any port. No lock of this class is taken by an input callback, and a port
 // is never opened, stopped or deleted while the output lock is held: that lock is held only to
-// swap the output pointer and to write one message, so that a message never goes to a deleted
-// device or to a half-replaced one.
+// swap the writer pointer and to hand one message over, so that a message never goes to a
+// replaced output. An output is deleted by its retired writer, holding no lock.
 
 void DirectMidiDevices::setIds (const juce::String* newInputId, const juce::String* newOutputId)
 {
@@ -109,28 +109,55 @@ DirectMidiDevices::Change DirectMidiDevices::setOutput (const juce::String& iden
                                                                                   : Change::notOpened;
     const auto newId = opened != nullptr ? identifier : juce::String();
 
+    replaceWriter (opened != nullptr ? std::make_shared<OutputWriter> (std::move (opened)) : nullptr);
+    setIds (nullptr, &newId);
+    return change;
+}
+
+void DirectMidiDevices::replaceWriter (std::shared_ptr<OutputWriter> newWriter)
+{
     {
         const juce::ScopedLock sl (outputLock);
-        std::swap (output, opened);
+        std::swap (writer, newWriter);
         ++outputGeneration;
     }
 
-    setIds (nullptr, &newId);
+    // The previous output's writer writes what it was given, then deletes the device, on its
+    // own thread; its thread is kept until it has ended.
+    if (newWriter != nullptr)
+    {
+        lostByRetiredWriters.fetch_add (newWriter->getNumLost());
+        sendThread->adopt (newWriter->retire());
+    }
+}
 
-    // The previous output is deleted here, outside the lock, once nothing can reach it.
-    opened.reset();
-    return change;
+std::shared_ptr<OutputWriter> DirectMidiDevices::getWriter() const
+{
+    const juce::ScopedLock sl (outputLock);
+    return writer;
+}
+
+bool DirectMidiDevices::isOutputWritten() const
+{
+    const auto current = getWriter();
+    return current == nullptr || current->isIdle();
+}
+
+bool DirectMidiDevices::waitUntilOutputWritten (int timeoutMs) const
+{
+    const auto current = getWriter();
+    return current == nullptr || current->waitUntilIdle (timeoutMs);
+}
+
+int DirectMidiDevices::getNumLost() const noexcept
+{
+    const auto current = getWriter();
+    return lostByRetiredWriters.load() + (current != nullptr ? current->getNumLost() : 0);
 }
 
 void DirectMidiDevices::closeAll()
 {
-    std::unique_ptr<MidiOutputDevice> previousOutput;
-
-    {
-        const juce::ScopedLock sl (outputLock);
-        previousOutput = std::move (output);
-        ++outputGeneration;
-    }
+    replaceWriter (nullptr);
 
     const juce::String none;
     setIds (&none, &none);
@@ -159,12 +186,10 @@ juce::String DirectMidiDevices::getOutputId() const
     return outputId;
 }
 
-void DirectMidiDevices::send (juce::uint32 generation, const juce::uint8* data, int size)
+bool DirectMidiDevices::send (juce::uint32 generation, const juce::uint8* data, int size)
 {
     const juce::ScopedLock sl (outputLock);
-
-    if (output != nullptr && generation == outputGeneration.load())
-        output->sendMessageNow (juce::MidiMessage (data, size));
+    return writer == nullptr || generation != outputGeneration.load() || writer->write (data, size);
 }
 
 DirectMidiDevices::ListChange DirectMidiDevices::compareWithList (const juce::Array<juce::MidiDeviceInfo>& list,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/MidiDeviceAccess.h"
+#include "processor/MidiSendThread.h"
+#include "processor/OutputWriter.h"
 
 #include <atomic>
 #include <functional>
@@ -11,9 +13,11 @@
 
     Threads:
     - setInput, setKeyboardInput, setOutput, closeAll: the message thread;
-    - send: the send thread only; a message goes to the output that is installed when it is
-      sent, never to one being deleted. The output lock is held by it for one message at a
-      time, and by the message thread only to swap the output;
+    - send: the send thread only; a message goes to the writer of the output that is installed
+      when it is sent (never to one being replaced), which writes it on its own thread: nothing
+      here waits for a device. The output lock is held by it for one hand-over at a time, and
+      by the message thread only to swap the writer. A replaced or closed output's writer is
+      retired: it writes what it was given, then deletes its device, and nobody waits for it;
     - getInputId, getOutputId, isInputOpen, isOutputOpen: any thread, from copies and atomics
       that the send thread's lock does not guard.
 */
@@ -70,22 +74,37 @@ public:
         message tagged with it when it was decided is written only to that same output. */
     const std::atomic<juce::uint32>& getOutputGeneration() const noexcept { return outputGeneration; }
 
-    /** Writes one message to the output, if one is open and it is still the output of the
-        generation the message was decided for (the send thread). */
-    void send (juce::uint32 generation, const juce::uint8* data, int size);
+    /** Hands one message to the output's writer, if one is open and it is still the output of
+        the generation the message was decided for (the send thread). False when the writer's
+        queue was full and the message is lost. */
+    bool send (juce::uint32 generation, const juce::uint8* data, int size);
+
+    /** Whether everything handed to the open output has been written (any thread). */
+    bool isOutputWritten() const;
+
+    /** Waits until everything handed to the open output has been written; false if not within
+        the time (any thread but the send thread). */
+    bool waitUntilOutputWritten (int timeoutMs) const;
+
+    /** Messages the outputs did not take fast enough, since the start. */
+    int getNumLost() const noexcept;
 
 private:
     void setIds (const juce::String* newInputId, const juce::String* newOutputId);
     void setKeyboardInputId (const juce::String& identifier);
     void closeKeyboardInput();
+    void replaceWriter (std::shared_ptr<OutputWriter> newWriter);
+    std::shared_ptr<OutputWriter> getWriter() const;
 
     MidiDeviceAccess& access;
+    juce::SharedResourcePointer<MidiSendThread> sendThread;   // keeps retired writers' threads
 
-    juce::CriticalSection outputLock;   // around the output pointer: swaps and writes
+    mutable juce::CriticalSection outputLock;   // around the writer pointer: swaps and hand-overs
     std::unique_ptr<MidiInputDevice> input;   // the message thread's own
     std::unique_ptr<MidiInputDevice> keyboardInput;   // the message thread's own
-    std::unique_ptr<MidiOutputDevice> output;
+    std::shared_ptr<OutputWriter> writer;
     std::atomic<juce::uint32> outputGeneration { 0 };   // moves on under outputLock
+    std::atomic<int> lostByRetiredWriters { 0 };
 
     mutable juce::SpinLock idLock;   // around copying the identifiers
     juce::String inputId;

@@ -49,57 +49,85 @@ void DirectOutputWriter::sendNow (Lane lane, const juce::MidiMessage& message)
 void DirectOutputWriter::setEnabled (bool shouldBeEnabled)
 {
     enabled = shouldBeEnabled;
-    sendThread->wake();
+    sendThread->wakeNow();
 }
 
 bool DirectOutputWriter::waitUntilWritten (int timeoutMs)
 {
-    sendThread->wake();
-    std::unique_lock<std::mutex> lock (writtenLock);
-    return written.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] {
-        return ! writing && stepQueue.isEmpty() && passQueue.isEmpty() && keyboardQueue.isEmpty() && noteQueue.isEmpty();
-    });
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    if (! waitUntilHandedOver (timeoutMs))
+        return false;
+
+    return devices.waitUntilOutputWritten (juce::jmax (0, juce::roundToInt (end - juce::Time::getMillisecondCounterHiRes())));
 }
 
-int DirectOutputWriter::serviceOnSendThread()
+bool DirectOutputWriter::waitUntilHandedOver (int timeoutMs)
+{
+    sendThread->wakeNow();
+    std::unique_lock<std::mutex> lock (handedOverLock);
+    return handedOver.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
+                                [this] { return ! handingOver && areQueuesEmpty(); });
+}
+
+int DirectOutputWriter::getNumMessagesLost() const noexcept
+{
+    return stepQueue.getNumDropped() + passQueue.getNumDropped() + keyboardQueue.getNumDropped() + noteQueue.getNumDropped()
+           + devices.getNumLost();
+}
+
+bool DirectOutputWriter::areQueuesEmpty() const noexcept
+{
+    return stepQueue.isEmpty() && passQueue.isEmpty() && keyboardQueue.isEmpty() && noteQueue.isEmpty();
+}
+
+MidiSendThread::Client::Service DirectOutputWriter::serviceOnSendThread()
 {
     wakeRequested = false;
 
-    // Busy from here on: a step run below is part of what waitUntilWritten waits for.
+    // Busy from here on: a step run below is part of what waitUntilHandedOver waits for.
     {
-        const std::lock_guard<std::mutex> lock (writtenLock);
-        writing = true;
+        const std::lock_guard<std::mutex> lock (handedOverLock);
+        handingOver = true;
     }
 
-    writeQueues();
+    auto any = handOverQueues();
 
     if (messageThreadWanted.exchange (false))
         messageThreadWork.triggerAsyncUpdate();
 
     const auto next = runStepWithoutAudio();
-    writeQueues();
+    any = handOverQueues() || any;
 
     {
-        const std::lock_guard<std::mutex> lock (writtenLock);
-        writing = false;
+        const std::lock_guard<std::mutex> lock (handedOverLock);
+        handingOver = false;
     }
 
-    written.notify_all();
-    return next;
+    handedOver.notify_all();
+
+    // Messages lost since the last look are the message thread's to tell.
+    if (const auto lost = getNumMessagesLost(); lost != lostWhenLastTold)
+    {
+        lostWhenLastTold = lost;
+        messageThreadWork.triggerAsyncUpdate();
+    }
+
+    return { next, any };
 }
 
-void DirectOutputWriter::writeQueues()
+bool DirectOutputWriter::handOverQueues()
 {
-    const auto write = [this] (juce::uint32 generation, const juce::uint8* data, int size) {
+    const auto handOver = [this] (juce::uint32 generation, const juce::uint8* data, int size) {
         devices.send (generation, data, size);
-        numWritten.fetch_add (1);
     };
 
     // What is played first: it was played before the step's messages were decided.
-    passQueue.readAll (write);
-    keyboardQueue.readAll (write);
-    noteQueue.readAll (write);
-    stepQueue.readAll (write);
+    auto count = passQueue.readAll (handOver);
+    count += keyboardQueue.readAll (handOver);
+    count += noteQueue.readAll (handOver);
+    count += stepQueue.readAll (handOver);
+    return count > 0;
 }
 
 int DirectOutputWriter::runStepWithoutAudio()

@@ -11,12 +11,13 @@
 #include <condition_variable>
 #include <mutex>
 
-/** Everything that reaches the direct output, written on the process's one send thread.
+/** Everything that reaches the direct output, handed on by the process's one send thread.
 
     The send step (run by the audio callback) puts its messages into a queue instead of writing
     them: the audio thread never makes a device call, takes no lock and waits for no cable. So
-    does pass-through from the direct input. On the send thread this class writes both queues
-    to the output, in order, and hands the message thread what the audio thread may not post.
+    does pass-through from the direct input. On the send thread this class hands the queues'
+    messages, in order, to the output's own writer (which alone waits for the device), and hands
+    the message thread what the audio thread may not post.
 
     When no audio blocks run (no audio device, a host that stopped processing) and something
     waits to be sent to an open output, it runs the send step itself, at a block-like rate,
@@ -81,12 +82,18 @@ public:
         not happen within the time. */
     bool waitUntilWritten (int timeoutMs = 10000);
 
-    /** How many messages have been written to the output (or dropped with no output open). */
-    juce::int64 getNumMessagesWritten() const noexcept { return numWritten.load(); }
+    /** Waits until everything queued so far has been handed to the output's writer (which may
+        still be writing it): never for the device itself. */
+    bool waitUntilHandedOver (int timeoutMs);
+
+    /** Messages lost on the way: queues found full (a flood of notes or pass-through), and
+        messages the output did not take fast enough. */
+    int getNumMessagesLost() const noexcept;
 
 private:
-    int serviceOnSendThread() override;
-    void writeQueues();
+    Service serviceOnSendThread() override;
+    bool areQueuesEmpty() const noexcept;
+    bool handOverQueues();
     int runStepWithoutAudio();
 
     MidiSender& sender;
@@ -105,17 +112,17 @@ private:
     std::atomic<juce::uint32> blocksWhenTakenOver { 0 };
     std::atomic<bool> messageThreadWanted { false };
     std::atomic<bool> wakeRequested { false };   // a wake-up is on its way: no second post
-    std::atomic<juce::int64> numWritten { 0 };
 
     // the send thread's own
+    int lostWhenLastTold = 0;
     juce::uint32 blocksSeen = 0;
     double lastBlockSeenMs = 0.0;
     double lastStepMs = 0.0;
 
-    // told when a round of writing has ended (waitUntilWritten)
-    std::mutex writtenLock;
-    std::condition_variable written;
-    bool writing = false;
+    // told when a round of handing over has ended (waitUntilHandedOver)
+    std::mutex handedOverLock;
+    std::condition_variable handedOver;
+    bool handingOver = false;
 
     JUCE_DECLARE_NON_COPYABLE (DirectOutputWriter)
 };

@@ -1,5 +1,7 @@
 #include "processor/HostMidiRoute.h"
 
+#include <algorithm>
+
 namespace
 {
     // What MidiBuffer keeps with each event besides its bytes: its time and its size.
@@ -17,6 +19,12 @@ HostMidiRoute::HostMidiRoute (MidiSender::Destination& directOutput, MidiReceive
       receiver (receiverToFeed)
 {
     passedOn.ensureSize (passedOnCapacity);
+
+    for (size_t i = 0; i < numRoomyStorages; ++i)
+    {
+        spares[i].ensureSize (roomyStorageBytes);
+        roomy[i] = spares[i].data.getRawDataPointer();
+    }
 }
 
 int HostMidiRoute::takeInput (juce::MidiBuffer& hostBuffer) noexcept
@@ -60,9 +68,22 @@ int HostMidiRoute::takeInput (juce::MidiBuffer& hostBuffer) noexcept
 
 void HostMidiRoute::beginBlock (juce::MidiBuffer& hostBuffer) noexcept
 {
-    // JUCE's plug-in wrappers hand over buffers of 2,048 bytes (VST3) or more (LV2), so this
-    // asks for nothing new there; a host with a smaller one is given more storage once.
-    hostBuffer.ensureSize (hostStorageBytes);
+    host = nullptr;
+    const auto* storage = hostBuffer.data.getRawDataPointer();
+
+    if (std::find (roomy.begin(), roomy.begin() + (std::ptrdiff_t) sparesGiven, storage) == roomy.begin() + (std::ptrdiff_t) sparesGiven)
+    {
+        if (sparesGiven == numRoomyStorages)
+            return;   // no room known: this block reaches the direct output alone
+
+        // The host's buffer takes one of the route's storages with what it holds (it fits: what
+        // passes on is at most passedOnCapacity), and keeps it from now on; the route keeps the
+        // host's in its place.
+        auto& spare = spares[sparesGiven++];
+        spare.addEvents (hostBuffer, 0, -1, 0);
+        hostBuffer.swapWith (spare);
+    }
+
     host = &hostBuffer;
 }
 

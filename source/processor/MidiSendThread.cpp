@@ -61,6 +61,10 @@ MidiSendThread::~MidiSendThread()
     quitting = true;
     semaphore->post();
     thread.join();
+
+    // The last processor is gone: the writers' last messages are written before the code that
+    // writes them can go (a plug-in's library is unloaded after this).
+    joinEndedWriters (true);
 }
 
 void MidiSendThread::add (Client& client)
@@ -70,7 +74,7 @@ void MidiSendThread::add (Client& client)
         clients.push_back (&client);
     }
 
-    wake();
+    wakeNow();
 }
 
 void MidiSendThread::remove (Client& client)
@@ -82,7 +86,47 @@ void MidiSendThread::remove (Client& client)
 
 void MidiSendThread::wake() noexcept
 {
+    if (! lingering.load())
+        semaphore->post();
+}
+
+void MidiSendThread::wakeNow() noexcept
+{
     semaphore->post();
+}
+
+void MidiSendThread::adopt (OutputWriter::Retired writer)
+{
+    if (! writer.thread.joinable())
+        return;
+
+    const std::lock_guard<std::mutex> lock (retiredLock);
+    retired.push_back (std::move (writer));
+}
+
+void MidiSendThread::joinEndedWriters (bool waitForAll)
+{
+    std::vector<OutputWriter::Retired> ended;
+
+    {
+        const std::lock_guard<std::mutex> lock (retiredLock);
+
+        for (auto it = retired.begin(); it != retired.end();)
+        {
+            if (waitForAll || it->ended->load())
+            {
+                ended.push_back (std::move (*it));
+                it = retired.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+
+    for (auto& writer : ended)
+        writer.thread.join();
 }
 
 bool MidiSendThread::isSendThread() const noexcept
@@ -94,21 +138,49 @@ void MidiSendThread::run()
 {
     juce::Thread::setCurrentThreadName ("Orvane MIDI send");
     threadId = std::this_thread::get_id();
+    auto lastHandedOverMs = 0.0;
 
     while (! quitting)
     {
         semaphore->drain();
         auto nextMs = -1;
+        auto handedOver = false;
 
         {
             const std::lock_guard<std::mutex> lock (clientsLock);
 
             for (auto* client : clients)
-                if (const auto wanted = client->serviceOnSendThread(); wanted >= 0)
-                    nextMs = nextMs < 0 ? wanted : std::min (nextMs, wanted);
+            {
+                const auto service = client->serviceOnSendThread();
+                handedOver = handedOver || service.handedOver;
+
+                if (service.nextMs >= 0)
+                    nextMs = nextMs < 0 ? service.nextMs : std::min (nextMs, service.nextMs);
+            }
+        }
+
+        joinEndedWriters (false);
+
+        // After work, more is likely (a drag, a stream of blocks with edits): look again soon.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (handedOver)
+            lastHandedOverMs = now;
+
+        if (now - lastHandedOverMs < lingerMs)
+        {
+            lingering = true;
+            nextMs = nextMs < 0 ? lingerPollMs : std::min (nextMs, lingerPollMs);
+        }
+        else if (lingering.exchange (false))
+        {
+            // Whoever asks from now on posts; what was asked before is seen by one more round.
+            continue;
         }
 
         if (! quitting)
             semaphore->wait (nextMs);
     }
+
+    lingering = false;
 }

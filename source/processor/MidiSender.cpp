@@ -79,7 +79,10 @@ bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest)
     const juce::ScopedLock sl (producerLock);
 
     if (queueFifo.getFreeSpace() == 0)
+    {
+        numDropped.fetch_add (1);
         return false;
+    }
 
     // The slot's previous message (sent long ago) is replaced here, on this thread. A copy
     // assignment, which reuses or frees the slot's storage: JUCE's move assignment of a

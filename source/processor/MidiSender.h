@@ -96,6 +96,9 @@ public:
     /** Whether anything waits to be sent: a value, a dump request or a queued message. Any thread. */
     bool hasWork() const noexcept;
 
+    /** Messages that found the queue full and were dropped, since the start. Any thread. */
+    int getNumMessagesDropped() const noexcept { return numDropped.load(); }
+
 
 private:
     void sendStep (Destination& destination);
@@ -142,6 +145,7 @@ private:
 
     bool queue (const juce::MidiMessage& message, bool isDumpRequest);
 
+    std::atomic<int> numDropped { 0 };
     juce::CriticalSection producerLock;
     juce::AbstractFifo queueFifo { queueCapacity };
     std::array<QueuedItem, queueCapacity> queueSlots;

@@ -201,6 +201,7 @@ void OrvaneControlAudioProcessor::timerCallback()
 
 void OrvaneControlAudioProcessor::handleAsyncUpdate()
 {
+    tellOfLostMessages();
     followHostRoute();
     link.decideConnectRule();
     receiver.takeHostInput();
@@ -237,6 +238,22 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
     }
 
     receiver.applyPendingValues();
+}
+
+void OrvaneControlAudioProcessor::tellOfLostMessages()
+{
+    // A note or a dump that never reached the instrument is not silent: the status line and the
+    // log say so.
+    const auto lost = writer.getNumMessagesLost() + sender.getNumMessagesDropped();
+
+    if (lost <= messagesLostTold)
+        return;
+
+    const auto text = "MIDI out is full: " + juce::String (lost - messagesLostTold) + (lost - messagesLostTold == 1 ? " message" : " messages")
+                      + " lost";
+    messagesLostTold = lost;
+    showNote (text);
+    juce::Logger::writeToLog ("Orvane Control: " + text);
 }
 
 juce::String OrvaneControlAudioProcessor::describeEditsReplaced() const
@@ -482,9 +499,10 @@ void OrvaneControlAudioProcessor::directOutputClosing()
     if (! devices.isOutputOpen())
         return;
 
-    // Their note-offs (and whatever else is on its way) reach the output before it goes.
+    // Their note-offs (and whatever else is on its way) go to the output's writer before it is
+    // retired: it writes them before it lets the device go, and nobody waits for the device.
     notes.endAllNotes();
-    writer.waitUntilWritten (closingWaitMs);
+    writer.waitUntilHandedOver (closingWaitMs);
 }
 
 void OrvaneControlAudioProcessor::keyboardInputClosed()

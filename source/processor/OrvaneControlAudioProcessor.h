@@ -174,6 +174,10 @@ public:
         (by the send thread); false if that did not happen within the time. */
     bool waitUntilWritten (int timeoutMs = 10000) { return writer.waitUntilWritten (timeoutMs); }
 
+    /** Waits until what the send step has sent so far has been handed to the output's writer
+        (which may still wait for the device). */
+    bool waitUntilHandedOver (int timeoutMs = 10000) { return writer.waitUntilHandedOver (timeoutMs); }
+
     /** Whether anything waits to be sent to the instrument (values, dump requests, dumps). */
     bool hasOutgoingWork() const noexcept { return sender.hasWork(); }
 
@@ -221,6 +225,7 @@ private:
     std::vector<float> getSoundValues() const override;
     juce::uint32 getChangeCount() const noexcept override { return changeCount.load(); }
 
+    void tellOfLostMessages();
     void hostRouteChanged();
     void followHostRoute();   // message thread: looks at the host's input while the route is on
     void applyPacing();
@@ -307,8 +312,9 @@ private:
     // brought (the audio thread posts nothing).
     static constexpr int hostInputIntervalMs = 20;
     std::atomic<bool> lengthDumpWanted { false };
+    int messagesLostTold = 0;   // message thread
     std::atomic<bool> notesToEnd { false };
-    static constexpr int closingWaitMs = 1000;   // for the last note-offs to reach a closing output
+    static constexpr int closingWaitMs = 1000;   // for the last note-offs to reach a closing output's writer
     const size_t channelIndex;
     std::atomic<double> currentSampleRate { 48000.0 };
     std::atomic<juce::Thread::ThreadID> replacingSoundOnThread { nullptr };

@@ -139,3 +139,58 @@ TEST_F (RealtimeSafety, HostOutReadsAndWritesTheHostsMidiWithoutAllocating)
 
     EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));
 }
+
+// A host whose MIDI buffer has no room set aside: the route gives it room of its own (made in
+// advance) and never asks the allocator; a fresh buffer for every block, once the route has no
+// room left to give, gets nothing written, and the instrument still hears everything through
+// the direct output.
+namespace
+{
+    class RealtimeSafetyInAHost : public ProcessorFixture
+    {
+    protected:
+        RealtimeSafetyInAHost() : ProcessorFixture (juce::AudioProcessor::wrapperType_VST3) {}
+    };
+}
+
+TEST_F (RealtimeSafetyInAHost, HostOutWithAHostBufferOfNoRoomAllocatesNothing)
+{
+    ASSERT_TRUE (AllocationHooks::areInstalled());
+
+    processor->setSendingWithoutAudioEnabled (false);
+    openInstrument();
+    set ("local_send_host_midi", 1.0f);
+    runBlocks (2);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer hostsOwn;   // no room set aside
+    std::vector<juce::MidiBuffer> fresh (20);
+    long allocations = 0, deallocations = 0;
+    int eventsInHostsOwn = 0;
+
+    const auto process = [&] (juce::MidiBuffer& midi) {
+        AllocationHooks::Counter counter;
+        processor->processBlock (buffer, midi);
+        allocations += counter.getAllocations();
+        deallocations += counter.getDeallocations();
+    };
+
+    for (int round = 1; round <= 20; ++round)
+    {
+        set ("op0_level", (float) round);
+        hostsOwn.clear();
+        process (hostsOwn);
+        eventsInHostsOwn += hostsOwn.getNumEvents();
+    }
+
+    for (auto& midi : fresh)
+    {
+        set ("glide", (float) ((&midi - fresh.data()) % 16));
+        process (midi);
+    }
+
+    EXPECT_EQ (std::make_pair (allocations, deallocations), std::make_pair (0L, 0L));
+    EXPECT_EQ (eventsInHostsOwn, 20 * 4) << "the host's own buffer carries the NRPNs";
+    waitUntilWritten();
+    EXPECT_TRUE (screenEqualsInstrument (*this));
+}

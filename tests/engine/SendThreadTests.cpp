@@ -204,3 +204,80 @@ TEST_F (ProcessorFixture, AutomationOnTheAudioThreadMeetsUndoSafely)
     audio.join();
     EXPECT_TRUE (history.canUndo());
 }
+
+// One instance's output that does not take its messages (a driver that waits) holds up no
+// other instance, and removing that instance waits for nothing: its last note-offs are written
+// once the device takes them.
+TEST (SendThreadInstances, AnOutputThatWaitsHoldsUpNoOtherInstanceAndNoRemoval)
+{
+    VirtualInstrumentDeviceAccess stuckAccess, freeAccess;
+    auto& stuck = stuckAccess.getInstrument();
+    auto stuckRig = std::make_unique<ProcessorRig> (stuckAccess);
+    ProcessorRig freeRig (freeAccess);
+
+    for (auto* rig : { stuckRig.get(), &freeRig })
+    {
+        rig->openInstrument();
+        rig->settle();
+    }
+
+    const Watchdog watchdog ("an output that waits", 120);
+    stuck.setOutputsHeld (true);
+    stuckRig->processor->getNotePlayer().noteOn (64, 0.8f);
+    stuckRig->set ("algorithm", 5.0f);
+    ASSERT_TRUE (dispatchUntil ([&] { return stuck.getNumWritesWaiting() == 1; })) << "the stuck output's writer waits in its write";
+
+    // the other instance's edits and notes reach its instrument all the while
+    freeRig.set ("feedback", 6.0f);
+    freeRig.processor->getNotePlayer().noteOn (60, 0.8f);
+    freeRig.settle();
+    EXPECT_TRUE (screenEqualsInstrument (freeRig));
+    EXPECT_TRUE (freeRig.instrument->isNoteHeld (1, 60));
+
+    // the stuck instance goes, on a host's thread, and nothing waits for its device
+    std::atomic<bool> removed { false };
+    std::thread host ([&] {
+        stuckRig.reset();
+        removed = true;
+    });
+    EXPECT_TRUE (dispatchUntil ([&] { return removed.load(); })) << "removing the instance waited for its device";
+    host.join();
+    EXPECT_EQ (stuck.getNumWritesWaiting(), 1);
+
+    // once the device takes them, the retired writer writes what it was given: the note ends
+    stuck.setOutputsHeld (false);
+    EXPECT_TRUE (dispatchUntil ([&] { stuck.waitUntilReceived(); return stuck.getNumSoundingNotes() == 0 && stuck.getNumNotesPlayed() == 1; }));
+}
+
+// Messages dropped on a full queue are not silent: the status line and the log count them.
+TEST_F (ProcessorFixture, MessagesLostOnTheWayAreToldOnTheStatusLine)
+{
+    openInstrument();
+    settle();
+    const Watchdog watchdog ("a flooded output", 120);
+    instrument->setOutputsHeld (true);
+    auto& notes = processor->getNotePlayer();
+
+    // far more than the output's queue holds while the device takes nothing
+    for (int i = 0; i < 60000; ++i)
+    {
+        notes.noteOn (60 + i % 12, 0.5f);
+        notes.noteOff (60 + i % 12);
+
+        if (i % 500 == 0)
+            processor->waitUntilHandedOver (1000);
+    }
+
+    EXPECT_TRUE (dispatchUntil ([&] {
+        applyIncoming();
+        return processor->getLinkStatusText().startsWith ("MIDI out is full: ");
+    })) << processor->getLinkStatusText();
+    EXPECT_TRUE (processor->getLinkStatusText().endsWith (" messages lost")) << processor->getLinkStatusText();
+
+    // once the output takes messages again, All notes off ends what the lost note-offs left
+    instrument->setOutputsHeld (false);
+    settle();
+    notes.sendAllNotesOff();
+    settle();
+    EXPECT_EQ (instrument->getNumSoundingNotes(), 0);
+}
