@@ -215,6 +215,18 @@ int InstrumentMemory::getNumSoundingNotes() const noexcept
     return sounding;
 }
 
+std::vector<std::pair<int, int>> InstrumentMemory::getSoundingNotes() const
+{
+    std::vector<std::pair<int, int>> sounding;
+
+    for (size_t c = 0; c < heldNotes.size(); ++c)
+        for (size_t note = 0; note < 128; ++note)
+            if (heldNotes[c][note] || sustainedNotes[c][note])
+                sounding.emplace_back ((int) c + 1, (int) note);
+
+    return sounding;
+}
+
 juce::String InstrumentMemory::describeControllersAwayFromRest() const
 {
     juce::StringArray away;

@@ -46,6 +46,9 @@ public:
     /** Notes that sound: held, or let go under the sustain pedal. */
     int getNumSoundingNotes() const noexcept;
 
+    /** The same notes, as (channel 1..16, note). */
+    std::vector<std::pair<int, int>> getSoundingNotes() const;
+
     /** What is not at rest on any channel (a pedal down, a bend off centre, modulation or
         pressure above zero), in words; empty when everything is at rest. */
     juce::String describeControllersAwayFromRest() const;

@@ -505,6 +505,11 @@ int VirtualInstrument::getNumSoundingNotes()
     return withState ([&] { return memory.getNumSoundingNotes(); });
 }
 
+std::vector<std::pair<int, int>> VirtualInstrument::getSoundingNotes()
+{
+    return withState ([&] { return memory.getSoundingNotes(); });
+}
+
 juce::String VirtualInstrument::describeControllersAwayFromRest()
 {
     return withState ([&] { return memory.describeControllersAwayFromRest(); });

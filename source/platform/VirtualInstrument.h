@@ -143,8 +143,9 @@ public:
     int getNumHeldNotes();
     bool isNoteHeld (int channel, int note);
 
-    /** Notes that sound: held, or let go while the sustain pedal is down. */
+    /** Notes that sound: held, or let go while the sustain pedal is down; as (channel, note). */
     int getNumSoundingNotes();
+    std::vector<std::pair<int, int>> getSoundingNotes();
 
     /** The pedals, bends, modulation and pressure not at rest, in words; empty when none. */
     juce::String describeControllersAwayFromRest();

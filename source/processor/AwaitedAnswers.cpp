@@ -5,33 +5,48 @@ AwaitedAnswers::AwaitedAnswers (const Clock& clockToUse)
 {
 }
 
-void AwaitedAnswers::requestSent() noexcept
+void AwaitedAnswers::requestSent (bool confirming) noexcept
 {
     const auto sentAt = now();
 
     // A request unanswered for longer than an answer takes is lost (the cable, the power):
     // counting starts afresh.
     if (sentAt - lastSentMs.load() > answerTimeoutMs)
+    {
         awaited.store (0);
+        confirmationsAwaited.store (0);
+    }
 
     awaited.fetch_add (1);
+
+    if (confirming)
+        confirmationsAwaited.fetch_add (1);
+
     lastSentMs.store (sentAt);
 }
 
-bool AwaitedAnswers::answerArrived() noexcept
+namespace
 {
-    for (auto count = awaited.load(); count > 0 && ! awaited.compare_exchange_weak (count, count - 1);)
+    /** Takes one from a positive count; false when it was zero. */
+    bool takeOne (std::atomic<int>& count) noexcept
     {
+        for (auto value = count.load(); value > 0;)
+            if (count.compare_exchange_weak (value, value - 1))
+                return true;
+
+        return false;
     }
+}
 
-    if (now() >= dropUntilMs.load())
-        return true;
+AwaitedAnswers::Arrival AwaitedAnswers::answerArrived() noexcept
+{
+    takeOne (awaited);
 
-    for (auto count = toDrop.load(); count > 0;)
-        if (toDrop.compare_exchange_weak (count, count - 1))
-            return false;
+    // Answers come in the order of their requests: those made before the replacement first.
+    if (now() < dropUntilMs.load() && takeOne (toDrop))
+        return Arrival::stale;
 
-    return true;
+    return takeOne (confirmationsAwaited) ? Arrival::confirmation : Arrival::news;
 }
 
 void AwaitedAnswers::soundReplaced() noexcept

@@ -9,8 +9,8 @@
 
     When the user replaces the sound (a file opened, a sound loaded, INIT…), an answer still on
     its way holds the instrument's sound from before, and would undo the user's choice: those
-    answers are dropped when they come. A request asked after the replacement is answered as
-    usual.
+    answers are dropped when they come. A request asked again behind the new sound is answered
+    with it: that answer confirms the sound rather than bringing a new one.
 
     Any thread: atomics only, nothing allocates (the send step calls requestSent on the audio
     thread, the input callback calls answerArrived). */
@@ -22,12 +22,19 @@ public:
 
     explicit AwaitedAnswers (const Clock& clock);
 
-    /** A dump request has left for the instrument. */
-    void requestSent() noexcept;
+    /** A dump request has left for the instrument: one asked for the instrument's sound, or one
+        asked behind a sound the editor has just sent, whose answer only confirms it. */
+    void requestSent (bool confirming = false) noexcept;
 
-    /** A patch dump has arrived: false when it is the answer to a request made before the sound
-        was replaced, which is dropped. */
-    bool answerArrived() noexcept;
+    /** What an arriving patch dump is. */
+    enum class Arrival
+    {
+        news,           // the instrument's sound, asked for or sent of its own accord
+        stale,          // the answer to a request made before the user replaced the sound: dropped
+        confirmation    // the answer to a request behind a sound the editor sent
+    };
+
+    Arrival answerArrived() noexcept;
 
     /** The sound was replaced: the answers now on their way are dropped when they come. */
     void soundReplaced() noexcept;
@@ -42,5 +49,6 @@ private:
     std::atomic<int> awaited { 0 };
     std::atomic<double> lastSentMs { 0.0 };
     std::atomic<int> toDrop { 0 };
+    std::atomic<int> confirmationsAwaited { 0 };
     std::atomic<double> dropUntilMs { 0.0 };
 };

@@ -26,6 +26,12 @@ public:
 
     bool undo() override
     {
+        // What redo brings back is the sound as it is when undone: values the instrument changed
+        // since the step was made are not lost by an undo and a redo.
+        for (auto& change : changes)
+            change.after = history.lastValues[change.entry].load();
+
+        after = history.captureStory();
         history.apply (changes, false, scope, before);
         return true;
     }
@@ -36,7 +42,8 @@ private:
     EditHistory& history;
     std::vector<Change> changes;
     const StepScope scope;
-    const std::any before, after;
+    const std::any before;
+    std::any after;
     bool done = false;
 };
 
@@ -147,12 +154,16 @@ void EditHistory::addStep (const std::vector<Change>& changes, const juce::Strin
         if (! juce::exactlyEqual (change.before, change.after))
             real.push_back (change);
 
-    if (real.empty())
+    auto storyAfter = captureStory();
+    const auto storyChanged = story.isSame && storyBefore.has_value() && ! story.isSame (storyBefore, storyAfter);
+
+    if (real.empty() && ! storyChanged)
         return;
 
     undoManager.beginNewTransaction (name);
-    undoManager.perform (new ParameterChange (*this, std::move (real), scope, std::move (storyBefore), captureStory()), name);
+    undoManager.perform (new ParameterChange (*this, std::move (real), scope, std::move (storyBefore), std::move (storyAfter)), name);
     undoManager.beginNewTransaction();
+    ++numStepsMade;
 }
 
 void EditHistory::apply (const std::vector<Change>& changes, bool forwards, StepScope scope, const std::any& storyThen)

@@ -42,11 +42,14 @@ public:
 
     /** What else tells the sound's story besides its values (its name and edited mark, the
         sound held for A/B, the morph position): taken when a step begins and when it ends, and
-        put back with the values when the step is undone or redone. */
+        put back with the values when the step is undone or redone. A step that changed the
+        story alone (a sound received that was the same, a load of the sound on screen) is a
+        step too: undo takes the name back. */
     struct Story
     {
         std::function<std::any()> capture;
         std::function<void (const std::any&)> restore;
+        std::function<bool (const std::any&, const std::any&)> isSame;
     };
 
     /** isExcluded tells whether changes made now on this thread are not the user's (values
@@ -61,6 +64,9 @@ public:
     juce::String getUndoDescription() const { return undoManager.getUndoDescription(); }
     juce::String getRedoDescription() const { return undoManager.getRedoDescription(); }
     void clear() { undoManager.clearUndoHistory(); }
+
+    /** How many steps have been made since the start (undo and redo make none). */
+    int getNumStepsMade() const noexcept { return numStepsMade; }
 
     /** Everything changed (on the message thread) while one of these lives is one step. */
     class ScopedStep
@@ -107,6 +113,7 @@ private:
     std::vector<Change> groupChanges;
     std::any groupStory;   // as the step began
     bool applying = false;
+    int numStepsMade = 0;
     juce::UndoManager undoManager;
 
     JUCE_DECLARE_NON_COPYABLE (EditHistory)

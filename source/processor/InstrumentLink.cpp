@@ -125,6 +125,12 @@ bool InstrumentLink::isAwaitingConnectRuleAnswer() const
            && (now() - *connectRuleAskedAt).inMilliseconds() < 2 * LinkStatus::answerTimeoutMs;
 }
 
+void InstrumentLink::connectRuleAnswerSuperseded()
+{
+    if (std::exchange (connectRuleAskedAt, std::nullopt).has_value())
+        status.answerNoLongerAwaited();
+}
+
 void InstrumentLink::dumpReceived()
 {
     status.dumpReceived (now());

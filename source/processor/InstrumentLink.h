@@ -76,7 +76,7 @@ public:
     bool isAwaitingConnectRuleAnswer() const;
 
     /** The user chose a sound before the connect rule's answer came: it is no longer awaited. */
-    void connectRuleAnswerSuperseded() { connectRuleAskedAt.reset(); }
+    void connectRuleAnswerSuperseded();
 
     void dumpReceived();
     void showNote (const juce::String& text);

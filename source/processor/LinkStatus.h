@@ -43,6 +43,8 @@ public:
         lastEvent = Event::received;
         noteText = {};
     }
+    void answerNoLongerAwaited() noexcept { waiting = false; }
+
     void dumpSent (juce::Time now)
     {
         sentTime = now;

@@ -39,8 +39,17 @@ MidiReceiver::Outcome MidiReceiver::handleMessage (const juce::MidiMessage& mess
 
 void MidiReceiver::handleArrivingDump (const InstrumentDump& dump)
 {
-    if (dump.kind != InstrumentDump::Kind::patch || answers.answerArrived())
-        handleDump (dump);
+    if (dump.kind != InstrumentDump::Kind::patch)
+        return handleDump (dump);
+
+    switch (answers.answerArrived())
+    {
+        case AwaitedAnswers::Arrival::stale: return;
+        case AwaitedAnswers::Arrival::confirmation: ++numConfirmations; break;
+        case AwaitedAnswers::Arrival::news: break;
+    }
+
+    handleDump (dump);
 }
 
 namespace
@@ -274,6 +283,14 @@ void MidiReceiver::storeValue (size_t index, float value)
     const auto& spec = entries.getSpec (index);
     pendingValues[index] = juce::jlimit (spec.minValue, spec.maxValue, value);
     pendingFlags[index] = true;
+}
+
+std::optional<float> MidiReceiver::getPendingValue (size_t index) const noexcept
+{
+    if (index >= entries.size() || ! pendingFlags[index].load())
+        return std::nullopt;
+
+    return pendingValues[index].load();
 }
 
 bool MidiReceiver::isApplyingOnThisThread() const noexcept

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 /** Everything that comes from the instrument: NRPNs put together from controllers on each
@@ -76,8 +77,14 @@ public:
 
     bool isApplyingOnThisThread() const noexcept;
 
+    /** The value parked for an entry and not yet applied, if any (any thread). */
+    std::optional<float> getPendingValue (size_t index) const noexcept;
+
     /** How many dumps arrived since the last call (message thread). */
     int takeNumDumpsReceived() noexcept { return numDumpsReceived.exchange (0); }
+
+    /** How many of them only confirmed a sound the editor sent (message thread). */
+    int takeNumConfirmations() noexcept { return numConfirmations.exchange (0); }
 
 private:
     bool handleController (const juce::MidiMessage& message);
@@ -110,6 +117,7 @@ private:
     std::array<std::atomic<bool>, EntryIndex::maxEntries> pendingFlags;
     std::atomic<bool> applying { false };
     std::atomic<int> numDumpsReceived { 0 };
+    std::atomic<int> numConfirmations { 0 };
     std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
     size_t arpLengthEntry = EntryIndex::noIndex;
 

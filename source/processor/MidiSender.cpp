@@ -66,15 +66,15 @@ void MidiSender::requestDump() noexcept
 
 bool MidiSender::queueMessage (const juce::MidiMessage& message)
 {
-    return queue (message, false);
+    return queue (message, false, false);
 }
 
-bool MidiSender::queueDumpRequest()
+bool MidiSender::queueDumpRequest (bool confirming)
 {
-    return queue ({}, true);
+    return queue ({}, true, confirming);
 }
 
-bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest)
+bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest, bool confirming)
 {
     const juce::ScopedLock sl (producerLock);
 
@@ -87,10 +87,11 @@ bool MidiSender::queue (const juce::MidiMessage& message, bool isDumpRequest)
     // The slot's previous message (sent long ago) is replaced here, on this thread. A copy
     // assignment, which reuses or frees the slot's storage: JUCE's move assignment of a
     // MidiMessage drops the storage of the message it overwrites without freeing it.
-    queueFifo.write (1).forEach ([this, &message, isDumpRequest] (int index) {
+    queueFifo.write (1).forEach ([this, &message, isDumpRequest, confirming] (int index) {
         auto& slot = queueSlots[(size_t) index];
         slot.message = message;
         slot.isDumpRequest = isDumpRequest;
+        slot.confirming = confirming;
     });
     return true;
 }
@@ -183,14 +184,14 @@ void MidiSender::sendDumpRequests (Destination& destination)
         if (--pendingDumpRequests < 0)
             break;
 
-        sendDumpRequest (destination);
+        sendDumpRequest (destination, false);
     }
 }
 
-void MidiSender::sendDumpRequest (Destination& destination)
+void MidiSender::sendDumpRequest (Destination& destination, bool confirming)
 {
     sendNrpn (destination, InstrumentProtocol::dumpRequestNrpn, InstrumentProtocol::dumpRequestValue);
-    answers.requestSent();
+    answers.requestSent (confirming);
 }
 
 void MidiSender::sendQueuedMessages (Destination& destination)
@@ -212,7 +213,7 @@ void MidiSender::sendQueuedMessages (Destination& destination)
             const auto& item = queueSlots[(size_t) index];
 
             if (item.isDumpRequest)
-                sendDumpRequest (destination);
+                sendDumpRequest (destination, item.confirming);
             else
                 send (destination, &item.message, 1);
         });

@@ -62,8 +62,9 @@ public:
     bool queueMessage (const juce::MidiMessage& message);
 
     /** A patch-dump request behind the messages queued so far (so that the instrument answers
-        with what they gave it); message thread, like queueMessage. */
-    bool queueDumpRequest();
+        with what they gave it); message thread, like queueMessage. A confirming request asks
+        behind a sound the editor sends, only to see it arrive. */
+    bool queueDumpRequest (bool confirming = false);
 
     /** Sends the dump requests, the queued messages and up to four pending values, resuming the
         round-robin scan where the previous step stopped. A value whose entry is no longer
@@ -113,7 +114,7 @@ private:
     void capture (size_t index, float value) noexcept;
     void captureOpenedDependents (size_t gate, float previousValue, float newValue) noexcept;
 
-    void sendDumpRequest (Destination& destination);
+    void sendDumpRequest (Destination& destination, bool confirming);
 
     const EntryIndex& entries;
     AwaitedAnswers& answers;
@@ -141,9 +142,10 @@ private:
     {
         juce::MidiMessage message;
         bool isDumpRequest = false;   // a dump request's NRPN in place of the message
+        bool confirming = false;      // a request that only confirms a sound sent
     };
 
-    bool queue (const juce::MidiMessage& message, bool isDumpRequest);
+    bool queue (const juce::MidiMessage& message, bool isDumpRequest, bool confirming);
 
     std::atomic<int> numDropped { 0 };
     juce::CriticalSection producerLock;

@@ -66,6 +66,23 @@ std::vector<std::pair<size_t, float>> OperatorMutes::clearKeepingLevels()
     return levels;
 }
 
+void OperatorMutes::keepSilencedAfter (const std::function<bool (size_t)>& isArriving, const std::function<void()>& applyValues)
+{
+    std::vector<size_t> arriving;
+
+    for (size_t op = 0; op < (size_t) numOperators; ++op)
+        if (silenced[op] && isArriving (levelEntries[op]))
+            arriving.push_back (levelEntries[op]);
+
+    applyValues();
+
+    for (const auto entry : arriving)
+        sender.captureChange (entry, entries.getValue (entry), true);
+
+    if (! arriving.empty())
+        writer.wake();
+}
+
 juce::String OperatorMutes::describe() const
 {
     juce::StringArray names;

@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
         it holds as 0: the real level of each operator that was silenced, as (entry, value), to
         be put back (which sends it). */
     std::vector<std::pair<size_t, float>> clearKeepingLevels();
+
+    /** The instrument sent levels of its own (single NRPNs): those of silenced operators are
+        their real levels now, and the instrument is silenced again. isArriving tells whether an
+        entry's value is among them. */
+    void keepSilencedAfter (const std::function<bool (size_t entry)>& isArriving, const std::function<void()>& applyValues);
 
     /** For the status line: which operators are silenced, e.g. "OP2, OP4 muted"; empty when none. */
     juce::String describe() const;

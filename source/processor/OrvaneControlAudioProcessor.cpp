@@ -23,7 +23,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); },
-                   { [this] { return captureStory(); }, [this] (const std::any& story) { restoreStory (story); } }),
+                   { [this] { return captureStory(); }, [this] (const std::any& story) { restoreStory (story); },
+                     [] (const std::any& a, const std::any& b) { return isSameStory (a, b); } }),
       shaper (entries, editHistory, comparison, parameters.state, [this] (const std::function<void()>& replace) { replaceSound (replace); },
               [this] (const juce::String& note) { showNote (note); }),
       mutes (entries, sender, writer),
@@ -213,8 +214,21 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
         notes.endAllNotes();
 
     // A dump from the instrument is one step that can be undone; single values are not.
-    if (receiver.takeNumDumpsReceived() > 0)
+    const auto dumps = receiver.takeNumDumpsReceived();
+    const auto confirmations = receiver.takeNumConfirmations();
+
+    if (dumps > 0)
     {
+
+        // The answer to a request asked behind a sound the editor sent: the same sound back
+        // confirms it (the setup it holds is the instrument's word), and keeps its name.
+        if (confirmations >= dumps && isConfirmedByPendingValues())
+        {
+            receiver.applyPendingValues();
+            link.dumpReceived();
+            return;
+        }
+
         const auto replaced = describeEditsReplaced();
         const auto soundBefore = getSoundValues();
 
@@ -223,7 +237,6 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
             const auto silencedLevels = mutes.clearKeepingLevels();
             receiver.applyPendingValues();
             restoreSilencedLevels (silencedLevels);
-
             soundKeeper.soundReceived();
             keepSoundForComparison();
         }
@@ -237,7 +250,8 @@ void OrvaneControlAudioProcessor::handleAsyncUpdate()
         return;
     }
 
-    receiver.applyPendingValues();
+    mutes.keepSilencedAfter ([this] (size_t entry) { return receiver.getPendingValue (entry).has_value(); },
+                             [this] { receiver.applyPendingValues(); });
 }
 
 void OrvaneControlAudioProcessor::tellOfLostMessages()
@@ -256,6 +270,21 @@ void OrvaneControlAudioProcessor::tellOfLostMessages()
     juce::Logger::writeToLog ("Orvane Control: " + text);
 }
 
+bool OrvaneControlAudioProcessor::isConfirmedByPendingValues() const
+{
+    // As the instrument holds them: a value that its encoding rounds is the same value.
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& spec = entries.getSpec (i);
+
+        if (const auto pending = receiver.getPendingValue (i); pending.has_value() && ! entries.isSetup (i)
+                                                                  && spec.toDeviceValue (*pending) != spec.toDeviceValue (entries.getValue (i)))
+            return false;
+    }
+
+    return true;
+}
+
 juce::String OrvaneControlAudioProcessor::describeEditsReplaced() const
 {
     return soundKeeper.isEdited() ? "Undo (Ctrl+Z) brings back the edited " + soundKeeper.getDisplayName() : juce::String();
@@ -264,6 +293,14 @@ juce::String OrvaneControlAudioProcessor::describeEditsReplaced() const
 std::any OrvaneControlAudioProcessor::captureStory() const
 {
     return SoundStory { soundKeeper.getSnapshot(), comparison, shaper.getMorphPosition() };
+}
+
+bool OrvaneControlAudioProcessor::isSameStory (const std::any& a, const std::any& b)
+{
+    const auto* first = std::any_cast<SoundStory> (&a);
+    const auto* second = std::any_cast<SoundStory> (&b);
+    return first != nullptr && second != nullptr && first->keeper == second->keeper && first->comparison == second->comparison
+           && juce::exactlyEqual (first->morphPosition, second->morphPosition);
 }
 
 void OrvaneControlAudioProcessor::restoreStory (const std::any& story)
@@ -405,7 +442,7 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
     if (after > before)
         link.applyConnectRule (before, after);
 
-    if (askAgain && after == Level::twoWay && sender.queueDumpRequest())
+    if (askAgain && after == Level::twoWay && sender.queueDumpRequest (true))
         writer.wake();
 
     testNote.soundReplaced();
@@ -577,6 +614,10 @@ void OrvaneControlAudioProcessor::restoreState (const juce::MemoryBlock& block)
         return;
 
     replaceSound ([this, &xml] { restoreTree (*xml); }, Replacement::byARestore);
+
+    // The steps made before were steps of another sound: undone over this one they would mix
+    // the two and tell another sound's name.
+    editHistory.clear();
 }
 
 void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)

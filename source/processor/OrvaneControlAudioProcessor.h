@@ -226,6 +226,7 @@ private:
     juce::uint32 getChangeCount() const noexcept override { return changeCount.load(); }
 
     void tellOfLostMessages();
+    bool isConfirmedByPendingValues() const;   // whether the values received are the sound's own
     void hostRouteChanged();
     void followHostRoute();   // message thread: looks at the host's input while the route is on
     void applyPacing();
@@ -249,6 +250,7 @@ private:
 
     std::any captureStory() const;
     void restoreStory (const std::any& story);
+    static bool isSameStory (const std::any& a, const std::any& b);
 
     /** While one of these lives, parameter changes on its thread are not sent: a restored or
         reset sound reaches the instrument as one dump, never as a partial set of NRPNs. */

@@ -25,6 +25,8 @@ public:
     /** Whether the held sound is the reference, so the edited one is on show. */
     bool isShowingEditedSound() const noexcept { return ! showingReference; }
 
+    bool operator== (const SoundComparison& other) const { return held == other.held && showingReference == other.showingReference; }
+
 private:
     std::vector<float> held;   // empty until a sound was received or loaded
     bool showingReference = false;

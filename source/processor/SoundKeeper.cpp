@@ -25,13 +25,17 @@ SoundKeeper::Snapshot SoundKeeper::getSnapshot() const
 
 void SoundKeeper::restore (const Snapshot& snapshot)
 {
+    // The values now may differ from those of the snapshot's moment (the instrument changed
+    // some since): the mark is the comparison's, not the snapshot's.
+    const auto isNowEdited = snapshot.keptValues.empty() ? snapshot.edited : owner.getSoundValues() != snapshot.keptValues;
+
     {
         const juce::ScopedLock sl (nameLock);
         name = snapshot.name;
         soundFile = snapshot.file;
         keptValues = snapshot.keptValues;
         comparedAtCount = owner.getChangeCount();
-        edited = snapshot.edited;
+        edited = isNowEdited;
     }
 
     tellNameChanged();
@@ -142,6 +146,7 @@ void SoundKeeper::forget()
 
 void SoundKeeper::soundReceived()
 {
+
     kept (receivedName, false);
 }
 

@@ -116,6 +116,11 @@ public:
         juce::File file;
         std::vector<float> keptValues;
         bool edited = false;
+
+        bool operator== (const Snapshot& other) const
+        {
+            return name == other.name && file == other.file && keptValues == other.keptValues && edited == other.edited;
+        }
     };
 
     Snapshot getSnapshot() const;

@@ -51,6 +51,9 @@ public:
 
     bool isSounding() const noexcept { return sounding; }
 
+    /** Whether the note waits for a dump to leave, to play after it. */
+    bool isWaitingToPlay() const noexcept { return waitingForDump; }
+
     int getNote() const;
     int getVelocity() const;
     int getLengthMs() const;

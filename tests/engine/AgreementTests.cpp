@@ -348,9 +348,9 @@ namespace
 TEST_F (Consistency, TheInstrumentEqualsTheScreenAfterEveryStep)
 {
     const auto* seedsText = std::getenv ("ORVANE_CONSISTENCY_SEEDS");
-    const auto seeds = seedsText != nullptr ? juce::jmax (1, std::atoi (seedsText)) : 3;
+    const auto seeds = seedsText != nullptr ? juce::jmax (1, std::atoi (seedsText)) : 30;
     const auto* stepsText = std::getenv ("ORVANE_CONSISTENCY_STEPS");
-    const auto steps = stepsText != nullptr ? juce::jmax (1, std::atoi (stepsText)) : 60;
+    const auto steps = stepsText != nullptr ? juce::jmax (1, std::atoi (stepsText)) : 150;
 
     processor->getSoundKeeper().setLibraryFolder (scratch.folder.getChildFile ("Library"));
 
