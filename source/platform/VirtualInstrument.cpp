@@ -371,20 +371,20 @@ void VirtualInstrument::deliver (const juce::MidiMessage& message, Port port)
 
 void VirtualInstrument::run()
 {
-    using Clock = std::chrono::steady_clock;
+    using ReportClock = std::chrono::steady_clock;
     constexpr auto reportInterval = std::chrono::seconds (1);
-    auto nextReport = Clock::now() + reportInterval;
+    auto nextReport = ReportClock::now() + reportInterval;
     std::unique_lock<std::mutex> lock (queueMutex);
 
     while (! quitting)
     {
         // What changed is reported at most once a second, also while busy.
-        if (Clock::now() >= nextReport)
+        if (ReportClock::now() >= nextReport)
         {
             lock.unlock();
             reportActivity();
             lock.lock();
-            nextReport = Clock::now() + reportInterval;
+            nextReport = ReportClock::now() + reportInterval;
         }
 
         if (takeInReceivedBytes (lock))
