@@ -128,6 +128,7 @@ namespace
             rng.seed ((unsigned) seed);
             processor->setConnectAction (seed % 2 == 0 ? ConnectAction::send : ConnectAction::receive);
             processor->getTestNote().setLengthMs (300);
+            processor->getTestNote().setPlayingAfterLoad (seed % 2 != 0);
             openInstrument();
             chooseKeyboard (seed % 3 != 0);
             settleAll();
