@@ -12,6 +12,11 @@ DirectOutputWriter::DirectOutputWriter (MidiSender& senderToRun, DirectMidiDevic
 
 DirectOutputWriter::~DirectOutputWriter()
 {
+    leaveSendThread();
+}
+
+void DirectOutputWriter::leaveSendThread()
+{
     sendThread->remove (*this);
 }
 

@@ -71,6 +71,10 @@ public:
         switch it off. */
     void setEnabled (bool shouldBeEnabled);
 
+    /** Takes this writer off the send thread, waiting for a step in progress: nothing it does
+        after this posts to the message thread. The destructor does it too. */
+    void leaveSendThread();
+
     /** Whether the send thread has run the send step because no audio blocks ran, and no block
         has run since. */
     bool isSendingWithoutAudio() const noexcept

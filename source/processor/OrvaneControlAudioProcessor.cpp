@@ -9,6 +9,7 @@
 OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices,
                                                           std::shared_ptr<const Clock> clockToUse)
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      messageThreadHeld (MessageThreadCall::isOffMessageThread() ? std::make_unique<juce::MessageManagerLock>() : nullptr),
       clock (std::move (clockToUse)),
       midiDeviceAccess (std::move (midiDevices)),
       catalogue (getParameterCatalogue()),
@@ -42,6 +43,10 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
             parameters.addParameterListener (catalogue[i].id, this);
 
     soundKeeper.forget();
+
+    // Built on a host's thread, the parameter tree's timer (started before its tree exists)
+    // could not run on the message thread until here.
+    messageThreadHeld.reset();
 }
 
 OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
@@ -68,6 +73,10 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
     for (const auto& spec : catalogue)
         parameters.removeParameterListener (spec.id, this);
 
+    // The send thread's last step may have asked for the message thread: once the writer is
+    // off that thread nothing asks again, and the request still pending is dropped while the
+    // message thread is held.
+    writer.leaveSendThread();
     cancelPendingUpdate();
 }
 

@@ -276,9 +276,10 @@ private:
     void restoreState (const juce::MemoryBlock& data);
 
     //==============================================================================
-    // Held while a host deletes the plug-in on a thread of its own, until the last member is
-    // gone: the parts that live on the message thread (timers, pending updates, device
-    // watching) are taken down while it is paused. Declared first, so released last.
+    // Held while a host builds or deletes the plug-in on a thread of its own: the parts that
+    // live on the message thread (timers, pending updates, device watching) are set up and
+    // taken down while it is paused. Declared first: built first and, on deletion, released
+    // after the last member is gone.
     std::unique_ptr<juce::MessageManagerLock> messageThreadHeld;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     const std::shared_ptr<const Clock> clock;

@@ -220,8 +220,10 @@ TEST_F (NotePlaying, NoNoteHangs)
 
         c.change (*this);
         waitUntilWritten();
-        instrument->waitUntilReceived();
-        EXPECT_EQ (instrument->getNumHeldNotes(), 0);
+
+        // A closed output's last note-offs are written by its retired writer, in its own time.
+        EXPECT_TRUE (dispatchUntil ([&] { instrument->waitUntilReceived(); return instrument->getNumHeldNotes() == 0; }))
+            << instrument->getNumHeldNotes() << " notes held";
         EXPECT_FALSE (processor->getNotePlayer().isHoldingNotes());
     }
 }

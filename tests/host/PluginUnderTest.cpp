@@ -214,6 +214,11 @@ namespace pluginhost
 
         instance.editorBeingDeleted (editor.get());
         editor.reset();
+
+        // What closing posted (the mouse's last hover among it) runs, as a host's loop runs it
+        // before the host lets the plug-in go.
+        for (int round = 0; round < 5; ++round)
+            flushMessageQueue();
     }
 
     int countThreads()
