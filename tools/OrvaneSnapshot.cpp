@@ -2,8 +2,9 @@
 // without opening a window. The processor runs on the virtual instrument.
 //
 //   orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]
-//                   [--screen-width U | --no-display] [--connected] [--output file.png]
+//                   [--screen-width U | --no-display] [--connected] [--keys] [--output file.png]
 
+#include "editor/KeyboardStrip.h"
 #include "editor/OrvaneControlAudioProcessorEditor.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 #include "support/ProcessorRig.h"
@@ -21,17 +22,19 @@ namespace
         int width = 0;
         std::optional<int> screenWidth = 1920;
         bool connected = false;
+        bool keys = false;
         juce::String output = "orvane-snapshot.png";
     };
 
     void printUsage()
     {
         std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
-                     "                       [--screen-width U | --no-display] [--connected] [--output file.png]\n"
+                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--output file.png]\n"
                      "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG, 9 LIBRARY\n"
                      "  --width: editor width (default: the width the editor chooses itself)\n"
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
-                     "  --connected: open the virtual instrument as direct input and output first\n";
+                     "  --connected: open the virtual instrument as direct input and output first\n"
+                     "  --keys: show the keyboard strip (KEYS)\n";
     }
 
     std::optional<int> parseNumber (const juce::String& text)
@@ -79,6 +82,8 @@ namespace
                 options.sections = (1 << Sections::count) - 1;
             else if (arg == "--connected")
                 options.connected = true;
+            else if (arg == "--keys")
+                options.keys = true;
             else if (arg == "--no-display")
                 options.screenWidth.reset();
             else if (! hasValue)
@@ -140,6 +145,8 @@ int main (int argc, char* argv[])
     auto& processor = *rig.processor;
     processor.getParameters().state.setProperty (Sections::property,
                                                  options->sections, nullptr);
+
+    processor.getParameters().state.setProperty (KeyboardStrip::shownProperty, options->keys, nullptr);
 
     if (options->connected)
         rig.openInstrument();

@@ -47,8 +47,12 @@ EditorLayout::Rows EditorLayout::computeSectionRows (int availableWidth) const
 int EditorLayout::computePanelsHeight (int editorWidth) const
 {
     const auto numRows = (int) computeSectionRows (editorWidth - 2 * outerMargin).size();
-    const auto keyboardArea = keyboard ? rowGap + keyboardHeight : 0;
-    return juce::jmax (numRows, 1) * (rowHeight + rowGap) - rowGap + keyboardArea + outerMargin;
+    return juce::jmax (numRows, 1) * (rowHeight + rowGap) - rowGap + computeKeyboardDockHeight() + outerMargin;
+}
+
+int EditorLayout::computeKeyboardDockHeight() const
+{
+    return keyboard ? rowGap + keyboardHeight : 0;
 }
 
 int EditorLayout::computeContentHeight (int editorWidth) const

@@ -41,6 +41,10 @@ public:
         the bottom margin included). */
     int computePanelsHeight (int editorWidth) const;
 
+    /** The height kept at the editor's bottom for the keyboard strip (none while it is hidden):
+        the strip stays there, in view, while the panels above it scroll. */
+    int computeKeyboardDockHeight() const;
+
     /** The height the whole content needs at an editor width: the top area and every row. */
     int computeContentHeight (int editorWidth) const;
 

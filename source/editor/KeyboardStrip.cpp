@@ -2,6 +2,7 @@
 
 #include "editor/ControlLookAndFeel.h"
 #include "editor/Palette.h"
+#include "parameters/ParameterDescriptions.h"
 #include "processor/NotePlayer.h"
 #include "processor/TestNote.h"
 
@@ -28,6 +29,51 @@ KeyboardStrip::PlayedKeys::PlayedKeys (juce::MidiKeyboardState& stateToPlay, con
 void KeyboardStrip::PlayedKeys::setOctave (int newOctave)
 {
     octave = juce::jlimit (0, 9, newOctave);
+    repaint();   // the letters move with the octave
+}
+
+juce::String KeyboardStrip::PlayedKeys::getKeyLetter (int note) const
+{
+    const auto offset = note - 12 * octave;
+
+    if (! juce::isPositiveAndBelow (offset, playingKeys.length()))
+        return {};
+
+    return juce::String::charToString (playingKeys[offset]).toUpperCase();
+}
+
+juce::String KeyboardStrip::PlayedKeys::getWhiteNoteText (int note)
+{
+    return note % 12 == 0 ? ParameterDescriptions::noteName (note) : juce::String();
+}
+
+void KeyboardStrip::PlayedKeys::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown,
+                                               bool isOver, juce::Colour lineColour, juce::Colour textColour)
+{
+    juce::MidiKeyboardComponent::drawWhiteNote (note, g, area, isDown, isOver, lineColour, textColour);
+
+    if (const auto letter = getKeyLetter (note); letter.isNotEmpty())
+    {
+        g.setColour (textColour);
+        g.setFont (juce::FontOptions (juce::jmin (11.0f, getKeyWidth() * 0.9f), juce::Font::bold));
+        // between the black keys' ends and the note name at the bottom
+        const auto top = area.getY() + getBlackNoteLength();
+        g.drawText (letter, area.withTop (top).withBottom (juce::jmax (top + 8.0f, area.getBottom() - 13.0f)),
+                    juce::Justification::centred, false);
+    }
+}
+
+void KeyboardStrip::PlayedKeys::drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown,
+                                               bool isOver, juce::Colour noteFillColour)
+{
+    juce::MidiKeyboardComponent::drawBlackNote (note, g, area, isDown, isOver, noteFillColour);
+
+    if (const auto letter = getKeyLetter (note); letter.isNotEmpty())
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::FontOptions (juce::jmin (11.0f, area.getWidth() * 1.1f), juce::Font::bold));
+        g.drawText (letter, area.withTrimmedTop (area.getHeight() * 0.55f), juce::Justification::centred, false);
+    }
 }
 
 bool KeyboardStrip::PlayedKeys::keyPressed (const juce::KeyPress& key)
@@ -104,6 +150,7 @@ KeyboardStrip::KeyboardStrip (NotePlayer& notesToPlay, TestNote& testNoteToSet, 
     keyboard.setMidiChannel (NotePlayer::playedHere);
     keyboard.setVelocity (1.0f, true);   // lower on the key is louder
     keyboard.setAvailableRange (24, 108);
+    keyboard.setBlackNoteLengthProportion (0.55f);   // room under the black keys for the letters
     keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, Palette::orange);
     keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, Palette::orange.withAlpha (0.3f));
     addAndMakeVisible (keyboard);
@@ -112,7 +159,8 @@ KeyboardStrip::KeyboardStrip (NotePlayer& notesToPlay, TestNote& testNoteToSet, 
     menuButton.setButtonText ("MENU");
     menuButton.setTooltip ("All notes off, and the test note's pitch, velocity and length. The keys play the instrument: "
                            "click one (lower is louder), or type on the computer's keys while the keyboard has the focus "
-                           "(Z and X: octave down and up)");
+                           "(Z and X: octave down and up; each key shows its letter). Note names: middle C, "
+                           "MIDI note 60, is C4 everywhere in the editor");
     menuButton.onClick = [this] { createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (menuButton)); };
     addAndMakeVisible (menuButton);
 
@@ -167,7 +215,7 @@ juce::PopupMenu KeyboardStrip::createMenu()
     juce::PopupMenu pitches, velocities, lengths;
 
     for (int note = 36; note <= 84; note += 12)
-        pitches.addItem (juce::MidiMessage::getMidiNoteName (note, true, true, 3), true, testNote.getNote() == note,
+        pitches.addItem (ParameterDescriptions::noteName (note), true, testNote.getNote() == note,
                          [this, note] { testNote.setNote (note); });
 
     for (const auto velocity : { 32, 64, 100, 127 })

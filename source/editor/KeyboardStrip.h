@@ -27,7 +27,6 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-    juce::MidiKeyboardComponent& getKeyboard() noexcept { return keyboard; }
     int getKeyOctave() const noexcept { return keyboard.getOctave(); }
     juce::TextButton& getMenuButton() noexcept { return menuButton; }
 
@@ -37,7 +36,6 @@ public:
     /** The computer's keys that play notes, from C of the keys' octave up: "awsedftgyhujkolp;". */
     static const juce::String playingKeys;
 
-private:
     /** JUCE's keyboard, its computer keys played through HeldKeys: a key held down is one note
         however X11 repeats it, ended once it is really let go. */
     class PlayedKeys final : public juce::MidiKeyboardComponent
@@ -56,6 +54,15 @@ private:
         void setOctave (int octave);
         int getOctave() const noexcept { return octave; }
 
+        /** The computer key that plays a note ("A" for the octave's C), or empty. */
+        juce::String getKeyLetter (int note) const;
+
+        juce::String getWhiteNoteText (int note) override;
+        void drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                            juce::Colour lineColour, juce::Colour textColour) override;
+        void drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                            juce::Colour noteFillColour) override;
+
     private:
         void endNoteOf (int key);
 
@@ -65,6 +72,9 @@ private:
         std::map<int, int> notesOfKeys;   // the note each held key started
     };
 
+    PlayedKeys& getKeyboard() noexcept { return keyboard; }
+
+private:
     void timerCallback() override;
 
     NotePlayer& notes;

@@ -69,7 +69,7 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
             content.addAndMakeVisible (*panel);
 
     keyboardShown = (bool) processor.getParameters().state.getProperty (KeyboardStrip::shownProperty, false);
-    content.addChildComponent (keyboardStrip);
+    addChildComponent (keyboardStrip);
     topBar.showKeyboard (keyboardShown);
     topBar.onKeyboardClicked = [this] (bool shown) { setKeyboardShown (shown); };
 
@@ -310,17 +310,24 @@ void OrvaneControlAudioProcessorEditor::resized()
 
     // The top area stays; under it the panels all fit, or they scroll under a vertical (and in
     // a host too narrow a window, a horizontal) scroll bar.
-    const auto topArea = EditorLayout::topAreaHeightFor (layoutWidth);
-    const auto panelsHeight = juce::jmax (0, height - topArea);
+    // The keyboard strip is docked at the bottom, outside the scrolling, so it is always in view.
     const auto layout = getLayout();
-    scrolling = layout.computePanelsHeight (layoutWidth) > panelsHeight;
+    const auto topArea = EditorLayout::topAreaHeightFor (layoutWidth);
+    const auto dock = juce::jmin (layout.computeKeyboardDockHeight(), juce::jmax (0, height - topArea));
+    const auto panelsHeight = juce::jmax (0, height - topArea - dock);
+    const auto panelsNeeded = [&layout, dock] (int w) { return layout.computePanelsHeight (w) - dock; };
+    scrolling = panelsNeeded (layoutWidth) > panelsHeight;
     const auto scrollsSideways = width < EditorLayout::minimumWidth;
     const auto contentWidth = layoutWidth - (scrolling && ! scrollsSideways ? contentViewport.getScrollBarThickness() : 0);
 
     topBar.setBounds (0, 0, layoutWidth, topArea);
     contentViewport.setBounds (0, topArea, width, panelsHeight);
     contentViewport.setScrollBarsShown (scrolling, scrollsSideways);
-    layOutPanels (contentWidth, juce::jmax (panelsHeight, layout.computePanelsHeight (contentWidth)));
+    layOutPanels (contentWidth, juce::jmax (panelsHeight, panelsNeeded (contentWidth)));
+
+    keyboardStrip.setVisible (keyboardShown);
+    keyboardStrip.setBounds (EditorLayout::outerMargin, topArea + panelsHeight,
+                             juce::jmax (0, width - 2 * EditorLayout::outerMargin), juce::jmin (EditorLayout::keyboardHeight, dock));
     repaint();
 }
 
@@ -351,8 +358,6 @@ void OrvaneControlAudioProcessorEditor::layOutPanels (int width, int height)
         y += EditorLayout::rowHeight + EditorLayout::rowGap;
     }
 
-    keyboardStrip.setVisible (keyboardShown);
-    keyboardStrip.setBounds (EditorLayout::outerMargin, y, juce::jmax (0, width - 2 * EditorLayout::outerMargin), EditorLayout::keyboardHeight);
 }
 
 void OrvaneControlAudioProcessorEditor::parentSizeChanged()
@@ -460,6 +465,7 @@ void OrvaneControlAudioProcessorEditor::applyZoom()
     const auto scale = juce::AffineTransform::scale (getZoom());
     topBar.setTransform (scale);
     contentViewport.setTransform (scale);
+    keyboardStrip.setTransform (scale);
 }
 
 void OrvaneControlAudioProcessorEditor::showZoomMenu()

@@ -4,6 +4,7 @@
 
 #include "editor/HeldKeys.h"
 #include "editor/KeyboardStrip.h"
+#include "parameters/ParameterDescriptions.h"
 
 using namespace sectiontests;
 
@@ -148,4 +149,47 @@ TEST_F (KeyboardStripTest, TheStripsKeysSoundAndIncomingNotesLightUp)
     EXPECT_TRUE (dispatchUntil ([&] { return ! state.isNoteOn (NotePlayer::shownOnly, 67); }));
     waitUntilWritten();
     EXPECT_TRUE (instrument->getReceivedMessages().empty());
+}
+
+TEST_F (KeyboardStripTest, EachKeyShowsTheLetterThatPlaysItAndNoteNamesAgree)
+{
+    auto& e = createEditor();
+    click (e.getKeyboardButton());
+    auto& keys = e.getKeyboardStrip().getKeyboard();
+    auto& state = processor->getNotePlayer().getKeyboardState();
+
+    // every computer key's letter is shown on the key it plays, at two octaves
+    for (const auto octave : { 5, 3 })
+    {
+        keys.setOctave (octave);
+
+        for (const auto letter : KeyboardStrip::playingKeys)
+        {
+            const juce::KeyPress press ((int) letter, {}, letter);
+            ASSERT_TRUE (keys.keyPressed (press));
+            const auto note = 12 * octave + KeyboardStrip::playingKeys.indexOfChar (letter);
+            EXPECT_TRUE (state.isNoteOn (NotePlayer::playedHere, note)) << juce::String::charToString (letter);
+            EXPECT_EQ (keys.getKeyLetter (note), juce::String::charToString (letter).toUpperCase());
+            keys.focusLost (juce::Component::focusChangedDirectly);
+        }
+
+        EXPECT_EQ (keys.getKeyLetter (12 * octave - 1), "");
+        EXPECT_EQ (keys.getKeyLetter (12 * octave + KeyboardStrip::playingKeys.length()), "");
+    }
+
+    // one convention: middle C (MIDI note 60) is C4 on the keys, in the ROLL and in the menu
+    EXPECT_EQ (keys.getWhiteNoteText (60), "C4");
+    EXPECT_EQ (keys.getWhiteNoteText (62), "");
+    EXPECT_EQ (ParameterDescriptions::noteName (60), "C4");
+    EXPECT_TRUE (e.getKeyboardStrip().getMenuButton().getTooltip().contains ("MIDI note 60, is C4"));
+
+    juce::StringArray pitches;
+
+    const auto menu = e.getKeyboardStrip().createMenu();
+
+    for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+        if (item.getItem().text.startsWith ("C"))
+            pitches.add (item.getItem().text);
+
+    EXPECT_EQ (pitches.joinIntoString (" "), "C2 C3 C4 C5 C6");
 }

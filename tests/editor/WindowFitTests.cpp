@@ -144,6 +144,22 @@ namespace
             if (content->getHeight() > viewport.getViewHeight() && ! viewport.isVerticalScrollBarShown())
                 return ::testing::AssertionFailure() << "the panels do not fit and cannot be scrolled";
 
+            // The keyboard strip, when on, is whole and in view, below the panels' view.
+            const auto& strip = const_cast<Editor&> (*editor).getKeyboardStrip();
+
+            if (strip.isVisible())
+            {
+                const auto stripArea = editor->getLocalArea (&strip, strip.getLocalBounds());
+
+                if (strip.getHeight() != EditorLayout::keyboardHeight || ! visible.contains (stripArea))
+                    return ::testing::AssertionFailure() << "the keyboard strip " << stripArea.toString() << " is not whole in "
+                                                         << visible.toString();
+
+                if (strip.getY() < viewport.getBottom())   // (both zoomed alike: compared unzoomed)
+                    return ::testing::AssertionFailure() << "the keyboard strip " << stripArea.toString() << " is under the panels' view "
+                                                         << viewArea.toString();
+            }
+
             return ::testing::AssertionSuccess();
         }
 
@@ -160,6 +176,11 @@ TEST_P (WindowFit, EverythingStaysReachableWhateverIsClicked)
     EXPECT_TRUE (editor->isZoomOffered (editor->getZoom()));
     EXPECT_LE (editor->getZoom(), c.zoom) << "a zoom that cannot fit falls back to the largest that does";
     EXPECT_TRUE (everythingReachable()) << "as opened";
+
+    clickButton (editor->getKeyboardButton());   // KEYS on from here
+    keepHostSize();
+    ASSERT_TRUE (editor->getKeyboardStrip().isVisible());
+    EXPECT_TRUE (everythingReachable()) << "with KEYS on";
 
     // The first thing a new user does: every section shown, one tab after another.
     for (const auto section : { S::operators, S::lfo1, S::lfo2, S::lfo3, S::arp, S::seq, S::links, S::library })
