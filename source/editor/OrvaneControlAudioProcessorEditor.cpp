@@ -200,7 +200,7 @@ void OrvaneControlAudioProcessorEditor::mouseDown (const juce::MouseEvent& event
 {
     // The zoom, where every host shows it: the context menu of the editor's background.
     if (event.mods.isPopupMenu())
-        showZoomMenu();
+        showZoomMenu (PointerMenu::optionsAt (event, *this));
 }
 
 void OrvaneControlAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -468,7 +468,7 @@ void OrvaneControlAudioProcessorEditor::applyZoom()
     keyboardStrip.setTransform (scale);
 }
 
-void OrvaneControlAudioProcessorEditor::showZoomMenu()
+void OrvaneControlAudioProcessorEditor::showZoomMenu (const juce::PopupMenu::Options& options)
 {
     juce::PopupMenu menu;
 
@@ -482,5 +482,5 @@ void OrvaneControlAudioProcessorEditor::showZoomMenu()
                       });
     }
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+    showMenu (menu, options);
 }

@@ -8,6 +8,7 @@
 #include "editor/HeldKeys.h"
 #include "editor/HostSizeRequest.h"
 #include "editor/KeyboardStrip.h"
+#include "editor/PointerMenu.h"
 #include "editor/Section.h"
 #include "editor/SectionPanels.h"
 #include "editor/SoundFileDrop.h"
@@ -119,6 +120,9 @@ public:
     juce::TextButton& getPlayButton() noexcept { return topBar.getPlayButton(); }
     juce::TextButton& getKeyboardButton() noexcept { return topBar.getKeyboardButton(); }
 
+    /** How the background's right-click shows the zoom menu (at the pointer). */
+    PointerMenu::Show showMenu = PointerMenu::showAsync();
+
 private:
     void timerCallback() override;
     void endReleasedKeys();
@@ -128,7 +132,7 @@ private:
     EditorLayout getLayout() const { return EditorLayout (sectionVisible, keyboardShown); }
     void setKeyboardShown (bool shouldBeShown);
     void applyZoom();
-    void showZoomMenu();
+    void showZoomMenu (const juce::PopupMenu::Options& options);
 
     /** The peer of this editor when it is itself the window, otherwise nullptr. */
     juce::ComponentPeer* findOwnWindowPeer() const;

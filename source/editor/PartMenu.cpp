@@ -8,7 +8,7 @@ PartMenu::PartMenu (juce::Component& panelToServe, SoundShaper& shaperToUse, Sou
       part (partToUse),
       index (indexToUse)
 {
-    panel.addMouseListener (this, false);
+    panel.addMouseListener (this, true);   // the controls on it too
     panel.addKeyListener (this);
     panel.setWantsKeyboardFocus (true);
 }
@@ -63,11 +63,14 @@ juce::PopupMenu PartMenu::createMenu()
 
 void PartMenu::mouseDown (const juce::MouseEvent& event)
 {
-    if (panel.isShowing())
+    // (a control that takes the keys itself, a value box being typed in, keeps them)
+    const auto* clicked = event.eventComponent;
+
+    if (panel.isShowing() && (clicked == &panel || clicked == nullptr || ! clicked->getWantsKeyboardFocus()))
         panel.grabKeyboardFocus();
 
-    if (event.mods.isPopupMenu())
-        createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&panel).withMousePosition());
+    if (event.mods.isPopupMenu() && ! PointerMenu::answersRightClickItself (event.eventComponent))
+        showMenu (createMenu(), PointerMenu::optionsAt (event, panel));
 }
 
 bool PartMenu::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -209,3 +209,92 @@ TEST_F (ExplorePanel, OperatorAndLfoPanelsCopyPasteSwapAndLockFromTheirMenuAndKe
     EXPECT_TRUE (menu[6].isTicked);
     EXPECT_FALSE (menu[4].isEnabled) << "a locked LFO is not mutated";
 }
+
+TEST_F (ExplorePanel, RightClickMenusOpenAtThePointerAnywhereOnTheirPanel)
+{
+    OperatorGridComponent grid (processor->getParameters());
+    LfoModuleComponent lfo1 (processor->getParameters(), 0);
+    grid.setBounds (0, 0, 900, 300);
+    lfo1.setBounds (0, 320, 220, 240);
+    juce::Component window;
+    window.setBounds (100, 50, 1200, 700);
+    window.addAndMakeVisible (grid);
+    window.addAndMakeVisible (lfo1);
+
+    PartMenu opMenu (grid.getBank (1), shaper(), SoundShaper::Part::operatorPart, 1);
+    PartMenu lfoMenu (lfo1, shaper(), SoundShaper::Part::lfoPart, 0);
+    std::vector<juce::Rectangle<int>> shownAt;
+    const auto capture = [&shownAt] (const juce::PopupMenu&, const juce::PopupMenu::Options& options) {
+        shownAt.push_back (options.getTargetScreenArea());
+    };
+    opMenu.showMenu = capture;
+    lfoMenu.showMenu = capture;
+
+    const auto firstChildOf = [] (juce::Component& parent, auto* kind) -> juce::Component* {
+        std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
+            for (auto* child : c.getChildren())
+                if (dynamic_cast<decltype (kind)> (child) != nullptr)
+                    return child;
+                else if (auto* deeper = find (*child))
+                    return deeper;
+            return nullptr;
+        };
+        return find (parent);
+    };
+
+    struct Case
+    {
+        const char* what;
+        PartMenu& menu;
+        juce::Component* clicked;
+        bool opens;
+    };
+
+    const Case cases[] {
+        { "the operator's panel itself", opMenu, &grid.getBank (1), true },
+        { "a fader on the operator", opMenu, firstChildOf (grid.getBank (1), (juce::Slider*) nullptr), true },
+        { "the LFO's panel itself", lfoMenu, &lfo1, true },
+        { "a knob on the LFO", lfoMenu, firstChildOf (lfo1, (juce::Slider*) nullptr), true },
+        { "the LFO's shape box (it opens its own list)", lfoMenu, firstChildOf (lfo1, (juce::ComboBox*) nullptr), false },
+    };
+
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_NE (c.clicked, nullptr);
+        shownAt.clear();
+        const juce::Point<float> at (5.0f, 7.0f);
+        c.menu.mouseDown (sectiontests::mouseAt (*c.clicked, at, right));
+
+        if (! c.opens)
+        {
+            EXPECT_TRUE (shownAt.empty());
+            continue;
+        }
+
+        ASSERT_EQ (shownAt.size(), 1u);
+        EXPECT_EQ (shownAt[0].getPosition(), c.clicked->localPointToGlobal (at.toInt())) << "at the pointer";
+    }
+
+    // a left click opens nothing
+    shownAt.clear();
+    lfoMenu.mouseDown (sectiontests::mouseAt (lfo1, { 5.0f, 7.0f }));
+    EXPECT_TRUE (shownAt.empty());
+}
+
+TEST_F (EditorFixture, TheEditorsZoomMenuOpensAtThePointer)
+{
+    auto& e = createEditor();
+    std::vector<juce::Rectangle<int>> shownAt;
+    e.showMenu = [&shownAt] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) {
+        EXPECT_TRUE (juce::PopupMenu::MenuItemIterator (menu).next());
+        shownAt.push_back (options.getTargetScreenArea());
+    };
+
+    const juce::Point<float> at ((float) e.getWidth() - 3.0f, (float) e.getHeight() / 2.0f);
+    e.mouseDown (sectiontests::mouseAt (e, at, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    ASSERT_EQ (shownAt.size(), 1u);
+    EXPECT_EQ (shownAt[0].getPosition(), e.localPointToGlobal (at.toInt()));
+}
