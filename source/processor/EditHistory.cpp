@@ -38,6 +38,15 @@ public:
 
     int getSizeInUnits() override { return (int) changes.size() + 1; }
 
+    bool isOneEntry() const noexcept { return changes.size() == 1; }
+
+    /** A gesture that joins this step: its entry ends where that gesture left it. */
+    void extendTo (float newAfter, std::any storyNow)
+    {
+        changes.front().after = newAfter;
+        after = std::move (storyNow);
+    }
+
 private:
     EditHistory& history;
     std::vector<Change> changes;
@@ -48,11 +57,13 @@ private:
 };
 
 //==============================================================================
-EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded, SoundReplacer replacer, Story storyToTell)
+EditHistory::EditHistory (const EntryIndex& entriesToUse, std::function<bool()> excluded, SoundReplacer replacer, Story storyToTell,
+                          std::shared_ptr<const Clock> clockToUse)
     : entries (entriesToUse),
       isExcluded (std::move (excluded)),
       soundReplacer (std::move (replacer)),
-      story (std::move (storyToTell))
+      story (std::move (storyToTell)),
+      clock (std::move (clockToUse))
 {
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -137,8 +148,15 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
 
     const auto after = lastValues[entry].load();
 
+    if (joinLastGesture (entry, after))
+        return;
+
     if (! juce::exactlyEqual (after, gestureStart[entry]))
+    {
         addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits, gestureStory);
+        lastGesture.entry = entry;
+        lastGesture.endedAtMs = clock->getMillisecondCounter();
+    }
 }
 
 std::any EditHistory::captureStory() const
@@ -146,8 +164,22 @@ std::any EditHistory::captureStory() const
     return story.capture ? story.capture() : std::any();
 }
 
+bool EditHistory::joinLastGesture (size_t entry, float after)
+{
+    const auto now = clock->getMillisecondCounter();
+
+    if (lastGesture.step == nullptr || lastGesture.entry != entry || now - lastGesture.endedAtMs > runPauseMs)
+        return false;
+
+    lastGesture.step->extendTo (after, captureStory());
+    lastGesture.endedAtMs = now;
+    return true;
+}
+
 void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope, std::any storyBefore)
 {
+    lastGesture.step = nullptr;
+
     std::vector<Change> real;
 
     for (const auto& change : changes)
@@ -160,8 +192,14 @@ void EditHistory::addStep (const std::vector<Change>& changes, const juce::Strin
     if (real.empty() && ! storyChanged)
         return;
 
+    auto step = std::make_unique<ParameterChange> (*this, std::move (real), scope, std::move (storyBefore), std::move (storyAfter));
+    auto* made = step.get();
     undoManager.beginNewTransaction (name);
-    undoManager.perform (new ParameterChange (*this, std::move (real), scope, std::move (storyBefore), std::move (storyAfter)), name);
+    undoManager.perform (step.release(), name);   // (the undo manager owns its actions)
+
+    if (scope == StepScope::edits && made->isOneEntry())
+        lastGesture.step = made;
+
     undoManager.beginNewTransaction();
     ++numStepsMade;
 }
@@ -195,12 +233,25 @@ void EditHistory::setValues (const std::vector<Change>& changes, bool forwards)
 
 bool EditHistory::undo()
 {
+    lastGesture.step = nullptr;
     return undoManager.undo();
 }
 
 bool EditHistory::redo()
 {
+    lastGesture.step = nullptr;
     return undoManager.redo();
+}
+
+void EditHistory::undoSteps (int count)
+{
+    for (int i = 0; i < count && undo(); ++i) {}
+}
+
+void EditHistory::clear()
+{
+    lastGesture.step = nullptr;
+    undoManager.clearUndoHistory();
 }
 
 //==============================================================================

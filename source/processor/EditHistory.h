@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include "processor/EntryIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,7 +14,8 @@
 
 /** Undo and redo of what the user does in the editor.
 
-    A step is one gesture on one control (a whole drag), or everything done inside a
+    A step is one gesture on one control (a whole drag, or a run of wheel clicks or arrow keys
+    without a pause of runPauseMs between them), or everything done inside a
     ScopedStep (a CLEAR, a loaded sound, a received dump, an A/B swap). Changes that come with
     no gesture of the editor's (host automation) and values applied from the instrument outside
     a ScopedStep do not become steps. Undoing and redoing set the parameters like any edit, so
@@ -54,7 +57,12 @@ public:
 
     /** isExcluded tells whether changes made now on this thread are not the user's (values
         applied from the instrument). */
-    EditHistory (const EntryIndex& entries, std::function<bool()> isExcluded, SoundReplacer replaceSound = {}, Story story = {});
+    EditHistory (const EntryIndex& entries, std::function<bool()> isExcluded, SoundReplacer replaceSound = {}, Story story = {},
+                 std::shared_ptr<const Clock> clock = Clock::createSystemClock());
+
+    /** Gestures on one control that follow each other within this pause (wheel clicks, arrow
+        keys, quick drags) are one step. */
+    static constexpr double runPauseMs = 700.0;
     ~EditHistory() override;
 
     bool undo();
@@ -63,7 +71,13 @@ public:
     bool canRedo() const { return undoManager.canRedo(); }
     juce::String getUndoDescription() const { return undoManager.getUndoDescription(); }
     juce::String getRedoDescription() const { return undoManager.getRedoDescription(); }
-    void clear() { undoManager.clearUndoHistory(); }
+
+    /** The steps undo can take back, the latest first. */
+    juce::StringArray getUndoDescriptions() const { return undoManager.getUndoDescriptions(); }
+
+    /** Undoes the latest steps, this many of them (all redoable again). */
+    void undoSteps (int count);
+    void clear();
 
     /** How many steps have been made since the start (undo and redo make none). */
     int getNumStepsMade() const noexcept { return numStepsMade; }
@@ -107,6 +121,19 @@ private:
     std::array<float, EntryIndex::maxEntries> gestureStart {};
     std::array<bool, EntryIndex::maxEntries> inGesture {};
     std::any gestureStory;   // as the last gesture began
+
+    // The last step, when it was a gesture on one entry and nothing has been made or undone
+    // since: a gesture on the same entry within runPauseMs joins it.
+    struct LastGesture
+    {
+        ParameterChange* step = nullptr;
+        size_t entry = 0;
+        double endedAtMs = 0.0;
+    };
+
+    bool joinLastGesture (size_t entry, float after);
+    LastGesture lastGesture;
+    std::shared_ptr<const Clock> clock;
     int groupDepth = 0;
     juce::String groupName;
     StepScope groupScope = StepScope::edits;

@@ -64,6 +64,7 @@ TEST_F (EditorFixture, UndoAndRedoFromTheKeysTheButtonsAndTheMenu)
     };
 
     edit (10.0f);
+    advanceClock (EditHistory::runPauseMs + 1.0);   // a pause: two steps
     edit (20.0f);
     e.updateTopBar();
     EXPECT_EQ (e.getTopBar().getUndoButton().getTooltip(), "Undo \"OP 1 Level\" (Ctrl+Z)");
@@ -93,7 +94,7 @@ TEST_F (EditorFixture, UndoAndRedoFromTheKeysTheButtonsAndTheMenu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         items.add (it.getItem().text + (it.getItem().isEnabled ? "" : " (disabled)"));
 
-    EXPECT_EQ (items, juce::StringArray ({ "Undo \"OP 1 Level\"", "Redo (disabled)" }));
+    EXPECT_EQ (items, juce::StringArray ({ "Undo \"OP 1 Level\"", "Redo (disabled)", "Undo history" }));
 
     history.undo();
     juce::StringArray afterUndo;
@@ -102,7 +103,34 @@ TEST_F (EditorFixture, UndoAndRedoFromTheKeysTheButtonsAndTheMenu)
     for (juce::PopupMenu::MenuItemIterator it (menuAfterUndo); it.next();)
         afterUndo.add (it.getItem().text);
 
-    EXPECT_EQ (afterUndo, juce::StringArray ({ "Undo \"OP 1 Level\"", "Redo \"OP 1 Level\"" }));
+    EXPECT_EQ (afterUndo, juce::StringArray ({ "Undo \"OP 1 Level\"", "Redo \"OP 1 Level\"", "Undo history" }));
+
+    // the Undo history: the latest steps by name; choosing one takes it back with those after it
+    history.redo();
+    advanceClock (EditHistory::runPauseMs + 1.0);
+    auto& tune = parameter ("tune");
+    tune.beginChangeGesture();
+    tune.setValueNotifyingHost (tune.convertTo0to1 (3.0f));
+    tune.endChangeGesture();
+
+    const auto withHistory = EditMenu::create (history, 1, 2);
+    std::vector<juce::PopupMenu::Item> steps;
+
+    for (juce::PopupMenu::MenuItemIterator it (withHistory); it.next();)
+        if (it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator step (*it.getItem().subMenu); step.next();)
+                steps.push_back (step.getItem());
+
+    ASSERT_EQ (steps.size(), 3u);
+    EXPECT_EQ (steps[0].text, "Back to before \"Fine Tune\"");
+    EXPECT_EQ (steps[1].text, "Back to before \"OP 1 Level\"");
+    steps[1].action();   // Tune and the second level step taken back
+    EXPECT_EQ (get ("op0_level"), 10.0f);
+    EXPECT_NEAR (get ("tune"), 0.0f, 1.0e-4f);
+    EXPECT_EQ (history.getRedoDescription(), "OP 1 Level");
+
+    steps[0].action();   // made from a history that has changed since: does nothing
+    EXPECT_EQ (get ("op0_level"), 10.0f);
 }
 
 //==============================================================================
@@ -208,4 +236,67 @@ TEST (SequenceRoll, RowsAreLabelledWithTheNotesTheyPlayFromAHeldC4)
     EXPECT_EQ (SequenceRollComponent::getPitchLabel (2), "D4");
     EXPECT_EQ (SequenceRollComponent::getPitchLabel (-1), "B3");
     EXPECT_EQ (SequenceRollComponent::getPitchLabel (12), "C5");
+}
+
+TEST_F (ProcessorFixture, ARunOfWheelClicksOnOneControlIsOneUndoStep)
+{
+    MainPanelControl tune (processor->getParameters(), "tune", "TUNE", MainPanelControl::Style::Knob);
+    MainPanelControl feedback (processor->getParameters(), "feedback", "FEEDBACK", MainPanelControl::Style::Knob);
+    tune.setSize (60, 80);
+    feedback.setSize (60, 80);
+    auto& history = processor->getEditHistory();
+
+    const auto wheelClick = [this] (MainPanelControl& knob, double pauseMs) {
+        advanceClock (pauseMs);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = ValueSlider::wheelClick;
+        auto& slider = *knob.getSlider();
+        slider.mouseWheelMove (sectiontests::mouseAt (slider, { 20.0f, 20.0f }, {}, 0), wheel);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<MainPanelControl*, double>> clicks;   // knob, pause before
+        int steps;
+    };
+
+    const auto shortPause = EditHistory::runPauseMs / 3;
+    const auto longPause = EditHistory::runPauseMs + 50.0;
+    const Case cases[] {
+        { "five clicks in a run", { { &tune, 0 }, { &tune, shortPause }, { &tune, shortPause }, { &tune, shortPause }, { &tune, shortPause } }, 1 },
+        { "two runs with a pause between", { { &tune, 0 }, { &tune, shortPause }, { &tune, longPause }, { &tune, shortPause } }, 2 },
+        { "two knobs in turn", { { &tune, 0 }, { &feedback, shortPause }, { &tune, shortPause } }, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        history.clear();
+        set ("tune", 0.0f);
+        set ("feedback", 0.0f);
+        advanceClock (longPause);
+        const auto before = history.getNumStepsMade();
+
+        for (const auto& [knob, pause] : c.clicks)
+            wheelClick (*knob, pause);
+
+        EXPECT_EQ (history.getNumStepsMade() - before, c.steps);
+
+        // undoing them all brings back where the clicks began, one step each
+        for (int step = 0; step < c.steps; ++step)
+            EXPECT_TRUE (history.undo());
+
+        EXPECT_FALSE (history.canUndo());
+        EXPECT_NEAR (get ("tune"), 0.0f, 1.0e-4f);
+        EXPECT_NEAR (get ("feedback"), 0.0f, 1.0e-4f);
+    }
+
+    // a run that an undo cut is not joined again
+    history.clear();
+    wheelClick (tune, longPause);
+    EXPECT_TRUE (history.undo());
+    wheelClick (tune, shortPause);
+    EXPECT_TRUE (history.undo());
+    EXPECT_FALSE (history.canUndo());
 }
