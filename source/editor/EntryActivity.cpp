@@ -1,5 +1,7 @@
 #include "editor/EntryActivity.h"
 
+#include "parameters/ParameterDescriptions.h"
+
 namespace
 {
     int roundedValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
@@ -52,6 +54,15 @@ bool EntryActivity::isActive() const
                && isStepActive (spec.stepIndex, gateValues[0], gateValues[1]);
 
     return spec.conditionId.isEmpty() || gateValues.empty() || isConditionMet (spec, gateValues[0]);
+}
+
+juce::String EntryActivity::withReason (const juce::String& tooltip) const
+{
+    const auto reason = spec.encoding == DeviceEncoding::Step
+                            ? (gateValues.size() == 2 ? ParameterDescriptions::describeStepInactivity (spec, gateValues[0], gateValues[1]) : juce::String())
+                            : (gateValues.empty() ? juce::String() : ParameterDescriptions::describeInactivity (spec, gateValues[0]));
+
+    return reason.isEmpty() ? tooltip : tooltip + "\n" + reason;
 }
 
 void EntryActivity::update()

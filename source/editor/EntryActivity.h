@@ -25,6 +25,10 @@ public:
 
     bool isActive() const;
 
+    /** A control's tooltip, followed while the entry is inactive by what makes it inactive and
+        how to make it active. */
+    juce::String withReason (const juce::String& tooltip) const;
+
     /** Whether an entry can become inactive at all. */
     static bool isGated (const ParameterSpec& spec) noexcept;
 

@@ -64,7 +64,12 @@ MainPanelControl::~MainPanelControl() = default;
 void MainPanelControl::followActivity (juce::AudioProcessorValueTreeState& tree)
 {
     if (EntryActivity::isGated (*spec))
-        activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) { setAlpha (active ? 1.0f : EntryActivity::inactiveAlpha); });
+        activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) {
+            setAlpha (active ? 1.0f : EntryActivity::inactiveAlpha);
+            updateTooltip();
+        });
+
+    updateTooltip();
 }
 
 MainPanelControl& MainPanelControl::addTo (juce::Component& parent, std::vector<std::unique_ptr<MainPanelControl>>& controls,
@@ -79,7 +84,10 @@ MainPanelControl& MainPanelControl::addTo (juce::Component& parent, std::vector<
 void MainPanelControl::updateTooltip()
 {
     const auto value = slider != nullptr ? slider->getValue() : (double) juce::jmax (0, comboBox->getSelectedItemIndex());
-    const auto tooltip = ParameterDescriptions::makeTooltip (*spec, value);
+    auto tooltip = ParameterDescriptions::makeTooltip (*spec, value);
+
+    if (activity != nullptr)
+        tooltip = activity->withReason (tooltip);
 
     if (slider != nullptr)
         slider->setTooltip (tooltip);

@@ -173,6 +173,45 @@ namespace ParameterDescriptions
         return spec.name + ": " + describe (spec) + " Now " + formatValueWithUnit (spec, value) + ".";
     }
 
+    juce::String describeInactivity (const ParameterSpec& spec, int gateValue)
+    {
+        const auto* gate = findParameterSpec (spec.conditionId);
+
+        if (gate == nullptr || isConditionMet (spec, gateValue))
+            return {};
+
+        const auto gateName = gate->name.toUpperCase();
+        const auto used = [&spec, gateValue]() -> juce::String {
+            for (const auto& other : getParameterCatalogue())
+                if (other.conditionId == spec.conditionId && other.conditionValue == gateValue && other.nrpn == spec.nrpn)
+                    return other.name + " is used";
+
+            return "it is not used";
+        }();
+
+        return "Inactive while " + gateName + " is " + formatValue (*gate, gateValue) + ": " + used + ". Set " + gateName + " to "
+               + formatValue (*gate, spec.conditionValue) + " to use it.";
+    }
+
+    juce::String describeStepInactivity (const ParameterSpec& step, int arpMode, int arpLength)
+    {
+        if (isStepActive (step.stepIndex, arpMode, arpLength))
+            return {};
+
+        const auto* mode = findParameterSpec ("arp_mode");
+        const auto* length = findParameterSpec ("arp_length");
+
+        if (mode == nullptr || length == nullptr)
+            return {};
+
+        if (arpMode != firstSequencerMode && arpMode != secondSequencerMode)
+            return "Inactive while ARP MODE is " + formatValue (*mode, arpMode) + ": only " + mode->choices[firstSequencerMode]
+                   + " and " + mode->choices[secondSequencerMode] + " play the steps. Set ARP MODE to one of them to use it.";
+
+        return "Inactive: the sequence plays " + juce::String (arpLength + 1) + " steps. Set STEPS to "
+               + juce::String (step.stepIndex + 1) + " or more to use it.";
+    }
+
     juce::String noteName (int midiNote)
     {
         return juce::MidiMessage::getMidiNoteName (midiNote, true, true, 4);

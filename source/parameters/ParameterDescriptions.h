@@ -23,6 +23,14 @@ namespace ParameterDescriptions
     /** A control's tooltip: its name, what it does, and its value with its unit. */
     juce::String makeTooltip (const ParameterSpec& spec, double value);
 
+    /** Why a gated entry is inactive while its gate has this value, and how to make it active
+        ("Inactive while LFO 1 MIDI SYNC is On: LFO1 Sync Rate is used. Set LFO 1 MIDI SYNC to
+        Off to use it."); empty while it is active. */
+    juce::String describeInactivity (const ParameterSpec& spec, int gateValue);
+
+    /** The same for a sequence step, from the arpeggiator's mode and length. */
+    juce::String describeStepInactivity (const ParameterSpec& step, int arpMode, int arpLength);
+
     /** The note name of a MIDI note number ("C4" for 60). */
     juce::String noteName (int midiNote);
 }

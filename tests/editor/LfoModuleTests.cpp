@@ -1,6 +1,8 @@
 #include "support/EditorFixture.h"
 
+#include "editor/MainPanelControl.h"
 #include "editor/sections/LfoModuleComponent.h"
+#include "editor/sections/SequenceStepControl.h"
 
 using namespace sectiontests;
 
@@ -113,4 +115,56 @@ TEST_F (LfoModuleTest, PaintsDarkRoundedPanel)
     EXPECT_TRUE (isClose (image.getPixelAt (107, 100), juce::Colour (0xff1f1f1f)));
     EXPECT_TRUE (image.getPixelAt (0, 0).getAlpha() < 40);                              // rounded corner
     EXPECT_TRUE (isClose (image.getPixelAt (107, 0), juce::Colour (0xff5b5b5b), 30));   // outline at 0.8 alpha
+}
+
+TEST_F (LfoModuleTest, ADimmedControlSaysWhatMakesItInactiveAndHowToMakeItActive)
+{
+    MainPanelControl rate (tree(), "lfo0_rate", "RATE", MainPanelControl::Style::Knob);
+    MainPanelControl division (tree(), "lfo0_rate_sync", "SYNC", MainPanelControl::Style::DropDown);
+    SequenceStepControl step (tree(), 5);
+    const auto tipOf = [] (juce::Component& c) {
+        auto* client = dynamic_cast<juce::SettableTooltipClient*> (&c);
+        return client != nullptr ? client->getTooltip() : juce::String();
+    };
+
+    struct Case
+    {
+        std::vector<std::pair<const char*, float>> settings;
+        juce::Component* control;
+        const char* says;   // empty: active, the tooltip says nothing of it
+    };
+
+    const Case cases[] {
+        { { { "lfo0_midi_sync", 1.0f } }, rate.getSlider(), "Inactive while LFO 1 MIDI SYNC is On" },
+        { { { "lfo0_midi_sync", 1.0f } }, division.getComboBox(), "" },
+        { { { "lfo0_midi_sync", 0.0f } }, division.getComboBox(), "Inactive while LFO 1 MIDI SYNC is Off" },
+        { { { "lfo0_midi_sync", 0.0f } }, rate.getSlider(), "" },
+        { { { "arp_mode", 1.0f }, { "arp_length", 15.0f } }, &step.getSlider(), "Inactive while ARP MODE is Up" },
+        { { { "arp_mode", 6.0f }, { "arp_length", 3.0f } }, &step.getSlider(), "Set STEPS to 6 or more to use it." },
+        { { { "arp_mode", 6.0f }, { "arp_length", 5.0f } }, &step.getSlider(), "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [id, value] : c.settings)
+            set (id, value);
+
+        ASSERT_TRUE (flushMessageQueue());
+        const auto tip = tipOf (*c.control);
+        SCOPED_TRACE (tip.toStdString());
+
+        if (juce::String (c.says).isEmpty())
+        {
+            EXPECT_FALSE (tip.contains ("Inactive")) << "an active control";
+            continue;
+        }
+
+        EXPECT_TRUE (tip.contains (c.says));
+        EXPECT_TRUE (tip.contains (" to use it."));
+    }
+
+    // the reason says which entry is used instead
+    set ("lfo0_midi_sync", 1.0f);
+    ASSERT_TRUE (flushMessageQueue());
+    EXPECT_TRUE (tipOf (*rate.getSlider()).contains (": " + findParameterSpec ("lfo0_rate_sync")->name + " is used."));
 }

@@ -25,7 +25,10 @@ FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce
     sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, slider);
 
     if (EntryActivity::isGated (*spec))
-        activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) { setAlpha (active ? 1.0f : EntryActivity::inactiveAlpha); });
+        activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) {
+            setAlpha (active ? 1.0f : EntryActivity::inactiveAlpha);
+            updateTooltip();
+        });
 }
 
 FaderControl::~FaderControl()
@@ -44,8 +47,11 @@ void FaderControl::startDescribing()
 void FaderControl::updateTooltip()
 {
     // The value text comes from the derived fader: not before it has been built.
-    if (describing)
-        slider.setTooltip (ParameterDescriptions::makeTooltip (*spec, slider.getValue()));
+    if (! describing)
+        return;
+
+    const auto tooltip = ParameterDescriptions::makeTooltip (*spec, slider.getValue());
+    slider.setTooltip (activity != nullptr ? activity->withReason (tooltip) : tooltip);
 }
 
 void FaderControl::resized()
