@@ -121,7 +121,7 @@ void MainPanelComponent::layoutKnobs (int leftWidth, int innerHeight)
 
     const auto& depthBounds = controls[(size_t) depth]->getBounds();
     const auto vibCentre = (rateArea.getCentreX() + depthBounds.getX() + depthBounds.getWidth() / 2) / 2;
-    vibLabel.setBounds (vibCentre - 21, row2Y, 42, 16);
+    vibLabel.setBounds (vibCentre - 21, row2Y, 42, 14);   // the captions' row, above the knobs
 }
 
 void MainPanelComponent::layoutLists (int leftWidth, int rightLimit, int innerHeight)

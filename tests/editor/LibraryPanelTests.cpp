@@ -114,8 +114,8 @@ namespace
 
 TEST_F (LibraryPanel, WithLibraryOffTheLayoutIsPixelForPixelWhatItWas)
 {
-    // Renders of the editor from before there was a LIBRARY section, on a 1920 display, with
-    // no devices open.
+    // Renders of the editor with LIBRARY off, on a 1920 display, with no devices open (made by
+    // orvane-snapshot --mask, and retaken only when the look changes on purpose).
     processor->setDirectMidiInput ({});
     processor->setDirectMidiOutput ({});
 

@@ -307,3 +307,25 @@ TEST_F (LinkMatrixTest, PaintsGroupsHeadersAndSeparators)
 
     EXPECT_EQ (brightIn ({ 302, 1, 100, 10 }), 0);
 }
+
+TEST_F (LinkMatrixTest, NoRowCaptionRunsIntoItsSquares)
+{
+    LinkMatrixComponent matrix (tree());
+    const auto image = render (matrix);
+
+    // left of each row's first square, the group's fill: no letter of the caption reaches there
+    for (const auto group : { Group::Operators, Group::Global, Group::Lfos })
+    {
+        for (const auto& cell : matrix.getCells (group))
+        {
+            if (cell.column != 0 || cell.lfo != 0)
+                continue;
+
+            const auto square = cell.button->getBounds();
+
+            for (int y = square.getY() - 3; y < square.getBottom() + 3; ++y)
+                for (int x = square.getX() - 3; x < square.getX(); ++x)
+                    EXPECT_LT (image.getPixelAt (x, y).getBrightness(), 0.3f) << "row " << cell.row << " at " << x << ", " << y;
+        }
+    }
+}

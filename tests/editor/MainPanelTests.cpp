@@ -69,7 +69,7 @@ TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
     }
 
     EXPECT_EQ (p.getVibLabel().getText(), "-VIB-");
-    EXPECT_EQ (p.getVibLabel().getBounds(), Rect (212, 110, 42, 16));
+    EXPECT_EQ (p.getVibLabel().getBounds(), Rect (212, 110, 42, 14));
     EXPECT_EQ (p.getIndexOfChildComponent (&p.getVibLabel()), p.getNumChildComponents() - 1);
     bool clicks = true, childClicks = true;
     p.getVibLabel().getInterceptsMouseClicks (clicks, childClicks);

@@ -43,7 +43,7 @@ TEST_F (OperatorGridTest, FaderBarFillsTrackAtMaximumAndIsAbsentAtMinimum)
     OperatorFaderControl fader (tree(), "op0_level", "TL");
     fader.setSize (29, 95);   // track (4, 16, 21, 67)
 
-    EXPECT_EQ (fader.getSlider().getBounds(), juce::Rectangle<int> (-3, 14, 35, 71));
+    EXPECT_EQ (fader.getSlider().getBounds(), juce::Rectangle<int> (0, 14, 29, 71));
 
     set ("op0_level", 63.0f);
     auto full = render (fader);

@@ -176,7 +176,7 @@ TEST_F (SequencerPanelTest, StepBarAroundTheCentreLine)
     // 33 x 152: track (6, 16, 21, 120), bar area (9, 18, 15, 116), centre line at y 76
     SequenceStepControl step (tree(), 0);
     step.setSize (33, 152);
-    EXPECT_EQ (step.getSlider().getBounds(), juce::Rectangle<int> (-3, 14, 39, 124));
+    EXPECT_EQ (step.getSlider().getBounds(), juce::Rectangle<int> (0, 14, 33, 124));
 
     const juce::Rectangle<int> valueRow (1, 137, 31, 14);
 

@@ -144,6 +144,16 @@ namespace
             if (content->getHeight() > viewport.getViewHeight() && ! viewport.isVerticalScrollBarShown())
                 return ::testing::AssertionFailure() << "the panels do not fit and cannot be scrolled";
 
+            // No two controls of a panel overlap, and every control and label is inside its panel.
+            for (const auto& info : Sections::table())
+            {
+                auto* panel = const_cast<Editor&> (*editor).getSectionPanel (info.section);
+
+                if (panel != nullptr && panel->isVisible())
+                    if (auto overlap = findOverlap (*panel, info.name); overlap.isNotEmpty())
+                        return ::testing::AssertionFailure() << overlap;
+            }
+
             // The keyboard strip, when on, is whole and in view, below the panels' view.
             const auto& strip = const_cast<Editor&> (*editor).getKeyboardStrip();
 
@@ -161,6 +171,74 @@ namespace
             }
 
             return ::testing::AssertionSuccess();
+        }
+
+        /** In a panel: the first two controls (buttons, choice boxes, sliders, text boxes, lists,
+            at any depth) whose bounds intersect, a label over a control, or a control or label
+            that reaches outside the panel; empty if there is none. */
+        static juce::String findOverlap (juce::Component& panel, const juce::String& where)
+        {
+            std::vector<std::pair<const juce::Component*, juce::Rectangle<int>>> controls, labels;
+
+            std::function<void (juce::Component&)> collect = [&] (juce::Component& parent) {
+                for (auto* child : parent.getChildren())
+                {
+                    if (! child->isVisible() || child->getBounds().isEmpty())
+                        continue;
+
+                    const auto area = panel.getLocalArea (child, child->getLocalBounds());
+
+                    if (isControl (*child))
+                        controls.emplace_back (child, area);   // its own parts are its business
+                    else if (dynamic_cast<juce::Label*> (child) != nullptr)
+                        labels.emplace_back (child, area);
+                    else
+                        collect (*child);
+                }
+            };
+
+            collect (panel);
+            const auto inside = panel.getLocalBounds().expanded (3);   // (a fader's track reaches its edge)
+
+            for (const auto* list : { &controls, &labels })
+                for (const auto& [c, area] : *list)
+                    if (! inside.contains (area))
+                        return where + ": " + describe (*c) + " " + area.toString() + " reaches outside the panel "
+                               + panel.getLocalBounds().toString();
+
+            for (size_t i = 0; i < controls.size(); ++i)
+            {
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    if (controls[i].second.intersects (controls[j].second))
+                        return where + ": " + describe (*controls[i].first) + " " + controls[i].second.toString() + " overlaps "
+                               + describe (*controls[j].first) + " " + controls[j].second.toString();
+
+                for (const auto& [label, area] : labels)
+                    if (controls[i].second.intersects (area))
+                        return where + ": " + describe (*label) + " " + area.toString() + " overlaps " + describe (*controls[i].first)
+                               + " " + controls[i].second.toString();
+            }
+
+            return {};
+        }
+
+        static bool isControl (const juce::Component& c)
+        {
+            return dynamic_cast<const juce::Button*> (&c) != nullptr || dynamic_cast<const juce::ComboBox*> (&c) != nullptr
+                   || dynamic_cast<const juce::Slider*> (&c) != nullptr || dynamic_cast<const juce::TextEditor*> (&c) != nullptr
+                   || dynamic_cast<const juce::ListBox*> (&c) != nullptr;
+        }
+
+        static juce::String describe (const juce::Component& c)
+        {
+            if (const auto* label = dynamic_cast<const juce::Label*> (&c))
+                return "label \"" + label->getText() + "\"";
+
+            if (const auto* button = dynamic_cast<const juce::Button*> (&c))
+                return "button \"" + button->getButtonText() + "\"";
+
+            return c.getName().isNotEmpty() ? c.getName() : c.getTitle().isNotEmpty() ? c.getTitle()
+                                                                                        : juce::String (typeid (c).name());
         }
 
         std::unique_ptr<ProcessorRig> rig;

@@ -58,7 +58,7 @@ void FaderControl::resized()
 {
     labelFont = getCaptionFontToFit (label, (float) juce::jmax (0, getWidth()));
 
-    slider.setBounds (-3, labelRowHeight, getWidth() + 6, juce::jmax (0, getHeight() - labelRowHeight - measures.valueRowHeight));
+    slider.setBounds (0, labelRowHeight, getWidth(), juce::jmax (0, getHeight() - labelRowHeight - measures.valueRowHeight));
 }
 
 FaderControl::Frame FaderControl::paintFrame (juce::Graphics& g)

@@ -235,6 +235,9 @@ void LinkMatrixComponent::resized()
 
 namespace
 {
+    // A row's caption ends this far before the first square of its row (at x 70 of the group).
+    constexpr int rowLabelWidth = 57;
+
     /** One group's frame, its column and row captions, and the lines between operators. */
     void paintGroup (juce::Graphics& g, juce::Rectangle<int> area, const LinkRow* rows, int numRows, int numColumns, int innerHeight)
     {
@@ -269,7 +272,7 @@ namespace
 
         for (int row = 0; row < numRows; ++row)
             g.drawFittedText (rows[row].label,
-                              { area.getX() + 8, 21 + getRowOffset (row, numRows, innerHeight), 61, 16 },
+                              { area.getX() + 8, 21 + getRowOffset (row, numRows, innerHeight), rowLabelWidth, 16 },
                               juce::Justification::centredLeft, 1);
 
         if (isOperatorGroup)
