@@ -50,6 +50,17 @@ int EditorLayout::computePanelsHeight (int editorWidth) const
     return juce::jmax (numRows, 1) * (rowHeight + rowGap) - rowGap + computeKeyboardDockHeight() + outerMargin;
 }
 
+int EditorLayout::computeNarrowestPanelsWidth() const
+{
+    auto widest = 0;
+
+    for (const auto& row : computeSectionRows (0))   // (one panel to a row)
+        for (auto section : row)
+            widest = juce::jmax (widest, Sections::info (section).panelWidth);
+
+    return widest + 2 * outerMargin;
+}
+
 int EditorLayout::computeKeyboardDockHeight() const
 {
     return keyboard ? rowGap + keyboardHeight : 0;

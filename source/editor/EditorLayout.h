@@ -41,6 +41,10 @@ public:
         the bottom margin included). */
     int computePanelsHeight (int editorWidth) const;
 
+    /** The narrowest width the visible panels fit in side by side or wrapped: the widest one and
+        the margins. Narrower, they scroll sideways. */
+    int computeNarrowestPanelsWidth() const;
+
     /** The height kept at the editor's bottom for the keyboard strip (none while it is hidden):
         the strip stays there, in view, while the panels above it scroll. */
     int computeKeyboardDockHeight() const;

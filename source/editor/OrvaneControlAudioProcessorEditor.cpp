@@ -316,14 +316,20 @@ void OrvaneControlAudioProcessorEditor::resized()
     const auto dock = juce::jmin (layout.computeKeyboardDockHeight(), juce::jmax (0, height - topArea));
     const auto panelsHeight = juce::jmax (0, height - topArea - dock);
     const auto panelsNeeded = [&layout, dock] (int w) { return layout.computePanelsHeight (w) - dock; };
-    scrolling = panelsNeeded (layoutWidth) > panelsHeight;
-    const auto scrollsSideways = width < EditorLayout::minimumWidth;
-    const auto contentWidth = layoutWidth - (scrolling && ! scrollsSideways ? contentViewport.getScrollBarThickness() : 0);
+
+    // Sideways only where the editor is really narrower than its narrowest (not by the half
+    // pixel a zoom rounds off); a sideways bar takes its height from the panels' view.
+    const auto narrowest = layout.computeNarrowestPanelsWidth();
+    const auto scrollsSideways = sizeRules.toLogical (getWidth()) < narrowest;
+    const auto panelsWidth = juce::jmax (width, narrowest);
+    const auto sidewaysBar = scrollsSideways ? contentViewport.getScrollBarThickness() : 0;
+    scrolling = panelsNeeded (panelsWidth) > panelsHeight - sidewaysBar;
+    const auto contentWidth = panelsWidth - (scrolling && ! scrollsSideways ? contentViewport.getScrollBarThickness() : 0);
 
     topBar.setBounds (0, 0, layoutWidth, topArea);
     contentViewport.setBounds (0, topArea, width, panelsHeight);
     contentViewport.setScrollBarsShown (scrolling, scrollsSideways);
-    layOutPanels (contentWidth, juce::jmax (panelsHeight, panelsNeeded (contentWidth)));
+    layOutPanels (contentWidth, juce::jmax (panelsHeight - sidewaysBar, panelsNeeded (contentWidth)));
 
     keyboardStrip.setVisible (keyboardShown);
     keyboardStrip.setBounds (EditorLayout::outerMargin, topArea + panelsHeight,

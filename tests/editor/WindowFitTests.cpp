@@ -142,7 +142,19 @@ namespace
             }
 
             if (content->getHeight() > viewport.getViewHeight() && ! viewport.isVerticalScrollBarShown())
-                return ::testing::AssertionFailure() << "the panels do not fit and cannot be scrolled";
+                return ::testing::AssertionFailure() << "the panels do not fit and cannot be scrolled (" << content->getHeight()
+                                                     << " in " << viewport.getViewHeight() << ", editor " << editor->getBounds().toString() << ", content width "
+                                                     << content->getWidth() << ", sideways " << (int) viewport.isHorizontalScrollBarShown() << ")";
+
+            // No scroll bar where the panels fit.
+            if (viewport.isHorizontalScrollBarShown() && viewport.getHorizontalScrollBar().isVisible()
+                && rightmostPanel() <= viewport.getWidth())
+                return ::testing::AssertionFailure() << "a horizontal scroll bar, though every panel fits in "
+                                                     << viewport.getWidth() << " (content " << content->getWidth() << ")";
+
+            if (viewport.isVerticalScrollBarShown() && viewport.getVerticalScrollBar().isVisible()
+                && content->getHeight() <= viewport.getHeight())
+                return ::testing::AssertionFailure() << "a vertical scroll bar, though the panels fit";
 
             // No two controls of a panel overlap, and every control and label is inside its panel.
             for (const auto& info : Sections::table())
@@ -222,6 +234,17 @@ namespace
             return {};
         }
 
+        int rightmostPanel() const
+        {
+            auto right = 0;
+
+            for (const auto& info : Sections::table())
+                if (auto* panel = const_cast<Editor&> (*editor).getSectionPanel (info.section); panel != nullptr && panel->isVisible())
+                    right = juce::jmax (right, panel->getRight() + EditorLayout::outerMargin);
+
+            return right;
+        }
+
         static bool isControl (const juce::Component& c)
         {
             return dynamic_cast<const juce::Button*> (&c) != nullptr || dynamic_cast<const juce::ComboBox*> (&c) != nullptr
@@ -285,6 +308,27 @@ TEST_P (WindowFit, EverythingStaysReachableWhateverIsClicked)
         keepHostSize();
         EXPECT_TRUE (everythingReachable()) << "at " << percent << " %";
     }
+
+    // Only MAIN (KEYS off), at every zoom: nothing to scroll, so no scroll bar.
+    clickButton (editor->getKeyboardButton());
+    keepHostSize();
+
+    for (const auto& info : Sections::table())
+        if (info.section != S::main && editor->isSectionVisible (info.section))
+            click (info.section);
+
+    if (! editor->isSectionVisible (S::main))
+        click (S::main);
+
+    for (const auto percent : EditorSizeRules::zoomSteps)
+    {
+        if (! editor->isZoomOffered ((float) percent / 100.0f))
+            continue;
+
+        editor->setZoom ((float) percent / 100.0f);
+        keepHostSize();
+        EXPECT_TRUE (everythingReachable()) << "only MAIN at " << percent << " %";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -299,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P (
                        FitCase { "HostOn1366At100", { 0, 0, 1366, 768 }, 1.0f, Holder::hostThatKeepsItsSize },
                        FitCase { "HostOn1366At150", { 0, 0, 1366, 768 }, 1.5f, Holder::hostThatKeepsItsSize },
                        FitCase { "HostOn1280At100", { 0, 0, 1280, 720 }, 1.0f, Holder::hostThatKeepsItsSize },
-                       FitCase { "HostOn1920At200", { 0, 0, 1920, 1080 }, 2.0f, Holder::hostThatKeepsItsSize }),
+                       FitCase { "HostOn1920At200", { 0, 0, 1920, 1080 }, 2.0f, Holder::hostThatKeepsItsSize },
+                       FitCase { "FullHdAt125", { 0, 0, 1920, 1080 }, 1.25f, Holder::standaloneWindow }),
     [] (const ::testing::TestParamInfo<FitCase>& param) { return std::string (param.param.name); });
 
 //==============================================================================
