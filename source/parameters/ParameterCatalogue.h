@@ -42,6 +42,9 @@ const ParameterSpec& findParameterSpecOrFirst (const juce::String& id);
 constexpr int firstSequencerMode = 6;
 constexpr int secondSequencerMode = 7;
 
+/** A sequence step's value that rests (plays no note); below it, semitones from the held key. */
+constexpr int stepRest = 128;
+
 /** Whether an entry with a gating condition is active while its gating parameter has this
     (rounded) value; an entry without a condition always is. */
 bool isConditionMet (const ParameterSpec& spec, int gateValue) noexcept;

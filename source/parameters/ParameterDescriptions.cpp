@@ -101,7 +101,6 @@ namespace
     }
 
     bool isStep (const ParameterSpec& spec) { return spec.encoding == DeviceEncoding::Step; }
-    constexpr int stepRest = 128;
 }
 
 namespace ParameterDescriptions

@@ -1,5 +1,6 @@
 #include "parameters/SoundVariation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -54,6 +55,9 @@ float SoundVariation::mutateOne (size_t index, float value, float amount, juce::
     const auto& spec = catalogue[index];
     const auto range = spec.maxValue - spec.minValue;
 
+    if (spec.encoding == DeviceEncoding::Step)
+        return mutateStep (value, amount, random);
+
     if (isRanged (index))
     {
         // Up to amount × range either way, then clamped and on the step.
@@ -69,6 +73,34 @@ float SoundVariation::mutateOne (size_t index, float value, float amount, juce::
     const auto current = juce::roundToInt (value - spec.minValue);
     const auto other = (current + 1 + random.nextInt (numValues - 1)) % numValues;
     return spec.minValue + (float) other;
+}
+
+float SoundVariation::mutateStep (float value, float amount, juce::Random& random)
+{
+    // A step's pitch moves by a musical interval, the larger ones only at larger amounts, and
+    // stays within the two octaves either side of the held key that a sequence plays sensibly;
+    // a rest becomes a note (or a note a rest) only now and then. Three numbers are drawn
+    // whatever happens, so the entries after this one draw the same ones.
+    static constexpr int intervals[] { 1, 2, 3, 4, 5, 7, 12, 19, 24 };   // ascending
+    const auto largest = juce::jmax (2, juce::roundToInt (amount * (float) stepPitchReach));
+    const auto usable = (int) (std::upper_bound (std::begin (intervals), std::end (intervals), largest) - std::begin (intervals));
+    const auto draw = random.nextFloat();
+    const auto interval = intervals[random.nextInt (usable)];
+    const auto down = random.nextBool();
+    const auto isRest = juce::roundToInt (value) >= stepRest;
+
+    if (draw >= amount)
+        return value;
+
+    if (draw < amount / 8.0f)   // the rarer change: a note rests, a rest plays the held key
+        return isRest ? 0.0f : (float) stepRest;
+
+    if (isRest)
+        return value;
+
+    const auto current = juce::roundToInt (value);
+    const auto low = juce::jmin (-stepPitchReach, current), high = juce::jmax (stepPitchReach, current);
+    return (float) juce::jlimit (low, high, current + (down ? -interval : interval));
 }
 
 SoundVariation::Values SoundVariation::mutate (const Values& current, float amount, SoundSections::Set chosen,

@@ -46,6 +46,12 @@ public:
     /** The entry's value clamped to its range and on its step. */
     float snap (size_t index, float value) const noexcept;
 
+    /** How far from the held key (semitones) mutation takes a step's pitch. */
+    static constexpr int stepPitchReach = 24;
+
+    /** A step's pitch moved by a musical interval (semitones from the held key; stepRest rests). */
+    static float mutateStep (float value, float amount, juce::Random& random);
+
     bool isInSound (size_t index) const noexcept { return index < sections.size() && sections[index] != SoundSection::none; }
     SoundSection getSection (size_t index) const noexcept { return index < sections.size() ? sections[index] : SoundSection::none; }
 

@@ -124,7 +124,8 @@ TEST (SoundVariationProperties, MutationIsReproducibleMovesWithTheAmountAndReach
     };
     EXPECT_LT (changed (0.05f), changed (0.5f));
 
-    // at 100 % every ranged entry reaches both ends over many seeds
+    // at 100 % every ranged entry reaches both ends over many seeds (the steps, moved by
+    // musical intervals, are held to the next test)
     std::vector<bool> reachedMin (before.size()), reachedMax (before.size());
 
     for (juce::uint32 seed = 0; seed < 400; ++seed)
@@ -140,10 +141,58 @@ TEST (SoundVariationProperties, MutationIsReproducibleMovesWithTheAmountAndReach
 
     for (size_t i = 0; i < before.size(); ++i)
     {
-        if (variation.isInSound (i) && variation.isRanged (i))
+        if (variation.isInSound (i) && variation.isRanged (i) && catalogue()[i].encoding != DeviceEncoding::Step)
         {
             EXPECT_TRUE (reachedMin[i] && reachedMax[i]) << catalogue()[i].id;
         }
+    }
+}
+
+TEST (SoundVariationProperties, AStepsPitchMovesByMusicalIntervalsScaledByTheAmount)
+{
+    const SoundVariation variation (catalogue());
+    const std::set<int> musical { 0, 1, 2, 3, 4, 5, 7, 12, 19, 24 };
+
+    struct Case
+    {
+        float amount;
+        int largestMove;   // semitones
+    };
+
+    for (const auto& c : { Case { 0.1f, 2 }, Case { 0.2f, 5 }, Case { 0.5f, 12 }, Case { 1.0f, 24 } })
+    {
+        SCOPED_TRACE (c.amount);
+        auto largestSeen = 0;
+
+        for (juce::uint32 seed = 0; seed < 200; ++seed)
+        {
+            auto before = randomSound (variation, seed);
+
+            for (size_t i = 0; i < before.size(); ++i)   // notes near the held key, and one rest
+                if (catalogue()[i].encoding == DeviceEncoding::Step)
+                    before[i] = catalogue()[i].stepIndex == 3 ? (float) stepRest : (float) ((int) (seed % 9) - 4);
+
+            const auto after = variation.mutate (before, c.amount, SoundSections::all(), {}, seed);
+
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                if (catalogue()[i].encoding != DeviceEncoding::Step || juce::exactlyEqual (after[i], before[i]))
+                    continue;
+
+                const auto from = juce::roundToInt (before[i]), to = juce::roundToInt (after[i]);
+
+                if (from == stepRest || to == stepRest)
+                    continue;   // a rest that plays, or a note that rests
+
+                EXPECT_LE (std::abs (to), SoundVariation::stepPitchReach) << catalogue()[i].id << " " << from << " -> " << to;
+                EXPECT_LE (std::abs (to - from), c.largestMove) << catalogue()[i].id;
+                EXPECT_TRUE (musical.count (std::abs (to - from)) > 0 || std::abs (to) == SoundVariation::stepPitchReach)
+                    << from << " -> " << to;
+                largestSeen = juce::jmax (largestSeen, std::abs (to - from));
+            }
+        }
+
+        EXPECT_GE (largestSeen, juce::jmin (c.largestMove, 5)) << "the amount still moves them";
     }
 }
 
