@@ -46,13 +46,15 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
     mutateSections.setTooltip ("What MUTATE changes: every section, or one");
 
     amountSlider.setRange (0.0, 100.0, 1.0);
-    amountSlider.setValue (20.0, juce::dontSendNotification);
+    amountSlider.setValue (juce::roundToInt (shaper.getAmount() * 100.0f), juce::dontSendNotification);
+    amountSlider.onValueChange = [this] { shaper.setAmount ((float) amountSlider.getValue() / 100.0f); };
     amountSlider.setTextValueSuffix (" %");
     amountSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 48, 18);
     amountSlider.setTooltip ("How far MUTATE and BREED move values: up to this share of each range; choices change this often");
 
     morphSlider.setRange (0.0, 1.0, 0.001);
     morphSlider.setTooltip ("Slides between A (the edited sound) and B (the one received or loaded); the instrument follows as you drag");
+    morphValue.setTooltip ("Where MORPH is: 0 % is A, 100 % is B");
     morphSlider.onDragStart = [this] { morphDragging = true; shaper.beginMorph(); };
     morphSlider.onDragEnd = [this] { morphDragging = false; shaper.endMorph(); refresh(); };
     morphSlider.onValueChange = [this] {
@@ -61,6 +63,7 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
             shaper.beginMorph();
 
         shaper.setMorphPosition ((float) morphSlider.getValue());
+        showMorphValue();
 
         if (! morphDragging)
             shaper.endMorph();
@@ -68,6 +71,8 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
 
     styleCaption (amountLabel, "AMOUNT");
     styleCaption (morphLabel, "MORPH");
+    styleCaption (morphValue, "0 %");
+    morphValue.setJustificationType (juce::Justification::centredRight);
     styleCaption (aLabel, "A", juce::Justification::centred);
     styleCaption (bLabel, "B", juce::Justification::centred);
     styleCaption (differencesLabel, "WHAT DIFFERS (click: take the other side's)");
@@ -102,7 +107,7 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
     }
 
     for (auto* c : std::initializer_list<juce::Component*> { &initButton, &mutateButton, &mutateSections, &amountSlider, &amountLabel,
-                                                            &morphLabel, &aLabel, &bLabel, &morphSlider, &differencesLabel,
+                                                            &morphLabel, &aLabel, &bLabel, &morphSlider, &morphValue, &differencesLabel,
                                                             &differenceList, &breedButton, &backButton, &seedLabel, &locksLabel })
         addAndMakeVisible (*c);
 
@@ -140,6 +145,7 @@ void ExplorePanelComponent::resized()
     row = left.removeFromTop (22);
     morphLabel.setBounds (row.removeFromLeft (48));
     aLabel.setBounds (row.removeFromLeft (12));
+    morphValue.setBounds (row.removeFromRight (36));
     bLabel.setBounds (row.removeFromRight (12));
     morphSlider.setBounds (row);
     left.removeFromTop (4);
@@ -193,8 +199,15 @@ void ExplorePanelComponent::refresh()
     if (! morphDragging)
         morphSlider.setValue (shaper.getMorphPosition(), juce::dontSendNotification);
 
+    showMorphValue();
+
     refreshLocks();
     refreshCandidates();
+}
+
+void ExplorePanelComponent::showMorphValue()
+{
+    morphValue.setText (juce::String (juce::roundToInt (morphSlider.getValue() * 100.0)) + " %", juce::dontSendNotification);
 }
 
 void ExplorePanelComponent::refreshLocks()

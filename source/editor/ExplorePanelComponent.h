@@ -37,6 +37,7 @@ public:
     juce::ComboBox& getMutateSections() noexcept { return mutateSections; }
     juce::Slider& getAmountSlider() noexcept { return amountSlider; }
     juce::Slider& getMorphSlider() noexcept { return morphSlider; }
+    juce::Label& getMorphValue() noexcept { return morphValue; }
     juce::ListBox& getDifferenceList() noexcept { return differenceList; }
     juce::TextButton& getBreedButton() noexcept { return breedButton; }
     juce::TextButton& getBackButton() noexcept { return backButton; }
@@ -61,6 +62,7 @@ private:
     void candidateClicked (int k);
     void refreshCandidates();
     void refreshLocks();
+    void showMorphValue();
 
     /** A candidate: a click chooses it, a right-click marks it as a parent (onClick is not
         used: it runs for either). */
@@ -78,7 +80,7 @@ private:
     juce::ComboBox mutateSections;
     juce::Slider amountSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
     juce::Slider morphSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
-    juce::Label amountLabel, morphLabel, aLabel, bLabel, differencesLabel, seedLabel, locksLabel;
+    juce::Label amountLabel, morphLabel, aLabel, bLabel, morphValue, differencesLabel, seedLabel, locksLabel;
     juce::ListBox differenceList { "differences", this };
     std::array<CandidateButton, 8> candidates;
     std::array<juce::TextButton, 11> locks;

@@ -1,6 +1,7 @@
 #include "processor/SoundShaper.h"
 
 const juce::Identifier SoundShaper::lockedProperty { "lockedSections" };
+const juce::Identifier SoundShaper::amountProperty { "exploreAmount" };
 
 namespace
 {
@@ -142,6 +143,18 @@ void SoundShaper::setLocked (SoundSection section, bool shouldBeLocked)
 
     locked.set ((size_t) index, shouldBeLocked);
     state.setProperty (lockedProperty, (int) locked.to_ulong(), nullptr);
+}
+
+void SoundShaper::setAmount (float amount)
+{
+    state.setProperty (amountProperty, juce::jlimit (0.0f, 1.0f, amount), nullptr);
+}
+
+float SoundShaper::getAmount() const
+{
+    // (a damaged state's value is brought into range)
+    const auto amount = (float) (double) state.getProperty (amountProperty, defaultAmount);
+    return std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : defaultAmount;
 }
 
 bool SoundShaper::isLocked (SoundSection section) const

@@ -29,6 +29,10 @@ public:
     /** Where the locked sections are kept in the saved state (a bitmask in section order). */
     static const juce::Identifier lockedProperty;
 
+    /** Where MUTATE's and BREED's AMOUNT is kept in the saved state (0..1). */
+    static const juce::Identifier amountProperty;
+    static constexpr float defaultAmount = 0.2f;
+
     /** showNote says something on the status line (an action the locks made do nothing). */
     SoundShaper (const EntryIndex& entries, EditHistory& history, SoundComparison& comparison, juce::ValueTree& state,
                  SoundReplacer replaceSound, std::function<void (const juce::String&)> showNote);
@@ -43,6 +47,11 @@ public:
     void mutate (SoundSections::Set sections, float amount, juce::uint32 seed);
 
     void setLocked (SoundSection section, bool shouldBeLocked);
+
+    /** AMOUNT, remembered with the session like the locks. */
+    void setAmount (float amount);
+    float getAmount() const;
+
     bool isLocked (SoundSection section) const;
     SoundSections::Set getLocked() const;
 

@@ -298,3 +298,30 @@ TEST_F (EditorFixture, TheEditorsZoomMenuOpensAtThePointer)
     ASSERT_EQ (shownAt.size(), 1u);
     EXPECT_EQ (shownAt[0].getPosition(), e.localPointToGlobal (at.toInt()));
 }
+
+TEST_F (ExplorePanel, MorphShowsItsPositionAndAmountIsRememberedLikeTheLocks)
+{
+    auto created = std::make_unique<ExplorePanelComponent> (*processor);
+    created->setSize (900, 200);
+    EXPECT_EQ (created->getAmountSlider().getValue(), 20.0) << "the default";
+    EXPECT_EQ (created->getMorphValue().getText(), "0 %");
+
+    created->getAmountSlider().setValue (35.0, juce::sendNotificationSync);
+    created->getMorphSlider().setValue (0.3, juce::sendNotificationSync);
+    EXPECT_EQ (created->getMorphValue().getText(), "30 %");
+
+    // a new panel (the editor closed and opened) and a saved state keep AMOUNT
+    created.reset();
+    ExplorePanelComponent again (*processor);
+    EXPECT_EQ (again.getAmountSlider().getValue(), 35.0);
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    ProcessorRig other;
+    other.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (other.processor->getSoundShaper().getAmount(), 0.35f);
+
+    // a damaged value is brought into range
+    processor->getParameters().state.setProperty (SoundShaper::amountProperty, 7.5, nullptr);
+    EXPECT_FLOAT_EQ (processor->getSoundShaper().getAmount(), 1.0f);
+}
