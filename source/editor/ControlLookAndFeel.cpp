@@ -195,10 +195,28 @@ void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
         boxColour = boxColour.brighter (0.15f);
 
     const auto alpha = button.isEnabled() ? 1.0f : disabledAlpha;
-    g.setColour (boxColour.withMultipliedAlpha (alpha));
-    g.fillRoundedRectangle (box, 1.5f);
-    g.setColour (Palette::outline.withMultipliedAlpha (alpha));
-    g.drawRoundedRectangle (box, 1.5f, 1.0f);
+
+    if (button.getRadioGroupId() != 0)
+    {
+        // One of a choice: a round button, its dot lit when chosen.
+        g.setColour (Palette::tickBoxOff.withMultipliedAlpha (alpha));
+        g.fillEllipse (box);
+        g.setColour (Palette::outline.withMultipliedAlpha (alpha));
+        g.drawEllipse (box.reduced (0.5f), 1.0f);
+
+        if (button.getToggleState() || shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
+        {
+            g.setColour (boxColour.withMultipliedAlpha (alpha));
+            g.fillEllipse (box.reduced (2.5f));
+        }
+    }
+    else
+    {
+        g.setColour (boxColour.withMultipliedAlpha (alpha));
+        g.fillRoundedRectangle (box, 1.5f);
+        g.setColour (Palette::outline.withMultipliedAlpha (alpha));
+        g.drawRoundedRectangle (box, 1.5f, 1.0f);
+    }
 
     g.setColour (Palette::text.withMultipliedAlpha (alpha));
     g.setFont (getCaptionFont());

@@ -1,5 +1,7 @@
 #include "support/EditorFixture.h"
 
+#include "editor/ControlLookAndFeel.h"
+
 #include "editor/sections/OperatorGridComponent.h"
 
 using namespace sectiontests;
@@ -218,4 +220,33 @@ TEST_F (OperatorGridTest, BankPaintsPanelAndTitle)
                 ++brightPixels;
 
     EXPECT_GT (brightPixels, 10);
+}
+
+TEST_F (OperatorGridTest, TheEnvelopeModeIsDrawnAsOneChoiceOfThreeRoundButtons)
+{
+    ControlLookAndFeel lookAndFeel;
+    OperatorBankComponent bank (tree(), 1);
+    bank.setLookAndFeel (&lookAndFeel);
+    const juce::ScopeGuard noLookAndFeel { [&bank] { bank.setLookAndFeel (nullptr); } };
+    bank.setSize (300, 104);
+    set ("op1_envelope", 0.0f);
+    dispatchPending();
+
+    for (int i = 0; i < bank.getNumEnvelopeButtons(); ++i)
+    {
+        auto& button = bank.getEnvelopeButton (i);
+        EXPECT_NE (button.getRadioGroupId(), 0) << "one group";
+        EXPECT_EQ (button.getRadioGroupId(), bank.getEnvelopeButton (0).getRadioGroupId());
+
+        // round: the corner of its 11-pixel box is not filled as a square box's would be; the
+        // chosen one's centre is lit
+        ASSERT_GT (button.getHeight(), 12);
+        const auto image = render (button);
+        const auto column = juce::jmin (button.getWidth() - 4, 16);
+        const auto left = 2 + (column - 11) / 2, top = 2 + (juce::jmax (button.getHeight() - 4, 0) - 11) / 2;
+        const auto corner = image.getPixelAt (left + 1, top + 1);   // inside a square, outside a circle
+        const auto centre = image.getPixelAt (left + 5, top + 5);
+        EXPECT_LT (corner.getAlpha(), 160) << button.getButtonText();
+        EXPECT_EQ (centre.getBlue() > centre.getRed() + 40, i == 0) << button.getButtonText();
+    }
 }

@@ -8,6 +8,7 @@
 namespace
 {
     constexpr const char* envelopeButtonLabels[] { "OFF", "FWD", "P-P" };
+    constexpr int envelopeModeGroup = 1;
     constexpr int titleRowHeight = 16;
     constexpr int muteButtonWidth = 15;
 
@@ -43,6 +44,7 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
             return ParameterDescriptions::makeTooltip (envelopeSpec, juce::jmax (0, envelopeModeBox.getSelectedItemIndex()));
         };
         button->setClickingTogglesState (false);
+        button->setRadioGroupId (envelopeModeGroup);   // one choice of three: drawn and announced as such
         button->onClick = [this, choice] {
             envelopeModeBox.setSelectedItemIndex (choice, juce::sendNotification);
             refreshEnvelopeButtons();
