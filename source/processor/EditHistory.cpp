@@ -38,8 +38,6 @@ public:
 
     int getSizeInUnits() override { return (int) changes.size() + 1; }
 
-    bool isOneEntry() const noexcept { return changes.size() == 1; }
-
     /** A gesture that joins this step: its entry ends where that gesture left it. */
     void extendTo (float newAfter, std::any storyNow)
     {
@@ -151,12 +149,11 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     if (joinLastGesture (entry, after))
         return;
 
-    if (! juce::exactlyEqual (after, gestureStart[entry]))
-    {
-        addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits, gestureStory);
-        lastGesture.entry = entry;
-        lastGesture.endedAtMs = clock->getMillisecondCounter();
-    }
+    if (juce::exactlyEqual (after, gestureStart[entry]))
+        return;
+
+    if (auto* made = addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits, gestureStory))
+        lastGesture = { made, entry, clock->getMillisecondCounter() };
 }
 
 std::any EditHistory::captureStory() const
@@ -176,7 +173,8 @@ bool EditHistory::joinLastGesture (size_t entry, float after)
     return true;
 }
 
-void EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope, std::any storyBefore)
+EditHistory::ParameterChange* EditHistory::addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope,
+                                                    std::any storyBefore)
 {
     lastGesture.step = nullptr;
 
@@ -190,18 +188,15 @@ void EditHistory::addStep (const std::vector<Change>& changes, const juce::Strin
     const auto storyChanged = story.isSame && storyBefore.has_value() && ! story.isSame (storyBefore, storyAfter);
 
     if (real.empty() && ! storyChanged)
-        return;
+        return nullptr;
 
     auto step = std::make_unique<ParameterChange> (*this, std::move (real), scope, std::move (storyBefore), std::move (storyAfter));
     auto* made = step.get();
     undoManager.beginNewTransaction (name);
     undoManager.perform (step.release(), name);   // (the undo manager owns its actions)
-
-    if (scope == StepScope::edits && made->isOneEntry())
-        lastGesture.step = made;
-
     undoManager.beginNewTransaction();
     ++numStepsMade;
+    return made;
 }
 
 void EditHistory::apply (const std::vector<Change>& changes, bool forwards, StepScope scope, const std::any& storyThen)

@@ -106,7 +106,8 @@ private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     size_t entryOf (int parameterIndex) const noexcept;
     std::any captureStory() const;
-    void addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope, std::any storyBefore);
+    /** The step made, or nullptr when nothing changed. */
+    ParameterChange* addStep (const std::vector<Change>& changes, const juce::String& name, StepScope scope, std::any storyBefore);
     void apply (const std::vector<Change>& changes, bool forwards, StepScope scope, const std::any& storyThen);
     void setValues (const std::vector<Change>& changes, bool forwards);
 
