@@ -238,6 +238,8 @@ namespace
         /** A change as a control makes it: one gesture, and the walk's record of its step. */
         void edit (const juce::String& id, float value)
         {
+            // An edit of its own (a run of clicks is an action of its own): after a pause.
+            advanceClock (EditHistory::runPauseMs + 1.0);
             const auto before = observe();
             auto& p = parameter (id);
             p.beginChangeGesture();
@@ -442,6 +444,26 @@ namespace
                           const auto& spec = randomEntry (soundEntry);
                           edit (spec.id, randomValue (spec));
                       }
+                  } },
+                { "a run of wheel clicks on one control", 3, none, [=] {
+                      // a pause before and after: the run is one step of its own
+                      advanceClock (EditHistory::runPauseMs + 1.0);
+                      const auto& spec = randomEntry (soundEntry);
+                      const auto before = observe();
+                      const auto stepsBefore = history().getNumStepsMade();
+
+                      for (int click = random (2, 6); --click >= 0;)
+                      {
+                          advanceClock (EditHistory::runPauseMs / 4);
+                          auto& p = parameter (spec.id);
+                          p.beginChangeGesture();
+                          p.setValueNotifyingHost (p.convertTo0to1 (randomValue (spec)));
+                          p.endChangeGesture();
+                      }
+
+                      EXPECT_LE (history().getNumStepsMade() - stepsBefore, 1) << stepName << ": a run of clicks is one step";
+                      recordSteps (before, names);
+                      advanceClock (EditHistory::runPauseMs + 1.0);
                   } },
                 { "a switch, mode or length", 5, none, [=] {
                       const auto& spec = randomEntry (isGate);
