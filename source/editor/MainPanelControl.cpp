@@ -20,7 +20,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
 
         for (int i = 0; i < spec->choices.size(); ++i)
             if (spec->choices[i].isNotEmpty())
-                comboBox->addItem (spec->choices[i], i + 1);
+                comboBox->addItem (ParameterDescriptions::formatValue (*spec, i), i + 1);
 
         comboBox->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (*comboBox);
@@ -33,7 +33,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 14);   // click the value to type one
         slider->setRange (spec->minValue, spec->maxValue, spec->kind == ParameterKind::Float ? 0.01 : 1.0);
         slider->setWheelSteps (spec->kind == ParameterKind::Float ? 0.1 : 1.0, spec->kind == ParameterKind::Float ? 0.01 : 1.0);
-        slider->describeValue = [entry = spec] (double value) { return ParameterDescriptions::formatValueWithUnit (*entry, value); };
+        slider->describeValue = [entry = spec] (double value) { return ParameterDescriptions::formatValue (*entry, value); };
         slider->setMouseDragSensitivity (150);
         slider->setDoubleClickReturnValue (true, spec->defaultValue);
 
@@ -100,7 +100,7 @@ double MainPanelControl::parseValue (const ParameterSpec& entry, const juce::Str
     const auto trimmed = text.trim();
 
     for (int i = 0; i < entry.choices.size(); ++i)
-        if (entry.choices[i].equalsIgnoreCase (trimmed))
+        if (entry.choices[i].equalsIgnoreCase (trimmed) || ParameterDescriptions::formatValue (entry, i).equalsIgnoreCase (trimmed))
             return (double) i;
 
     const auto isNumber = [] (const juce::String& candidate) {

@@ -27,7 +27,7 @@ namespace
         { "vibrato_rate", "How fast the vibrato wobbles the pitch." },
         { "vibrato_rate_sync", "How fast the vibrato wobbles the pitch, as a note division of the MIDI clock." },
         { "vibrato_depth", "How far the vibrato bends the pitch." },
-        { "transpose", "Transposes every note played upwards by the chosen amount." },
+        { "transpose", "Transposes every note played upwards by 0 to 3 semitones." },
         { "glide", "How long each note takes to slide from the pitch of the one before; 0 is no glide." },
         { "volume", "The sound's output level." },
         { "voicing", "How the voices are used: twelve-note polyphony, fewer and wider voices, a split on channel 3, or all voices in unison." },
@@ -101,6 +101,24 @@ namespace
     }
 
     bool isStep (const ParameterSpec& spec) { return spec.encoding == DeviceEncoding::Step; }
+
+    // The units the instrument defines for its values; every other value reads as a plain number
+    // or as its choice's name.
+    struct Unit
+    {
+        const char* one;
+        const char* many;
+    };
+
+    constexpr Unit semitones { "semitone", "semitones" };
+    constexpr Unit steps { "step", "steps" };
+
+    juce::String withUnit (const juce::String& number, int count, Unit unit)
+    {
+        return number + " " + (std::abs (count) == 1 ? unit.one : unit.many);
+    }
+
+    juce::String signedNumber (int value) { return (value > 0 ? "+" : "") + juce::String (value); }
 }
 
 namespace ParameterDescriptions
@@ -128,48 +146,27 @@ namespace ParameterDescriptions
 
         const auto rounded = juce::roundToInt (value);
 
+        if (isStep (spec))
+            return rounded >= stepRest ? juce::String ("OFF") : withUnit (signedNumber (rounded), rounded, semitones);
+
+        if (spec.id == "transpose" && juce::isPositiveAndBelow (rounded, spec.choices.size()))
+            return withUnit (spec.choices[rounded], rounded, semitones);
+
+        if (spec.id == "arp_length" && juce::isPositiveAndBelow (rounded, spec.choices.size()))
+            return withUnit (spec.choices[rounded], rounded + 1, steps);
+
         if (spec.kind == ParameterKind::Choice && juce::isPositiveAndBelow (rounded, spec.choices.size()))
             return spec.choices[rounded];
 
         if (spec.kind == ParameterKind::Bool)
             return rounded != 0 ? "On" : "Off";
 
-        if (isStep (spec) && rounded >= stepRest)
-            return "OFF";
-
         return juce::String (rounded);
-    }
-
-    juce::String formatValueWithUnit (const ParameterSpec& spec, double value)
-    {
-        const auto rounded = juce::roundToInt (value);
-
-        if (isStep (spec))
-        {
-            if (rounded >= stepRest)
-                return "OFF (a rest)";
-
-            return (rounded > 0 ? "+" : "") + juce::String (rounded) + (std::abs (rounded) == 1 ? " semitone" : " semitones");
-        }
-
-        if (spec.id == "tune")
-            return (value > 0.0 ? "+" : "") + juce::String (value, 1) + " of " + juce::String (juce::roundToInt (spec.maxValue));
-
-        if (spec.id == "arp_range")
-            return juce::String (rounded) + (rounded == 1 ? " octave" : " octaves");
-
-        if (spec.id == "local_midi_channel" || spec.id == "algorithm")
-            return formatValue (spec, value) + " of " + juce::String (spec.choices.size());
-
-        if (spec.kind == ParameterKind::Int && juce::exactlyEqual (spec.minValue, 0.0f))
-            return juce::String (rounded) + " of " + juce::String (juce::roundToInt (spec.maxValue));
-
-        return formatValue (spec, value);
     }
 
     juce::String makeTooltip (const ParameterSpec& spec, double value)
     {
-        return spec.name + ": " + describe (spec) + " Now " + formatValueWithUnit (spec, value) + ".";
+        return spec.name + ": " + describe (spec) + " Now " + formatValue (spec, value) + ".";
     }
 
     juce::String describeInactivity (const ParameterSpec& spec, int gateValue)

@@ -13,14 +13,13 @@ namespace ParameterDescriptions
     /** The sentence for an entry; for an entry the table does not know, its name. */
     juce::String describe (const ParameterSpec& spec);
 
-    /** The value as a control shows it in its box: the choice's text, the number, or "OFF". */
+    /** The value as every value box, value bubble, tooltip and list of differences shows it:
+        with its unit where the instrument defines one ("+12 semitones" for a step, "+2 semitones"
+        for TRANSPOSE, "16 steps", "OFF" for a resting step), by name for a choice ("1/4", "Saw"),
+        "On"/"Off" for a switch, and the plain number elsewhere ("40", "5.6"). */
     juce::String formatValue (const ParameterSpec& spec, double value);
 
-    /** The value with its unit, as a tooltip or a value bubble says it ("+12 semitones",
-        "40 of 63", "On"). */
-    juce::String formatValueWithUnit (const ParameterSpec& spec, double value);
-
-    /** A control's tooltip: its name, what it does, and its value with its unit. */
+    /** A control's tooltip: its name, what it does, and its value as its box shows it. */
     juce::String makeTooltip (const ParameterSpec& spec, double value);
 
     /** Why a gated entry is inactive while its gate has this value, and how to make it active

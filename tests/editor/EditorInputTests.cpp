@@ -8,6 +8,9 @@
 #include "editor/sections/EnvelopeGraph.h"
 #include "editor/sections/OperatorFaderControl.h"
 #include "editor/sections/SequenceRollComponent.h"
+#include "editor/sections/SequenceStepControl.h"
+#include "editor/ExplorePanelComponent.h"
+#include "parameters/ParameterDescriptions.h"
 #include "standalone/EditMenu.h"
 
 namespace
@@ -173,33 +176,85 @@ TEST_F (ProcessorFixture, TheWheelMovesOneStepPerClickAndAFinerOneWithShift)
     }
 }
 
-TEST_F (ProcessorFixture, WhileAKnobOrFaderIsDraggedABubbleTellsItsValueWithItsUnit)
+TEST_F (ProcessorFixture, TheBubbleTheValueBoxAndTheListOfDifferencesShowTheSameText)
 {
     juce::Component window;   // a top-level component for the bubble
     window.setSize (400, 300);
-    MainPanelControl knob (processor->getParameters(), "volume", "VOLUME", MainPanelControl::Style::Knob);
-    OperatorFaderControl fader (processor->getParameters(), "op2_level", "TL");
-    window.addAndMakeVisible (knob);
-    window.addAndMakeVisible (fader);
-    knob.setBounds (10, 100, 60, 80);
-    fader.setBounds (100, 100, 30, 100);
+    processor->keepSoundForComparison();   // B: what the drags are compared with
 
-    auto& slider = *knob.getSlider();
-    const auto centre = slider.getLocalBounds().getCentre().toFloat();
-    slider.mouseDown (sectiontests::mouseAt (slider, centre));
-    slider.mouseDrag (sectiontests::mouseAt (slider, centre.translated (0.0f, -40.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
-    EXPECT_TRUE (slider.isShowingValue());
-    EXPECT_EQ (slider.getBubbleText(), juce::String (juce::roundToInt (get ("volume"))) + " of 63");
-    slider.mouseUp (sectiontests::mouseAt (slider, centre.translated (0.0f, -40.0f)));
-    EXPECT_FALSE (slider.isShowingValue());
+    MainPanelControl volume (processor->getParameters(), "volume", "VOLUME", MainPanelControl::Style::Knob);
+    MainPanelControl tune (processor->getParameters(), "tune", "TUNE", MainPanelControl::Style::Knob);
+    OperatorFaderControl level (processor->getParameters(), "op2_level", "TL");
+    SequenceStepControl step (processor->getParameters(), 0);
 
-    auto& track = fader.getSlider();
-    const auto middle = track.getLocalBounds().getCentre().toFloat();
-    track.mouseDown (sectiontests::mouseAt (track, middle));
-    track.mouseDrag (sectiontests::mouseAt (track, middle.translated (0.0f, 10.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
-    EXPECT_TRUE (track.isShowingValue());
-    EXPECT_TRUE (track.getBubbleText().endsWith (" of 63")) << track.getBubbleText();
-    track.mouseUp (sectiontests::mouseAt (track, middle.translated (0.0f, 10.0f)));
+    struct Case
+    {
+        const char* id;
+        juce::Component& control;
+        ValueSlider& slider;
+        float dragDown;
+        bool hasValueBox;
+    };
+
+    const Case cases[] {
+        { "volume", volume, *volume.getSlider(), -40.0f, true },
+        { "tune", tune, *tune.getSlider(), 30.0f, true },
+        { "op2_level", level, level.getSlider(), 10.0f, false },
+        { "arp_step_0", step, step.getSlider(), -30.0f, false },
+    };
+
+    auto x = 10;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        window.addAndMakeVisible (c.control);
+        c.control.setBounds (x, 60, 60, 200);
+        x += 70;
+
+        auto& slider = c.slider;
+        const auto centre = slider.getLocalBounds().getCentre().toFloat();
+        slider.mouseDown (sectiontests::mouseAt (slider, centre));
+        slider.mouseDrag (sectiontests::mouseAt (slider, centre.translated (0.0f, c.dragDown), juce::ModifierKeys::leftButtonModifier, 1, true));
+        ASSERT_TRUE (slider.isShowingValue());
+
+        const auto& spec = *findParameterSpec (c.id);
+        const auto text = ParameterDescriptions::formatValue (spec, get (c.id));
+        EXPECT_EQ (slider.getBubbleText(), text);
+
+        if (c.hasValueBox)
+        {
+            EXPECT_EQ (slider.getTextFromValue (slider.getValue()), text);
+        }
+
+        slider.mouseUp (sectiontests::mouseAt (slider, centre.translated (0.0f, c.dragDown)));
+        EXPECT_FALSE (slider.isShowingValue());
+        ASSERT_TRUE (flushMessageQueue());
+
+        ExplorePanelComponent explore (*processor);
+        auto found = false;
+
+        for (int row = 0; row < explore.getDifferenceList().getListBoxModel()->getNumRows(); ++row)
+        {
+            const auto texts = explore.getDifferenceRow (row);
+
+            if (texts[0] == spec.name)
+            {
+                found = true;
+                EXPECT_EQ (texts[1], text) << "A, the edited sound";
+                EXPECT_EQ (texts[2], ParameterDescriptions::formatValue (spec, spec.defaultValue)) << "B, as it was";
+            }
+        }
+
+        EXPECT_TRUE (found) << "the drag moved " << c.id;
+    }
+
+    EXPECT_TRUE (ParameterDescriptions::formatValue (*findParameterSpec ("arp_step_0"), get ("arp_step_0")).endsWith ("semitones"));
+
+    // a choice's items read as its value does
+    MainPanelControl transpose (processor->getParameters(), "transpose", "TRANSPOSE", MainPanelControl::Style::DropDown);
+    ASSERT_NE (transpose.getComboBox(), nullptr);
+    EXPECT_EQ (transpose.getComboBox()->getItemText (2), "+2 semitones");
 }
 
 //==============================================================================

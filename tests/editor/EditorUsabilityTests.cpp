@@ -173,7 +173,7 @@ TEST_F (ProcessorFixture, EscapeLeavesTheValueAndDoubleClickOnTheKnobStillGivesT
 }
 
 //==============================================================================
-TEST_F (EditorFixture, EveryControlTellsWhatItDoesAndItsValueWithItsUnit)
+TEST_F (EditorFixture, EveryControlTellsWhatItDoesAndItsValue)
 {
     set ("algorithm", 4.0f);
     set ("tune", -2.5f);
@@ -183,10 +183,10 @@ TEST_F (EditorFixture, EveryControlTellsWhatItDoesAndItsValueWithItsUnit)
 
     MainPanelControl knob (processor->getParameters(), "algorithm", "ALGO", MainPanelControl::Style::Knob);
     EXPECT_EQ (knob.getSlider()->getTooltip(),
-               "Algorithm: Chooses how the four operators are wired: which ones modulate which, and which ones are heard. Now 5 of 8.");
+               "Algorithm: Chooses how the four operators are wired: which ones modulate which, and which ones are heard. Now 5.");
 
     MainPanelControl tune (processor->getParameters(), "tune", "TUNE", MainPanelControl::Style::Knob);
-    EXPECT_TRUE (tune.getSlider()->getTooltip().endsWith (" Now -2.5 of 32.")) << tune.getSlider()->getTooltip();
+    EXPECT_TRUE (tune.getSlider()->getTooltip().endsWith (" Now -2.5.")) << tune.getSlider()->getTooltip();
 
     MainPanelControl list (processor->getParameters(), "voicing", "VOICEMODE", MainPanelControl::Style::DropDown);
     EXPECT_TRUE (list.getComboBox()->getTooltip().startsWith ("Voicing Mode: How the voices are used"));
@@ -194,9 +194,9 @@ TEST_F (EditorFixture, EveryControlTellsWhatItDoesAndItsValueWithItsUnit)
 
     OperatorFaderControl fader (processor->getParameters(), "op1_level", "TL");
     EXPECT_TRUE (fader.getSlider().getTooltip().contains ("How loud operator 2 is")) << fader.getSlider().getTooltip();
-    EXPECT_TRUE (fader.getSlider().getTooltip().endsWith (" Now 63 of 63."));
+    EXPECT_TRUE (fader.getSlider().getTooltip().endsWith (" Now 63."));
     set ("op1_level", 12.0f);
-    EXPECT_TRUE (fader.getSlider().getTooltip().endsWith (" Now 12 of 63."));
+    EXPECT_TRUE (fader.getSlider().getTooltip().endsWith (" Now 12."));
 
     LfoModuleComponent lfo (processor->getParameters(), 0);
     EXPECT_EQ (lfo.getToggle (1).getTooltip(), "LFO 1 Loop: Makes LFO 1 run on instead of stopping after one cycle. Now On.");
@@ -230,37 +230,42 @@ TEST (ParameterDescriptions, EveryEntryIsExplainedInASentenceOfItsOwn)
     EXPECT_EQ (sentences.size(), getParameterCatalogue().size());
 }
 
-TEST (ParameterDescriptions, ValuesReadWithTheirUnits)
+TEST (ParameterDescriptions, ValuesReadWithTheUnitsTheInstrumentDefinesAndPlainElsewhere)
 {
     struct Case
     {
         const char* id;
         double value;
-        const char* box;        // as the control shows it
-        const char* withUnit;   // as the tooltip and the value bubble say it
+        const char* text;   // as every box, bubble, tooltip and list of differences shows it
     };
 
     const Case cases[] {
-        { "arp_step_3", 12.0, "12", "+12 semitones" },
-        { "arp_step_3", -1.0, "-1", "-1 semitone" },
-        { "arp_step_3", 0.0, "0", "0 semitones" },
-        { "arp_step_3", 128.0, "OFF", "OFF (a rest)" },
-        { "tune", 5.64, "5.6", "+5.6 of 32" },
-        { "tune", -32.0, "-32.0", "-32.0 of 32" },
-        { "op0_level", 40.0, "40", "40 of 63" },
-        { "arp_range", 1.0, "1", "1 octave" },
-        { "arp_range", 3.0, "3", "3 octaves" },
-        { "local_midi_channel", 4.0, "5", "5 of 16" },
-        { "lfo1_rate_sync", 5.0, "1/4", "1/4" },
-        { "midi_thru", 1.0, "On", "On" },
-        { "op2_multiplier", 0.0, "0.5", "0.5" },
+        { "arp_step_3", 12.0, "+12 semitones" },
+        { "arp_step_3", -1.0, "-1 semitone" },
+        { "arp_step_3", 0.0, "0 semitones" },
+        { "arp_step_3", 128.0, "OFF" },
+        { "transpose", 0.0, "0 semitones" },
+        { "transpose", 1.0, "+1 semitone" },
+        { "transpose", 3.0, "+3 semitones" },
+        { "arp_length", 0.0, "1 step" },
+        { "arp_length", 15.0, "16 steps" },
+        { "lfo1_rate_sync", 5.0, "1/4" },
+        { "midi_thru", 1.0, "On" },
+        { "midi_thru", 0.0, "Off" },
+        { "tune", 5.64, "5.6" },
+        { "tune", -32.0, "-32.0" },
+        { "op0_level", 40.0, "40" },
+        { "arp_range", 3.0, "3" },
+        { "local_midi_channel", 4.0, "5" },
+        { "op2_multiplier", 0.0, "0.5" },
     };
 
     for (const auto& c : cases)
     {
         const auto& spec = *findParameterSpec (c.id);
-        EXPECT_EQ (ParameterDescriptions::formatValue (spec, c.value), c.box) << c.id << " " << c.value;
-        EXPECT_EQ (ParameterDescriptions::formatValueWithUnit (spec, c.value), c.withUnit) << c.id << " " << c.value;
+        EXPECT_EQ (ParameterDescriptions::formatValue (spec, c.value), c.text) << c.id << " " << c.value;
+        EXPECT_TRUE (ParameterDescriptions::makeTooltip (spec, c.value).contains (" Now " + juce::String (c.text) + "."))
+            << ParameterDescriptions::makeTooltip (spec, c.value);
     }
 
     EXPECT_EQ (ParameterDescriptions::noteName (60), "C4");

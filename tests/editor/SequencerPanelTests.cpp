@@ -47,11 +47,13 @@ TEST_F (SequencerPanelTest, ArpPanelLayoutTextsAndLists)
     panel.setSize (160, 212);
     ASSERT_EQ (panel.getNumControls(), 4);
 
-    EXPECT_EQ (panel.getControl (1).getBounds(), juce::Rectangle<int> (6, 5, 71, 86));       // RATE
-    EXPECT_EQ (panel.getControl (2).getBounds(), juce::Rectangle<int> (83, 5, 71, 86));      // RANGE
+    EXPECT_EQ (panel.getTitleLabel().getText(), "ARP");
+    EXPECT_EQ (panel.getTitleLabel().getBounds(), juce::Rectangle<int> (6, 4, 148, 14));
+    EXPECT_EQ (panel.getControl (1).getBounds(), juce::Rectangle<int> (6, 19, 71, 74));      // RATE
+    EXPECT_EQ (panel.getControl (2).getBounds(), juce::Rectangle<int> (83, 19, 71, 74));     // RANGE
     EXPECT_EQ (panel.getControl (0).getBounds(), juce::Rectangle<int> (14, 97, 132, 40));    // MODE
-    EXPECT_EQ (panel.getControl (3).getBounds(), juce::Rectangle<int> (14, 143, 132, 40));   // SYNC
-    EXPECT_EQ (panel.getMidiSyncToggle().getBounds(), juce::Rectangle<int> (39, 187, 82, 20));
+    EXPECT_EQ (panel.getControl (3).getBounds(), juce::Rectangle<int> (14, 141, 132, 40));   // SYNC
+    EXPECT_EQ (panel.getMidiSyncToggle().getBounds(), juce::Rectangle<int> (39, 185, 82, 20));
 
     const char* texts[] { "MODE", "RATE", "RANGE", "SYNC" };
     const char* ids[] { "arp_mode", "arp_rate", "arp_range", "arp_rate_sync" };
@@ -93,8 +95,8 @@ TEST_F (SequencerPanelTest, SeqPanelLayoutAtSectionSize)
     auto* stepsList = panel.getStepsControl().getComboBox();
     ASSERT_NE (stepsList, nullptr);
     EXPECT_EQ (stepsList->getNumItems(), 16);
-    EXPECT_EQ (stepsList->getItemText (0), "1");
-    EXPECT_EQ (stepsList->getItemText (15), "16");
+    EXPECT_EQ (stepsList->getItemText (0), "1 step");
+    EXPECT_EQ (stepsList->getItemText (15), "16 steps");
 
     EXPECT_EQ (panel.getFadersButton().getButtonText(), "FADERS");
     EXPECT_EQ (panel.getRollButton().getButtonText(), "ROLL");

@@ -12,7 +12,7 @@ FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce
 {
     slider.setRange (spec->minValue, spec->maxValue, measures.interval);
     slider.setWheelSteps (measures.interval, measures.interval);
-    slider.describeValue = [entry = spec] (double value) { return ParameterDescriptions::formatValueWithUnit (*entry, value); };
+    slider.describeValue = [entry = spec] (double value) { return ParameterDescriptions::formatValue (*entry, value); };
     slider.setMouseDragSensitivity (measures.dragSensitivity);
     slider.setDoubleClickReturnValue (true, spec->defaultValue);
     slider.setLookAndFeel (&emptyLookAndFeel);

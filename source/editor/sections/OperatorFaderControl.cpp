@@ -1,6 +1,7 @@
 #include "editor/sections/OperatorFaderControl.h"
 
 #include "editor/Palette.h"
+#include "parameters/ParameterDescriptions.h"
 
 OperatorFaderControl::OperatorFaderControl (juce::AudioProcessorValueTreeState& tree,
                                             const juce::String& parameterId,
@@ -13,12 +14,7 @@ OperatorFaderControl::OperatorFaderControl (juce::AudioProcessorValueTreeState& 
 
 juce::String OperatorFaderControl::getValueText() const
 {
-    const auto i = juce::roundToInt (getSlider().getValue());
-
-    if (spec->kind == ParameterKind::Choice && juce::isPositiveAndBelow (i, spec->choices.size()))
-        return spec->choices[i];
-
-    return juce::String (i);
+    return ParameterDescriptions::formatValue (*spec, juce::roundToInt (getSlider().getValue()));
 }
 
 void OperatorFaderControl::paint (juce::Graphics& g)

@@ -12,7 +12,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    /** "OFF" for 128 and above, "+n" for positive offsets, the plain number otherwise. */
+    /** The fader's own short form, under the panel's caption that names the unit: "OFF" for
+        128 and above, "+n" for positive offsets, the plain number otherwise (its bubble and
+        tooltip say it in full, "+12 semitones"). */
     static juce::String getValueText (int value);
     juce::String getShownValue() const override { return getValueText (juce::roundToInt (getSlider().getValue())); }
 
