@@ -23,18 +23,20 @@ namespace
         std::optional<int> screenWidth = 1920;
         bool connected = false;
         bool keys = false;
+        bool explored = false;
         juce::String output = "orvane-snapshot.png";
     };
 
     void printUsage()
     {
         std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
-                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--output file.png]\n"
+                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--output file.png]\n"
                      "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG, 9 LIBRARY\n"
                      "  --width: editor width (default: the width the editor chooses itself)\n"
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
                      "  --connected: open the virtual instrument as direct input and output first\n"
-                     "  --keys: show the keyboard strip (KEYS)\n";
+                     "  --keys: show the keyboard strip (KEYS)\n"
+                     "  --explored: a sound kept for A/B, a few values edited since and a generation bred\n";
     }
 
     std::optional<int> parseNumber (const juce::String& text)
@@ -84,6 +86,8 @@ namespace
                 options.connected = true;
             else if (arg == "--keys")
                 options.keys = true;
+            else if (arg == "--explored")
+                options.explored = true;
             else if (arg == "--no-display")
                 options.screenWidth.reset();
             else if (! hasValue)
@@ -103,6 +107,20 @@ namespace
         }
 
         return options;
+    }
+
+    // What EXPLORE shows after some work: what differs from the sound kept for A/B, and
+    // candidates bred from the edited sound.
+    void explore (OrvaneControlAudioProcessor& processor)
+    {
+        processor.keepSoundForComparison();
+
+        for (const auto& [id, value] : { std::pair { "op1_level", 41.0f }, { "feedback", 5.0f }, { "lfo0_shape", 3.0f },
+                                         { "transpose", 2.0f }, { "arp_step_2", 7.0f } })
+            if (auto* parameter = processor.getParameters().getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+        processor.getSoundShaper().breed (0.3f, 7);
     }
 
     bool writePng (const juce::Image& image, const juce::File& file)
@@ -150,6 +168,9 @@ int main (int argc, char* argv[])
 
     if (options->connected)
         rig.openInstrument();
+
+    if (options->explored)
+        explore (processor);
 
     juce::Image image;
 

@@ -10,6 +10,8 @@ namespace
     constexpr int exploreRefreshIntervalMs = 200;
     constexpr int exploreRowHeight = 16;
     constexpr int allSectionsItem = 1;   // then one item per section
+    constexpr int valueColumnWidth = 62;
+    constexpr int listInset = 4;
 
     void styleCaption (juce::Label& label, const juce::String& text, juce::Justification justification = juce::Justification::centredLeft)
     {
@@ -21,6 +23,21 @@ void ExplorePanelComponent::CandidateButton::clicked (const juce::ModifierKeys& 
 {
     if (const auto& action = modifiers.isPopupMenu() ? onRightClick : onLeftClick)
         action();
+}
+
+void ExplorePanelComponent::CandidateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    auto& lf = getLookAndFeel();
+    lf.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId), highlighted, down);
+
+    auto area = getLocalBounds().reduced (5, 0);
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    g.setFont (getStatusFont().boldened());
+    g.setColour (findColour (getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId).withMultipliedAlpha (alpha));
+    g.drawFittedText (getButtonText(), area.removeFromLeft (28), juce::Justification::centredLeft, 1);
+    g.setFont (getStatusFont());
+    g.setColour (Palette::textDim.withMultipliedAlpha (alpha));
+    g.drawFittedText (line, area, juce::Justification::centredLeft, 1, 0.8f);
 }
 
 ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& processorToUse)
@@ -75,7 +92,16 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
     morphValue.setJustificationType (juce::Justification::centredRight);
     styleCaption (aLabel, "A", juce::Justification::centred);
     styleCaption (bLabel, "B", juce::Justification::centred);
-    styleCaption (differencesLabel, "WHAT DIFFERS (click: take the other side's)");
+    styleCaption (differencesLabel, "WHAT DIFFERS");
+    differencesLabel.setTooltip ("Every entry in which A and B differ; a click on a row takes the other side's value");
+
+    for (auto& label : columnLabels)
+    {
+        styleCaption (label, {}, juce::Justification::centredRight);
+        label.setBorderSize ({});
+        addAndMakeVisible (label);
+    }
+
     styleCaption (locksLabel, "LOCK");
 
     for (auto* label : { &aLabel, &bLabel })
@@ -169,15 +195,18 @@ void ExplorePanelComponent::resized()
     backButton.setBounds (row.withTrimmedLeft (3));
     right.removeFromTop (4);
     seedLabel.setBounds (right.removeFromBottom (14));
-    const auto cellWidth = right.getWidth() / 4;
-    const auto cellHeight = right.getHeight() / 2;
+    const auto rowHeight = right.getHeight() / (int) candidates.size();
 
     for (size_t k = 0; k < candidates.size(); ++k)
-        candidates[k].setBounds (juce::Rectangle<int> (right.getX() + (int) (k % 4) * cellWidth, right.getY() + (int) (k / 4) * cellHeight,
-                                                       cellWidth, cellHeight).reduced (2));
+        candidates[k].setBounds (right.getX(), right.getY() + (int) k * rowHeight, right.getWidth(), rowHeight - 1);
 
-    // middle: what differs
-    differencesLabel.setBounds (area.removeFromTop (14));
+    // middle: what differs, the value columns named over the list's own columns
+    auto header = area.removeFromTop (14);
+    const auto scrollbar = differenceList.getVerticalScrollBar().isVisible() ? differenceList.getVerticalScrollBar().getWidth() : 0;
+    auto columns = header.withTrimmedRight (listInset + scrollbar);
+    columnLabels[1].setBounds (columns.removeFromRight (valueColumnWidth));
+    columnLabels[0].setBounds (columns.removeFromRight (valueColumnWidth));
+    differencesLabel.setBounds (header.withRight (columns.getRight()));
     area.removeFromTop (2);
     differenceList.setBounds (area);
 }
@@ -191,9 +220,16 @@ void ExplorePanelComponent::refresh()
     {
         shownRows = rows;
         differenceList.updateContent();
+        resized();   // the headers move aside for the list's scroll bar
     }
 
     differenceList.repaint();
+
+    const auto names = getColumnNames();
+
+    for (size_t i = 0; i < columnLabels.size(); ++i)
+        columnLabels[i].setText (names[(int) i], juce::dontSendNotification);
+
     morphSlider.setEnabled (shaper.canMorph());
 
     if (! morphDragging)
@@ -227,6 +263,12 @@ void ExplorePanelComponent::refreshCandidates()
         button.setEnabled (generation != nullptr);
         button.setToggleState (breeder.isParent (k), juce::dontSendNotification);
         button.setButtonText (juce::String (k + 1) + (breeder.isParent (k) ? " P" : ""));
+
+        if (const auto line = shaper.describeCandidate (k); line != button.line)
+        {
+            button.line = line;
+            button.repaint();
+        }
     }
 
     backButton.setEnabled (breeder.canGoBack());
@@ -284,6 +326,12 @@ juce::StringArray ExplorePanelComponent::getDifferenceRow (int row) const
     return { spec.name, ParameterDescriptions::formatValue (spec, d.a), ParameterDescriptions::formatValue (spec, d.b) };
 }
 
+juce::StringArray ExplorePanelComponent::getColumnNames() const
+{
+    const juce::String playing (juce::CharPointer_UTF8 (" \xe2\x80\x94 playing"));
+    return processor.isShowingEditedSound() ? juce::StringArray { "A" + playing, "B" } : juce::StringArray { "A", "B" + playing };
+}
+
 void ExplorePanelComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     const auto texts = getDifferenceRow (row);
@@ -295,11 +343,12 @@ void ExplorePanelComponent::paintListBoxItem (int row, juce::Graphics& g, int wi
         g.fillAll (Palette::blue.withAlpha (0.35f));
 
     g.setFont (getStatusFont());
-    const auto valueWidth = juce::jmin (56, width / 4);
-    auto area = juce::Rectangle<int> (0, 0, width, height).reduced (4, 0);
-    g.setColour (Palette::text);
+    const auto valueWidth = juce::jmin (valueColumnWidth, width / 4);
+    auto area = juce::Rectangle<int> (0, 0, width, height).reduced (listInset, 0);
+    const auto editedOnScreen = processor.isShowingEditedSound();
+    g.setColour (editedOnScreen ? Palette::text : Palette::orange);
     g.drawFittedText (texts[2], area.removeFromRight (valueWidth), juce::Justification::centredRight, 1);
-    g.setColour (Palette::orange);
+    g.setColour (editedOnScreen ? Palette::orange : Palette::text);
     g.drawFittedText (texts[1], area.removeFromRight (valueWidth), juce::Justification::centredRight, 1);
     g.setColour (Palette::textDim);
     g.drawFittedText (texts[0], area, juce::Justification::centredLeft, 1);

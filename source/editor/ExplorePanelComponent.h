@@ -48,8 +48,16 @@ public:
     juce::TextButton& getLockButton (int section) noexcept { return locks[(size_t) section]; }
     juce::Label& getSeedLabel() noexcept { return seedLabel; }
 
-    /** The text of a row of the differences: the entry's name, A's and B's values. */
+    /** The text of a row of the differences: the entry's name, A's and B's values (A is the
+        edited sound, whichever side is playing). */
     juce::StringArray getDifferenceRow (int row) const;
+
+    /** The headers of the two value columns: "A — playing" and "B", or "A" and "B — playing"
+        after A/B. */
+    juce::StringArray getColumnNames() const;
+
+    /** The line a candidate shows under its number: what it would change. */
+    juce::String getCandidateLine (int k) const { return candidates[(size_t) k].line; }
 
 private:
     int getNumRows() override;
@@ -69,8 +77,10 @@ private:
     struct CandidateButton : juce::TextButton
     {
         std::function<void()> onLeftClick, onRightClick;
+        juce::String line;   // what the candidate would change
         using juce::TextButton::clicked;
         void clicked (const juce::ModifierKeys& modifiers) override;
+        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     };
 
     OrvaneControlAudioProcessor& processor;
@@ -81,6 +91,7 @@ private:
     juce::Slider amountSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
     juce::Slider morphSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     juce::Label amountLabel, morphLabel, aLabel, bLabel, morphValue, differencesLabel, seedLabel, locksLabel;
+    std::array<juce::Label, 2> columnLabels;
     juce::ListBox differenceList { "differences", this };
     std::array<CandidateButton, 8> candidates;
     std::array<juce::TextButton, 11> locks;

@@ -42,9 +42,15 @@ SoundVariation::Values SoundShaper::applyLocks (const SoundVariation::Values& wa
     for (const auto i : variation.findDifferences (wanted, result))
         kept.addIfNotAlreadyThere (SoundSections::getName (variation.getSection (i)));
 
-    if (showNote && ! kept.isEmpty())
-        showNote (kept.joinIntoString (", ") + (kept.size() == 1 ? " is locked: " : " are locked: ") + action
-                  + (kept.size() == 1 ? " left it as it is" : " left them as they are") + " (LOCK on EXPLORE)");
+    if (showNote == nullptr || kept.isEmpty())
+        return result;
+
+    const auto locked = kept.joinIntoString (", ") + (kept.size() == 1 ? " is locked" : " are locked");
+
+    if (variation.findDifferences (getSound(), result).empty())
+        showNote (action + " changed nothing: " + locked + (kept.size() == 1 ? " (unlock it" : " (unlock them") + " with LOCK on EXPLORE)");
+    else
+        showNote (locked + ": " + action + (kept.size() == 1 ? " left it as it is" : " left them as they are") + " (LOCK on EXPLORE)");
 
     return result;
 }
@@ -325,6 +331,35 @@ void SoundShaper::takeFromOtherSide (size_t entry)
 const SoundBreeder::Generation& SoundShaper::breed (float amount, juce::uint32 seed)
 {
     return breeder.breed (getSound(), amount, getLocked(), seed);
+}
+
+juce::String SoundShaper::describeCandidate (int candidate) const
+{
+    constexpr int namesInALine = 3;
+    const auto* generation = breeder.getCurrent();
+
+    if (generation == nullptr || ! juce::isPositiveAndBelow (candidate, (int) generation->candidates.size()))
+        return {};
+
+    SoundSections::Set changed;
+
+    for (const auto i : variation.findDifferences (getSound(), keepLocked (generation->candidates[(size_t) candidate])))
+        changed.set ((size_t) SoundSections::indexOf (variation.getSection (i)));
+
+    if (changed.none())
+        return "the sound now";
+
+    if (changed.all())
+        return "all changed";
+
+    juce::StringArray names;
+
+    for (int s = 0; s < SoundSections::count && names.size() < namesInALine; ++s)
+        if (changed[(size_t) s])
+            names.add (SoundSections::getName (SoundSections::fromIndex (s)));
+
+    const auto more = (int) changed.count() - names.size();
+    return names.joinIntoString (", ") + (more > 0 ? " +" + juce::String (more) : juce::String()) + " changed";
 }
 
 void SoundShaper::chooseCandidate (int candidate)

@@ -99,6 +99,11 @@ public:
         one undo step). */
     void chooseCandidate (int candidate);
 
+    /** What choosing a candidate of the generation on show would change, by section, in one
+        line: "OP2, LFO1, ARP changed", "OP1, OP2, OP3 +4 changed", "all changed", or "the sound
+        now" when nothing would; empty for a candidate that is not there. */
+    juce::String describeCandidate (int candidate) const;
+
     SoundBreeder& getBreeder() noexcept { return breeder; }
     const SoundVariation& getVariation() const noexcept { return variation; }
 

@@ -62,6 +62,19 @@ TEST_F (ExplorePanel, MorphDragAndTheDifferencesList)
     ASSERT_EQ (row.size(), 3);
     EXPECT_EQ (row[0], getParameterCatalogue()[indexOf ("feedback")].name);
     EXPECT_EQ (row[1], "6");
+    EXPECT_EQ (row[2], "0");
+    const juce::String dash (juce::CharPointer_UTF8 ("\xe2\x80\x94"));
+    EXPECT_EQ (panel->getColumnNames(), juce::StringArray ("A " + dash + " playing", "B"));
+
+    // after A/B the kept sound plays: the columns keep their sides and the names follow
+    processor->swapCompareSound();
+    settle();
+    panel->refresh();
+    EXPECT_EQ (panel->getColumnNames(), juce::StringArray ("A", "B " + dash + " playing"));
+    EXPECT_EQ (panel->getDifferenceRow (0).joinIntoString ("/"), row.joinIntoString ("/"));
+    processor->swapCompareSound();
+    settle();
+    panel->refresh();
 
     // a drag from A to B: one step, and the instrument follows
     auto& morph = panel->getMorphSlider();
@@ -117,6 +130,7 @@ TEST_F (ExplorePanel, InitMutateLocksAndBreeding)
     panel->getMutateSections().setSelectedId (1 + 1 + SoundSections::indexOf (SoundSection::op1), juce::sendNotificationSync);
     pressCentre (panel->getMutateButton());
     EXPECT_EQ (shaper().getSound(), before);
+    EXPECT_EQ (processor->getLinkStatusText(), "MUTATE changed nothing: OP1 is locked (unlock it with LOCK on EXPLORE)");
 
     panel->getMutateSections().setSelectedId (1, juce::sendNotificationSync);
     panel->getAmountSlider().setValue (60.0);
@@ -149,10 +163,34 @@ TEST_F (ExplorePanel, InitMutateLocksAndBreeding)
     EXPECT_EQ (shaper().getBreeder().getParents().size(), 2u);
     EXPECT_EQ (shaper().getSound(), after) << "a right-click chooses nothing";
 
+    // each candidate says in a line what it would change; the one chosen is the sound now
+    for (int k = 0; k < 8; ++k)
+    {
+        const auto line = panel->getCandidateLine (k);
+        const auto& candidate = shaper().getBreeder().getCurrent()->candidates[(size_t) k];
+        SoundSections::Set changed;
+
+        for (const auto i : shaper().getVariation().findDifferences (shaper().getSound(), candidate))
+            changed.set ((size_t) SoundSections::indexOf (shaper().getVariation().getSection (i)));
+
+        ASSERT_TRUE (changed.any()) << k;
+        EXPECT_TRUE (line.endsWith (" changed")) << line;
+        EXPECT_FALSE (line.contains ("OP1")) << "OP1 is locked: " << line;
+        const auto first = [&changed] {
+            for (int section = 0;; ++section)
+                if (changed[(size_t) section])
+                    return SoundSections::getName (SoundSections::fromIndex (section));
+        }();
+        EXPECT_TRUE (line.startsWith (first)) << line;
+        EXPECT_EQ (line.contains ("+"), changed.count() > 3) << line;
+    }
+
     pressCentre (panel->getCandidateButton (3));
     settle();
     EXPECT_EQ (shaper().getSound(), shaper().getBreeder().getCurrent()->candidates[3]);
     EXPECT_TRUE (screenEqualsInstrument (*this));
+    panel->refresh();
+    EXPECT_EQ (panel->getCandidateLine (3), "the sound now");
 
     pressCentre (panel->getBreedButton());
     EXPECT_TRUE (panel->getSeedLabel().getText().startsWith ("generation 2, seed "));
