@@ -32,6 +32,7 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     : processor (processorToUse),
       state (processorToUse.getParameters().state)
 {
+    setUpPanelTitle (*this, titleLabel, "CONFIG");
     midiDeviceSection = std::make_unique<MidiDeviceSection> (processor);
     addAndMakeVisible (*midiDeviceSection);
 
@@ -104,18 +105,22 @@ void ConfigPanelComponent::resized()
     const auto innerWidth = juce::jmax (getWidth() - 14, 0);
     const auto innerHeight = juce::jmax (getHeight() - 12, 0);
 
-    const auto deviceRowHeight = juce::jmin (innerHeight, 44);
-    midiDeviceSection->setBounds (7, 6, innerWidth, deviceRowHeight);
+    const auto titleHeight = juce::jmin (innerHeight, panelTitleHeight);
+    titleLabel.setBounds (7, 4, innerWidth, titleHeight);
+    const auto devicesTop = titleLabel.getBottom() + 2;
+    const auto deviceRowHeight = juce::jlimit (0, 40, innerHeight - (devicesTop - 6));
+    midiDeviceSection->setBounds (7, devicesTop, innerWidth, deviceRowHeight);
 
-    const auto verticalGap = juce::jmin (innerHeight - deviceRowHeight, 10);
-    const auto rest = innerHeight - deviceRowHeight - verticalGap;
-    const auto top = 6 + deviceRowHeight + verticalGap;
+    const auto belowDevices = innerHeight - (devicesTop - 6) - deviceRowHeight;
+    const auto verticalGap = juce::jlimit (0, 4, belowDevices);
+    const auto rest = juce::jmax (0, belowDevices - verticalGap);
+    const auto top = devicesTop + deviceRowHeight + verticalGap;
 
     const auto columnWidth = juce::jmin (innerWidth, 138);
     const auto horizontalGap = juce::jmin (innerWidth - columnWidth, 14);
 
     // CHANNEL and ON CONNECT over the LED knob
-    const auto listHeight = juce::jmin (rest / 3, 44);
+    const auto listHeight = juce::jmin (rest / 3, 40);
     const auto knobSize = juce::jmax (0, juce::jmin (78, rest - 2 * listHeight));
     controls[0]->setBounds ((columnWidth - 128) / 2 + 7, top, 128, listHeight);
     onConnectControl->setBounds ((columnWidth - 128) / 2 + 7, top + listHeight, 128, listHeight);

@@ -29,6 +29,7 @@ public:
     ConfigToggleControl& getToggle (int index) noexcept { return *toggles[(size_t) index]; }
     StateChoiceControl& getOnConnectControl() noexcept { return *onConnectControl; }
     juce::ToggleButton& getPacingToggle() noexcept { return pacingToggle; }
+    const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { refreshPacing(); }
@@ -38,6 +39,7 @@ private:
 
     OrvaneControlAudioProcessor& processor;
     juce::ValueTree state;
+    juce::Label titleLabel;
     std::unique_ptr<MidiDeviceSection> midiDeviceSection;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     std::vector<std::unique_ptr<ConfigToggleControl>> toggles;

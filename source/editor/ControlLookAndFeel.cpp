@@ -52,6 +52,13 @@ void setUpCaption (juce::Label& label, const juce::String& text, juce::Justifica
     label.setInterceptsMouseClicks (false, false);
 }
 
+void setUpPanelTitle (juce::Component& panel, juce::Label& title, const juce::String& text)
+{
+    setUpCaption (title, text, juce::Justification::centredLeft, Palette::text, getCaptionFont());
+    title.setBorderSize ({ 0, 1, 0, 1 });
+    panel.addAndMakeVisible (title);
+}
+
 juce::Font getCaptionFontToFit (const juce::String& text, float width)
 {
     auto font = getCaptionFont();
@@ -116,11 +123,8 @@ void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     else if (shouldDrawButtonAsHighlighted)
         base = base.brighter (0.12f);
 
-    auto fill = base;
-
-    if (pulse)
-        fill = isOn ? accent.brighter (0.05f + 0.22f * pulseAmount)
-                    : base.interpolatedWith (accent, 0.28f + 0.42f * pulseAmount);
+    // A pulsing tab keeps the fill of its state (shown or hidden); only its ring pulses.
+    const auto fill = base;
 
     const auto w = button.getWidth();
     const auto h = button.getHeight();
@@ -130,7 +134,7 @@ void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         const juce::Rectangle<int> r (0, 0, w - 1, h - 1);
         g.setColour (fill);
         g.fillRect (r);
-        g.setColour (Palette::outline);
+        g.setColour (pulse ? accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.55f + 0.45f * pulseAmount)) : Palette::outline);
         g.drawRect (r.toFloat(), 1.0f);
         return;
     }
@@ -144,8 +148,8 @@ void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     if (pulse)
     {
         const juce::Rectangle<float> ring (1.5f, 1.5f, (float) juce::jmax (w - 3, 0), (float) juce::jmax (h - 3, 0));
-        g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f + 0.45f * pulseAmount)));
-        g.drawRoundedRectangle (ring, 3.0f, 1.5f);
+        g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.55f + 0.45f * pulseAmount)));
+        g.drawRoundedRectangle (ring, 3.0f, 2.0f);
     }
 }
 

@@ -80,6 +80,12 @@ void setUpCaption (juce::Label& label, const juce::String& text, juce::Justifica
                    juce::Colour colour, const juce::Font& font);
 
 
+/** The height of a panel's title row ("LFO 1", "MAIN"), at the panel's top left. */
+constexpr int panelTitleHeight = 14;
+
+/** Sets a label up as a panel's title, in the caption font, and adds it to the panel. */
+void setUpPanelTitle (juce::Component& panel, juce::Label& title, const juce::String& text);
+
 /** Sets a button up as one of a panel's action buttons (drawn as the section tabs are). */
 void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
 

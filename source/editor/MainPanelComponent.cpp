@@ -26,6 +26,7 @@ namespace
 MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree)
 {
     using Style = MainPanelControl::Style;
+    setUpPanelTitle (*this, titleLabel, "MAIN");
 
     // clang-format off
     MainPanelControl::addTo (*this, controls, tree, "algorithm",      "ALGO",      Style::Knob);
@@ -78,17 +79,19 @@ void MainPanelComponent::resized()
     const auto innerHeight = juce::jmax (getHeight() - 10, 0);
     const auto leftWidth = juce::jmin (innerWidth, 304);
 
-    layoutKnobs (leftWidth, innerHeight);
+    titleLabel.setBounds (6, 4, leftWidth, juce::jmin (panelTitleHeight, innerHeight));
+    const auto knobsTop = titleLabel.getBottom() + 1;
+    layoutKnobs (leftWidth, knobsTop, juce::jmax (0, innerHeight - (knobsTop - 5)));
     layoutLists (leftWidth, juce::jmin (innerWidth, 444), innerHeight);
 }
 
-void MainPanelComponent::layoutKnobs (int leftWidth, int innerHeight)
+void MainPanelComponent::layoutKnobs (int leftWidth, int top, int rowsHeight)
 {
     const auto column = (leftWidth - 18) / 4;
-    const auto row1Height = juce::jmin (innerHeight, (innerHeight - 8) / 2);
-    const auto rowGap = juce::jmin (innerHeight - row1Height, 8);
-    const auto row2Y = 5 + row1Height + rowGap;
-    const auto row2Height = innerHeight - row1Height - rowGap;
+    const auto row1Height = juce::jmin (rowsHeight, (rowsHeight - 8) / 2);
+    const auto rowGap = juce::jmin (rowsHeight - row1Height, 8);
+    const auto row2Y = top + row1Height + rowGap;
+    const auto row2Height = rowsHeight - row1Height - rowGap;
 
     const auto placeRow = [this, leftWidth, column] (std::initializer_list<int> indices, int y, int height) {
         auto x = 6;
@@ -112,7 +115,7 @@ void MainPanelComponent::layoutKnobs (int leftWidth, int innerHeight)
         }
     };
 
-    placeRow ({ algo, feedback, tune, fat }, 5, row1Height);
+    placeRow ({ algo, feedback, tune, fat }, top, row1Height);
     placeRow ({ volume, glide, rate, depth }, row2Y, row2Height);
 
     // the division list, when shown, in the knob's place, centred in its height

@@ -22,15 +22,16 @@ public:
     int getNumControls() const noexcept { return (int) controls.size(); }
     MainPanelControl& getControl (int index) noexcept { return *controls[(size_t) index]; }
     juce::Label& getVibLabel() noexcept { return vibLabel; }
+    const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
     juce::ToggleButton& getVibratoSyncToggle() noexcept { return vibratoSyncToggle; }
 
 private:
-    void layoutKnobs (int leftWidth, int innerHeight);   // the two rows of knobs on the left
+    void layoutKnobs (int leftWidth, int top, int rowsHeight);   // the title and two rows of knobs on the left
     void layoutLists (int leftWidth, int rightLimit, int innerHeight);   // the column of lists beside them
 
     void showVibratoRate (bool asKnob);
 
-    juce::Label vibLabel;
+    juce::Label titleLabel, vibLabel;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     DescribedToggleButton vibratoSyncToggle;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vibratoSyncAttachment;

@@ -93,25 +93,27 @@ TEST_F (ProcessorFixture, ConfigPanelAtTheEditorSize)
     panel.setSize (500, 212);
 
     auto& devices = panel.getMidiDeviceSection();
-    EXPECT_EQ (devices.getBounds(), Rect (7, 6, 486, 44));
-    EXPECT_EQ (devices.getRefreshButton().getBounds(), Rect (404, 17, 82, 24));
+    EXPECT_EQ (panel.getTitleLabel().getText(), "CONFIG");
+    EXPECT_EQ (panel.getTitleLabel().getBounds(), Rect (7, 4, 486, 14));
+    EXPECT_EQ (devices.getBounds(), Rect (7, 20, 486, 40));
+    EXPECT_EQ (devices.getRefreshButton().getBounds(), Rect (404, 17, 82, 23));
     EXPECT_EQ (devices.getInputLabel().getBounds(), Rect (0, 0, 126, 14));
-    EXPECT_EQ (devices.getInputBox().getBounds(), Rect (1, 17, 124, 24));
+    EXPECT_EQ (devices.getInputBox().getBounds(), Rect (1, 17, 124, 23));
     EXPECT_EQ (devices.getOutputLabel().getBounds(), Rect (134, 0, 126, 14));
-    EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (135, 17, 124, 24));
+    EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (135, 17, 124, 23));
     EXPECT_EQ (devices.getKeyboardLabel().getBounds(), Rect (268, 0, 126, 14));
-    EXPECT_EQ (devices.getKeyboardBox().getBounds(), Rect (269, 17, 124, 24));
+    EXPECT_EQ (devices.getKeyboardBox().getBounds(), Rect (269, 17, 124, 23));
 
-    // CHANNEL and ON CONNECT over the LED knob, which gave up 20 pixels for ON CONNECT
+    // the title, then CHANNEL and ON CONNECT over the LED knob
     ASSERT_EQ (panel.getNumControls(), 2);
-    EXPECT_EQ (panel.getControl (0).getBounds(), Rect (12, 60, 128, 44));
-    EXPECT_EQ (panel.getOnConnectControl().getBounds(), Rect (12, 104, 128, 44));
-    EXPECT_EQ (panel.getControl (1).getBounds(), Rect (47, 148, 58, 58));
+    EXPECT_EQ (panel.getControl (0).getBounds(), Rect (12, 64, 128, 40));
+    EXPECT_EQ (panel.getOnConnectControl().getBounds(), Rect (12, 104, 128, 40));
+    EXPECT_EQ (panel.getControl (1).getBounds(), Rect (45, 144, 62, 62));
 
     ASSERT_EQ (panel.getNumToggles(), 9);
 
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ (panel.getToggle (i).getBounds(), Rect (i % 2 == 0 ? 159 : 332, 71 + (i / 2) * 26, 161, 20)) << i;
+        EXPECT_EQ (panel.getToggle (i).getBounds(), Rect (i % 2 == 0 ? 159 : 332, 73 + (i / 2) * 26, 161, 20)) << i;
 
     EXPECT_EQ (panel.getToggle (0).getButton().getBounds(), Rect (0, 0, 161, 20));
 }
@@ -119,15 +121,22 @@ TEST_F (ProcessorFixture, ConfigPanelAtTheEditorSize)
 TEST_F (ProcessorFixture, ConfigPanelShrinksWithoutNegativeSizes)
 {
     ConfigPanelComponent panel (*processor);
-    panel.setSize (40, 30);
 
-    auto& devices = panel.getMidiDeviceSection();
-    EXPECT_EQ (devices.getBounds(), Rect (7, 6, 26, 18));
-    EXPECT_EQ (devices.getRefreshButton().getBounds(), Rect (0, 17, 26, 1));
-    EXPECT_EQ (devices.getInputBox().getWidth(), 0);
-    EXPECT_EQ (devices.getOutputBox().getWidth(), 0);
-    EXPECT_EQ (devices.getKeyboardBox().getWidth(), 0);
-    EXPECT_EQ (devices.getInputBox().getHeight(), 1);
+    const std::function<void (juce::Component&)> expectNoNegativeSize = [&] (juce::Component& c) {
+        EXPECT_GE (c.getWidth(), 0) << c.getName();
+        EXPECT_GE (c.getHeight(), 0) << c.getName();
+
+        for (auto* child : c.getChildren())
+            expectNoNegativeSize (*child);
+    };
+
+    for (const auto& size : { Rect (0, 0, 40, 30), Rect (0, 0, 12, 8), Rect (0, 0, 0, 0) })
+    {
+        SCOPED_TRACE (size.toString());
+        panel.setSize (size.getWidth(), size.getHeight());
+        expectNoNegativeSize (panel);
+        EXPECT_EQ (panel.getMidiDeviceSection().getInputBox().getWidth(), 0);
+    }
 }
 
 TEST_F (ProcessorFixture, ConfigControlsAreBoundToTheirParameters)

@@ -416,6 +416,41 @@ TEST_P (EditorPulseTest, ConfigTabPulsesWhileADirectDeviceIsClosed)
     }
 }
 
+TEST_F (EditorFixture, APulsingConfigTabStillShowsWhetherItsSectionIsShown)
+{
+    auto& e = createEditor();
+    e.updateTopBar();
+    auto& tab = e.getSectionButton (S::config);
+    ASSERT_TRUE ((bool) tab.getProperties()["pulseButton"]);
+
+    const auto distance = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getFloatRed() - b.getFloatRed()) + std::abs (a.getFloatGreen() - b.getFloatGreen())
+               + std::abs (a.getFloatBlue() - b.getFloatBlue());
+    };
+
+    for (const auto shown : { true, false })
+    {
+        if (tab.getToggleState() != shown)
+            click (tab);
+
+        ASSERT_EQ (e.getSectionPanel (S::config)->isVisible(), shown);
+
+        for (const auto amount : { 0.0, 0.5, 1.0 })
+        {
+            SCOPED_TRACE (juce::String (shown ? "shown" : "hidden") + " at pulse " + juce::String (amount));
+            tab.getProperties().set ("pulseAmount", amount);
+            const auto image = tab.createComponentSnapshot (tab.getLocalBounds());
+            const auto inside = image.getPixelAt (5, image.getHeight() - 5);   // the fill, clear of the text and the ring
+            const auto ring = image.getPixelAt (image.getWidth() / 2, 1);
+            const auto stateColour = shown ? Palette::blue : Palette::buttonOff;
+            const auto otherColour = shown ? Palette::buttonOff : Palette::blue;
+            EXPECT_LT (distance (inside, stateColour), distance (inside, otherColour)) << inside.toString();
+            EXPECT_LT (distance (inside, stateColour), 0.2f) << inside.toString();
+            EXPECT_GT (ring.getFloatRed(), ring.getFloatBlue()) << "the ring pulses red: " << ring.toString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Devices, EditorPulseTest, ::testing::Values (PulseCase { false, false, true }, PulseCase { true, false, true }, PulseCase { false, true, true }, PulseCase { true, true, false }));
 
 TEST_F (EditorFixture, PulseAmountIsATriangleOverOnePointOneSeconds)
@@ -458,11 +493,11 @@ TEST_F (EditorFixture, SnapshotShowsBackgroundTabsAndPanels)
     const auto operatorsTab = e.getSectionButton (S::operators).getBounds();
     EXPECT_TRUE (coloursMatch (image.getPixelAt (operatorsTab.getX() + 5, operatorsTab.getY() + 5), juce::Colour (0xff3a3a3a), 0));
 
-    // CONFIG is on and pulses (no device is open): red, brightened by the pulse.
-    const auto amount = (float) (double) e.getSectionButton (S::config).getProperties()["pulseAmount"];
+    // CONFIG is on and pulses (no device is open): filled as a tab that is on, its ring red.
     const auto configTab = e.getSectionButton (S::config).getBounds();
-    EXPECT_TRUE (coloursMatch (image.getPixelAt (configTab.getX() + 5, configTab.getY() + 5),
-                               Palette::red.brighter (0.05f + 0.22f * amount), 1));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (configTab.getX() + 5, configTab.getY() + 5), Palette::blue, 1));
+    const auto ring = image.getPixelAt (configTab.getCentreX(), configTab.getY() + 1);
+    EXPECT_GT (ring.getRed(), ring.getBlue()) << ring.toString();
 
     // Panel outline at the top edge of the MAIN panel.
     const auto mainPanel = inEditor (e, S::main);

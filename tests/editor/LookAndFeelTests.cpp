@@ -169,14 +169,21 @@ TEST_P (ButtonBackgroundTest, FillColour)
 
     EXPECT_TRUE (coloursMatch (image.getPixelAt (30, 8), c.expected, 1));
 
-    // Square buttons fill up to w - 1 and draw no ring; a pulsing rounded button that is off shows its ring.
+    // A pulsing button keeps the fill of its state (on or off, hovered, pressed) and pulses in its
+    // ring (a square one in its outline). Square buttons fill up to w - 1.
     if (c.square)
     {
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (0, 15), Palette::outline, 1));
+        const auto outline = image.getPixelAt (0, 15);
+
+        if (c.pulse)
+            EXPECT_GT (outline.getRed(), outline.getBlue() + 40) << outline.toString();
+        else
+            EXPECT_TRUE (coloursMatch (outline, Palette::outline, 1));
+
         EXPECT_TRUE (coloursMatch (image.getPixelAt (2, 15), c.expected, 1));
         EXPECT_TRUE (coloursMatch (image.getPixelAt (59, 15), black, 0));
     }
-    else if (c.pulse && ! c.on)
+    else if (c.pulse && c.tab)
     {
         EXPECT_FALSE (coloursMatch (image.getPixelAt (2, 15), c.expected, 3));
     }
@@ -188,7 +195,7 @@ TEST_P (ButtonBackgroundTest, FillColour)
 
 const auto grey58 = juce::Colour (0xff3a3a3a);
 
-INSTANTIATE_TEST_SUITE_P (Buttons, ButtonBackgroundTest, ::testing::Values (ButtonCase { "TabOn", true, true, false, false, false, 0.0, false, Palette::blue }, ButtonCase { "TabOnPressed", true, true, true, true, false, 0.0, false, Palette::blue.darker (0.18f) }, ButtonCase { "TabOff", true, false, false, false, false, 0.0, false, grey58 }, ButtonCase { "TabOffHovered", true, false, true, false, false, 0.0, false, grey58.brighter (0.12f) }, ButtonCase { "PlainOn", false, true, false, false, false, 0.0, false, Palette::orange }, ButtonCase { "PlainOff", false, false, false, false, false, 0.0, false, grey58 }, ButtonCase { "PulseOffLow", true, false, false, false, true, 0.0, false, grey58.interpolatedWith (Palette::red, 0.28f) }, ButtonCase { "PulseOffHigh", true, false, false, false, true, 1.0, false, grey58.interpolatedWith (Palette::red, 0.70f) }, ButtonCase { "PulseOffHovered", true, false, true, false, true, 0.5, false, grey58.brighter (0.12f).interpolatedWith (Palette::red, 0.49f) }, ButtonCase { "PulseOnIgnoresDown", true, true, true, true, true, 1.0, false, Palette::red.brighter (0.27f) }, ButtonCase { "PulseOnLow", true, true, false, false, true, 0.0, false, Palette::red.brighter (0.05f) }, ButtonCase { "PulsePlainIsOrange", false, true, false, false, true, 0.0, false, Palette::orange.brighter (0.05f) }, ButtonCase { "SquareOff", false, false, false, false, false, 0.0, true, grey58 }, ButtonCase { "SquarePulseNoRing", true, false, false, false, true, 1.0, true, grey58.interpolatedWith (Palette::red, 0.70f) }),
+INSTANTIATE_TEST_SUITE_P (Buttons, ButtonBackgroundTest, ::testing::Values (ButtonCase { "TabOn", true, true, false, false, false, 0.0, false, Palette::blue }, ButtonCase { "TabOnPressed", true, true, true, true, false, 0.0, false, Palette::blue.darker (0.18f) }, ButtonCase { "TabOff", true, false, false, false, false, 0.0, false, grey58 }, ButtonCase { "TabOffHovered", true, false, true, false, false, 0.0, false, grey58.brighter (0.12f) }, ButtonCase { "PlainOn", false, true, false, false, false, 0.0, false, Palette::orange }, ButtonCase { "PlainOff", false, false, false, false, false, 0.0, false, grey58 }, ButtonCase { "PulseOffLow", true, false, false, false, true, 0.0, false, grey58 }, ButtonCase { "PulseOffHigh", true, false, false, false, true, 1.0, false, grey58 }, ButtonCase { "PulseOffHovered", true, false, true, false, true, 0.5, false, grey58.brighter (0.12f) }, ButtonCase { "PulseOnPressed", true, true, true, true, true, 1.0, false, Palette::blue.darker (0.18f) }, ButtonCase { "PulseOnLow", true, true, false, false, true, 0.0, false, Palette::blue }, ButtonCase { "PulsePlainIsOrange", false, true, false, false, true, 0.0, false, Palette::orange }, ButtonCase { "SquareOff", false, false, false, false, false, 0.0, true, grey58 }, ButtonCase { "SquarePulseKeepsItsFill", true, false, false, false, true, 1.0, true, grey58 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ControlLookAndFeel, PulseRingStrengthFollowsTheAmount)
@@ -207,7 +214,7 @@ TEST (ControlLookAndFeel, PulseRingStrengthFollowsTheAmount)
         return image.getPixelAt (1, 15);
     };
 
-    // The ring covers more than half of pixel column 1, so its red grows with its alpha (0.35 .. 0.80).
+    // The ring covers pixel column 1, so its red grows with its alpha (0.55 .. 1.0).
     const auto weak = ringPixel (0.0);
     const auto strong = ringPixel (1.0);
     EXPECT_GT (strong.getRed() - strong.getGreen(), weak.getRed() - weak.getGreen() + 20);

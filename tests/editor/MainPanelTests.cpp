@@ -41,19 +41,19 @@ TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
         Rect bounds;
     };
     const Expected expected[] = {
-        { "ALGO", "algorithm", Style::Knob, { 6, 5, 71, 97 } },
-        { "FEEDBACK", "feedback", Style::Knob, { 83, 5, 71, 97 } },
+        { "ALGO", "algorithm", Style::Knob, { 6, 19, 71, 90 } },
+        { "FEEDBACK", "feedback", Style::Knob, { 83, 19, 71, 90 } },
         { "VOICEMODE", "voicing", Style::DropDown, { 318, 53, 132, 44 } },
-        { "TUNE", "tune", Style::Knob, { 160, 5, 71, 97 } },
-        { "FAT", "fat", Style::Knob, { 237, 5, 71, 97 } },
-        { "RATE", "vibrato_rate", Style::Knob, { 160, 110, 71, 97 } },
+        { "TUNE", "tune", Style::Knob, { 160, 19, 71, 90 } },
+        { "FAT", "fat", Style::Knob, { 237, 19, 71, 90 } },
+        { "RATE", "vibrato_rate", Style::Knob, { 160, 117, 71, 90 } },
         { "TRANSPOSE", "transpose", Style::DropDown, { 318, 101, 132, 44 } },
-        { "GLIDE", "glide", Style::Knob, { 83, 110, 71, 97 } },
-        { "DEPTH", "vibrato_depth", Style::Knob, { 237, 110, 71, 97 } },
-        { "VOLUME", "volume", Style::Knob, { 6, 110, 71, 97 } },
+        { "GLIDE", "glide", Style::Knob, { 83, 117, 71, 90 } },
+        { "DEPTH", "vibrato_depth", Style::Knob, { 237, 117, 71, 90 } },
+        { "VOLUME", "volume", Style::Knob, { 6, 117, 71, 90 } },
         { "FAT RANGE", "fat_range_mode", Style::DropDown, { 318, 5, 132, 44 } },
         { "NOTE PRIO", "note_priority", Style::DropDown, { 318, 149, 132, 40 } },
-        { "RATE", "vibrato_rate_sync", Style::DropDown, { 160, 136, 71, 44 } },   // in the knob's place
+        { "RATE", "vibrato_rate_sync", Style::DropDown, { 160, 140, 71, 44 } },   // in the knob's place
     };
 
     for (int i = 0; i < 13; ++i)
@@ -69,7 +69,9 @@ TEST_F (MainPanelFixture, ControlsAtTheEditorSize)
     }
 
     EXPECT_EQ (p.getVibLabel().getText(), "-VIB-");
-    EXPECT_EQ (p.getVibLabel().getBounds(), Rect (212, 110, 42, 14));
+    EXPECT_EQ (p.getVibLabel().getBounds(), Rect (212, 117, 42, 14));
+    EXPECT_EQ (p.getTitleLabel().getText(), "MAIN");
+    EXPECT_EQ (p.getTitleLabel().getBounds(), Rect (6, 4, 304, 14));
     EXPECT_EQ (p.getIndexOfChildComponent (&p.getVibLabel()), p.getNumChildComponents() - 1);
     bool clicks = true, childClicks = true;
     p.getVibLabel().getInterceptsMouseClicks (clicks, childClicks);

@@ -4,6 +4,7 @@
 
 ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
 {
+    setUpPanelTitle (*this, titleLabel, "ARP");
     MainPanelControl::addTo (*this, controls, tree, "arp_mode", "MODE", MainPanelControl::Style::DropDown);
     MainPanelControl::addTo (*this, controls, tree, "arp_rate", "RATE", MainPanelControl::Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "arp_range", "RANGE", MainPanelControl::Style::Knob);
@@ -25,19 +26,22 @@ void ArpPanelComponent::resized()
     if (controls.size() < 4)
         return;
 
-    auto area = getLocalBounds().reduced (6, 5);
+    auto area = getLocalBounds().reduced (6, 4);
     const auto listWidth = juce::jmin (132, area.getWidth());
 
-    auto knobRow = area.removeFromTop (86);
+    titleLabel.setBounds (area.removeFromTop (panelTitleHeight));
+    area.removeFromTop (1);
+
+    auto knobRow = area.removeFromTop (74);
     const auto half = juce::jmax (0, (area.getWidth() - 6) / 2);
     controls[1]->setBounds (knobRow.removeFromLeft (half));
     knobRow.removeFromLeft (6);
     controls[2]->setBounds (knobRow.removeFromLeft (half));
 
-    area.removeFromTop (6);
+    area.removeFromTop (4);
     controls[0]->setBounds (area.removeFromTop (40).withSizeKeepingCentre (listWidth, 40));
 
-    area.removeFromTop (6);
+    area.removeFromTop (4);
     controls[3]->setBounds (area.removeFromTop (40).withSizeKeepingCentre (listWidth, 40));
 
     area.removeFromTop (4);

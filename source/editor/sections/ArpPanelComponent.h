@@ -23,8 +23,10 @@ public:
     int getNumControls() const noexcept { return (int) controls.size(); }
     MainPanelControl& getControl (int index) { return *controls[(size_t) index]; }
     juce::ToggleButton& getMidiSyncToggle() noexcept { return midiSyncToggle; }
+    const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
 
 private:
+    juce::Label titleLabel;
     std::vector<std::unique_ptr<MainPanelControl>> controls;
     DescribedToggleButton midiSyncToggle;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> midiSyncAttachment;

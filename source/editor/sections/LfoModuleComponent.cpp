@@ -18,8 +18,7 @@ namespace
 
 LfoModuleComponent::LfoModuleComponent (juce::AudioProcessorValueTreeState& tree, int lfoIndex)
 {
-    setUpCaption (titleLabel, "LFO " + juce::String (lfoIndex + 1), juce::Justification::centredLeft, Palette::text, getCaptionFont());
-    addAndMakeVisible (titleLabel);
+    setUpPanelTitle (*this, titleLabel, "LFO " + juce::String (lfoIndex + 1));
 
     const auto prefix = "lfo" + juce::String (lfoIndex) + "_";
 
@@ -58,7 +57,7 @@ void LfoModuleComponent::resized()
 {
     auto area = getLocalBounds().reduced (6, 4);
 
-    titleLabel.setBounds (area.removeFromTop (14));
+    titleLabel.setBounds (area.removeFromTop (panelTitleHeight));
     area.removeFromTop (1);
 
     auto knobRow = area.removeFromTop (86);
