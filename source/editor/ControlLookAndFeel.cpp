@@ -230,15 +230,14 @@ void ControlLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 
 //==============================================================================
 void ControlLookAndFeel::drawFittedTextCached (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
-                                               juce::Justification justification, int maximumNumberOfLines) const
+                                               juce::Justification justification, int maximumNumberOfLines,
+                                               float minimumHorizontalScale) const
 {
     if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
 
-    const auto font = g.getCurrentFont();
-    const auto key = text + "\x01" + font.toString() + "\x01" + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
-                     + "\x01" + juce::String (justification.getFlags()) + "\x01" + juce::String (maximumNumberOfLines);
-
+    const FittedText key { text, g.getCurrentFont(), area.getWidth(), area.getHeight(), justification.getFlags(),
+                           maximumNumberOfLines, minimumHorizontalScale };
     auto found = fittedTextCache.find (key);
 
     if (found == fittedTextCache.end())
@@ -247,12 +246,58 @@ void ControlLookAndFeel::drawFittedTextCached (juce::Graphics& g, const juce::St
             fittedTextCache.clear();
 
         juce::GlyphArrangement arrangement;
-        arrangement.addFittedText (font, text, 0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(),
-                                   justification, maximumNumberOfLines, 0.0f);
+        arrangement.addFittedText (key.font, text, 0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(),
+                                   justification, maximumNumberOfLines, minimumHorizontalScale);
         found = fittedTextCache.emplace (key, std::move (arrangement)).first;
     }
 
     found->second.draw (g, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
+}
+
+void ControlLookAndFeel::preparePopupMenuWindow (juce::Component& window)
+{
+    LookAndFeel_V4::preparePopupMenuWindow (window);
+    closedWindows.follow (window);
+}
+
+juce::AlertWindow* ControlLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                         const juce::String& button1, const juce::String& button2,
+                                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                         int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
+
+    if (window != nullptr)
+        closedWindows.follow (*window);
+
+    return window;
+}
+
+void ControlLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (label.isBeingEdited())
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto font = getLabelFont (label);
+    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    drawFittedTextCached (g, label.getText(), textArea, label.getJustificationType(),
+                          juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+
+    const auto outline = label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha);
+
+    if (! outline.isTransparent())
+    {
+        g.setColour (outline);
+        g.drawRect (label.getLocalBounds());
+    }
 }
 
 void ControlLookAndFeel::drawFittedText (juce::Graphics& g, juce::Component& component, const juce::String& text,

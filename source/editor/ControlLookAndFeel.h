@@ -1,10 +1,12 @@
 #pragma once
 
+#include "editor/ClosedWindowRepainter.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <tuple>
 
 /** Draws every control of the editor: rotary knobs as arcs, text buttons as rounded
     (or square) tabs that may pulse, and toggle buttons as a small box with a caption.
@@ -46,7 +48,21 @@ public:
         keeping the shaped glyphs of every text it has drawn. JUCE's own cache holds 128
         texts, fewer than one paint of the full editor draws, so it misses on every paint. */
     void drawFittedTextCached (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
-                               juce::Justification justification, int maximumNumberOfLines) const;
+                               juce::Justification justification, int maximumNumberOfLines,
+                               float minimumHorizontalScale = 0.0f) const;
+
+    /** A label as LookAndFeel_V2 draws it, its text through the cache above. */
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+
+    /** Menus and dialogs shown with this look and feel repaint what they covered when they close. */
+    void preparePopupMenuWindow (juce::Component& window) override;
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                          const juce::String& button2, const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+
+    /** Follows a dialog made without the look and feel's help, as the two above do. */
+    void followClosing (juce::Component& window) { closedWindows.follow (window); }
+    const ClosedWindowRepainter& getClosedWindows() const noexcept { return closedWindows; }
 
     /** Draws through the component's look and feel when that is a ControlLookAndFeel,
         otherwise with Graphics::drawFittedText. */
@@ -54,7 +70,25 @@ public:
                                 juce::Rectangle<int> area, juce::Justification justification, int maximumNumberOfLines);
 
 private:
-    mutable std::map<juce::String, juce::GlyphArrangement> fittedTextCache;
+    struct FittedText
+    {
+        juce::String text;
+        juce::Font font;
+        int width, height, justification, maximumNumberOfLines;
+        float minimumHorizontalScale;
+
+        auto tie() const
+        {
+            return std::make_tuple (text, font.getTypefaceName(), font.getTypefaceStyle(), font.getHeight(), font.getHorizontalScale(),
+                                    font.getExtraKerningFactor(), font.getStyleFlags(), width, height, justification, maximumNumberOfLines,
+                                    minimumHorizontalScale);
+        }
+
+        bool operator< (const FittedText& other) const { return tie() < other.tie(); }
+    };
+
+    mutable std::map<FittedText, juce::GlyphArrangement> fittedTextCache;
+    ClosedWindowRepainter closedWindows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlLookAndFeel)
 };

@@ -5,8 +5,11 @@
 
 SectionPanels::SectionPanels (OrvaneControlAudioProcessor& processor)
 {
+    // Each panel keeps what it painted and redraws only what changed in it: a repaint of the
+    // whole window (zoom, scrolling, a closed menu or dialog) draws the panels from there.
     for (const auto& info : Sections::table())
-        panels[(size_t) Sections::indexOf (info.section)] = info.makePanel (processor);
+        if ((panels[(size_t) Sections::indexOf (info.section)] = info.makePanel (processor)) != nullptr)
+            panels[(size_t) Sections::indexOf (info.section)]->setBufferedToImage (true);
 
     auto& shaper = processor.getSoundShaper();
 

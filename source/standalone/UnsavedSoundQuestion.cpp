@@ -1,10 +1,27 @@
 #include "standalone/UnsavedSoundQuestion.h"
 
+#include "editor/ControlLookAndFeel.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 namespace
 {
     const juce::String nameField { "name" };
+
+    // The editor's look and feel, in the window or among its children.
+    ControlLookAndFeel* findEditorLookAndFeel (juce::Component* component)
+    {
+        if (component == nullptr)
+            return nullptr;
+
+        if (auto* lookAndFeel = dynamic_cast<ControlLookAndFeel*> (&component->getLookAndFeel()))
+            return lookAndFeel;
+
+        for (auto* child : component->getChildren())
+            if (auto* found = findEditorLookAndFeel (child))
+                return found;
+
+        return nullptr;
+    }
 }
 
 juce::String UnsavedSoundQuestion::getQuestion (const SoundKeeper& keeper)
@@ -65,6 +82,9 @@ void UnsavedSoundQuestion::showQuestionWindow (const juce::String& question, con
     window->addButton (TRANS ("Store and close"), 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton (TRANS ("Discard edits"), 2);
     window->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (auto* lookAndFeel = findEditorLookAndFeel (near))
+        lookAndFeel->followClosing (*window);
 
     const juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, answered = std::move (answered)] (int result) {

@@ -362,3 +362,102 @@ TEST (ControlLookAndFeel, CachedFittedTextDrawsExactlyLikeGraphics)
             EXPECT_TRUE (same (render (true, text, area), render (false, text, area))) << text;
         }
 }
+
+//==============================================================================
+namespace
+{
+    // A window under the menus that keeps what it painted, as the editor's panels do.
+    struct CountingWindow : juce::Component
+    {
+        int paints = 0;
+        juce::Rectangle<int> lastClip;
+
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            lastClip = g.getClipBounds();
+            g.fillAll (juce::Colours::grey);
+        }
+    };
+}
+
+TEST (ClosedWindowRepainter, WhatAClosedMenuOrDialogCoveredIsRepaintedAtOnce)
+{
+    // The window keeps an image of what it painted, so that each paint shows what was asked to
+    // be repainted since; the screen stands for the display it is on.
+    juce::Component screen;
+    screen.setBounds (0, 0, 1000, 800);
+    CountingWindow editor;
+    screen.addAndMakeVisible (editor);
+    editor.setBounds (100, 100, 400, 300);
+    editor.setBufferedToImage (true);
+    juce::Image image (juce::Image::ARGB, 1000, 800, true);
+    const auto paint = [&screen, &image] {
+        juce::Graphics g (image);
+        screen.paintEntireComponent (g, true);
+    };
+
+    paint();
+    paint();
+    ASSERT_EQ (editor.paints, 1) << "the second paint comes from the kept image";
+
+    ClosedWindowRepainter repainter ([&editor] { return juce::Array<juce::Component*> { &editor }; });
+
+    struct Case
+    {
+        const char* how;
+        juce::Rectangle<int> shownAt, movedTo;   // on the screen
+        std::function<void (std::unique_ptr<juce::Component>&)> close;
+        juce::Rectangle<int> repainted;          // in the window under it
+    };
+
+    const Case cases[] {
+        { "hidden", { 150, 120, 100, 80 }, { 160, 130, 100, 80 }, [] (auto& w) { w->setVisible (false); }, { 60, 30, 100, 80 } },
+        { "deleted", { 150, 120, 100, 80 }, { 150, 120, 100, 80 }, [] (auto& w) { w.reset(); }, { 50, 20, 100, 80 } },
+        { "over the window's edge", { 450, 350, 100, 80 }, { 450, 350, 100, 80 }, [] (auto& w) { w.reset(); }, { 350, 250, 50, 50 } },
+        { "away from the window", { 600, 500, 100, 80 }, { 600, 500, 100, 80 }, [] (auto& w) { w.reset(); }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        auto menu = std::make_unique<juce::Component>();
+        menu->setBounds (c.shownAt);
+        menu->setVisible (true);
+        repainter.follow (*menu);
+        menu->setBounds (c.movedTo);
+
+        const auto before = editor.paints;
+        c.close (menu);
+        paint();
+
+        EXPECT_EQ (editor.paints, before + (c.repainted.isEmpty() ? 0 : 1));
+
+        if (! c.repainted.isEmpty())
+        {
+            EXPECT_EQ (editor.lastClip, c.repainted);
+        }
+    }
+
+    // a menu that is still open repaints nothing
+    juce::Component open;
+    open.setBounds (150, 120, 100, 80);
+    open.setVisible (true);
+    repainter.follow (open);
+    const auto before = editor.paints;
+    paint();
+    EXPECT_EQ (editor.paints, before);
+    EXPECT_EQ (repainter.getNumFollowed(), 1) << "the closed ones are forgotten";
+}
+
+TEST (ClosedWindowRepainter, TheEditorsMenusAreFollowed)
+{
+    ControlLookAndFeel lookAndFeel;
+    juce::Component menuWindow;
+    lookAndFeel.preparePopupMenuWindow (menuWindow);
+    EXPECT_EQ (lookAndFeel.getClosedWindows().getNumFollowed(), 1);
+
+    juce::Component dialog;   // (an alert window needs a display: one made by hand is followed alike)
+    lookAndFeel.followClosing (dialog);
+    EXPECT_EQ (lookAndFeel.getClosedWindows().getNumFollowed(), 2);
+}
