@@ -36,7 +36,8 @@ namespace
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
                      "  --connected: open the virtual instrument as direct input and output first\n"
                      "  --keys: show the keyboard strip (KEYS)\n"
-                     "  --explored: a sound kept for A/B, a few values edited since and a generation bred\n";
+                     "  --explored: a sound kept for A/B, a few values edited since, OP2 locked, a generation bred\n"
+                     "              and two of its candidates marked as parents\n";
     }
 
     std::optional<int> parseNumber (const juce::String& text)
@@ -120,7 +121,11 @@ namespace
             if (auto* parameter = processor.getParameters().getParameter (id))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
-        processor.getSoundShaper().breed (0.3f, 7);
+        auto& shaper = processor.getSoundShaper();
+        shaper.setLocked (SoundSection::op2, true);
+        shaper.breed (0.3f, 7);
+        shaper.getBreeder().setParent (1, true);
+        shaper.getBreeder().setParent (6, true);
     }
 
     bool writePng (const juce::Image& image, const juce::File& file)
