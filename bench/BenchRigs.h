@@ -3,7 +3,7 @@
 // The processors the benchmarks drive: one wired to the virtual instrument (with an editor
 // when asked), one whose output only counts bytes, and what they share.
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 #include "support/ProcessorRig.h"
 
 #include <benchmark/benchmark.h>

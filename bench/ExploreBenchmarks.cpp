@@ -4,7 +4,7 @@
 #include "BenchRows.h"
 
 #include "parameters/SoundVariation.h"
-#include "processor/SoundBreeder.h"
+#include "sounds/SoundBreeder.h"
 
 namespace bench
 {

@@ -3,8 +3,8 @@
 #include "BenchRigs.h"
 #include "BenchRows.h"
 
-#include "editor/LibraryPanelComponent.h"
-#include "processor/SoundFile.h"
+#include "editor/panels/LibraryPanelComponent.h"
+#include "sounds/SoundFile.h"
 
 #include <malloc.h>
 

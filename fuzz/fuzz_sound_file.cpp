@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "processor/SoundFile.h"
+#include "sounds/SoundFile.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 //   orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]
 //                   [--screen-width U | --no-display] [--connected] [--keys] [--output file.png]
 
-#include "editor/KeyboardStrip.h"
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "editor/shell/KeyboardStrip.h"
+#include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 #include "support/ProcessorRig.h"
 

@@ -1,8 +1,7 @@
 #include "processor/OrvaneControlAudioProcessor.h"
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "entries/ParameterTreeLayout.h"
 #include "platform/MessageThreadCall.h"
-#include "processor/ParameterTreeLayout.h"
 #include "processor/SavedStateChecks.h"
 
 //==============================================================================
@@ -96,7 +95,6 @@ const juce::String OrvaneControlAudioProcessor::getProgramName (int) { return {}
 void OrvaneControlAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool OrvaneControlAudioProcessor::hasEditor() const { return true; }
-juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor() { return new OrvaneControlAudioProcessorEditor (*this); }
 
 void OrvaneControlAudioProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -641,8 +639,3 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
     deviceChoices.openRemembered();
 }
 
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new OrvaneControlAudioProcessor();
-}

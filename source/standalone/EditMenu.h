@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EditHistory.h"
+#include "sounds/EditHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "standalone/StandaloneWindow.h"
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 #include "standalone/AboutBox.h"
 #include "standalone/EditMenu.h"
 #include "standalone/UnsavedSoundQuestion.h"

@@ -1,6 +1,6 @@
 #include "standalone/UnsavedSoundQuestion.h"
 
-#include "editor/ControlLookAndFeel.h"
+#include "editor/look/ControlLookAndFeel.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
 namespace

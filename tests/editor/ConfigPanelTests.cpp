@@ -1,8 +1,8 @@
 #include "support/EditorFixture.h"
 
-#include "editor/ConfigPanelComponent.h"
-#include "editor/MidiDeviceSection.h"
-#include "editor/Palette.h"
+#include "editor/panels/ConfigPanelComponent.h"
+#include "editor/panels/MidiDeviceSection.h"
+#include "editor/look/Palette.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 #include "support/EditorFixture.h"
 
-#include "editor/MainPanelComponent.h"
-#include "editor/MainPanelControl.h"
-#include "editor/sections/LinkMatrixComponent.h"
-#include "editor/sections/OperatorBankComponent.h"
-#include "editor/sections/OperatorFaderControl.h"
-#include "editor/sections/OperatorGridComponent.h"
-#include "editor/sections/SeqPanelComponent.h"
-#include "editor/sections/SequenceRollComponent.h"
-#include "editor/sections/SequenceStepControl.h"
+#include "editor/panels/MainPanelComponent.h"
+#include "editor/controls/MainPanelControl.h"
+#include "editor/panels/LinkMatrixComponent.h"
+#include "editor/panels/OperatorBankComponent.h"
+#include "editor/controls/OperatorFaderControl.h"
+#include "editor/panels/OperatorGridComponent.h"
+#include "editor/panels/SeqPanelComponent.h"
+#include "editor/panels/SequenceRollComponent.h"
+#include "editor/controls/SequenceStepControl.h"
 #include "parameters/OperatorFields.h"
 
 using EditorEndToEnd = EditorFixture;

@@ -3,13 +3,13 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/EditorKeys.h"
-#include "editor/MainPanelControl.h"
-#include "editor/sections/EnvelopeGraph.h"
-#include "editor/sections/OperatorFaderControl.h"
-#include "editor/sections/SequenceRollComponent.h"
-#include "editor/sections/SequenceStepControl.h"
-#include "editor/ExplorePanelComponent.h"
+#include "editor/controls/EditorKeys.h"
+#include "editor/controls/MainPanelControl.h"
+#include "editor/controls/EnvelopeGraph.h"
+#include "editor/controls/OperatorFaderControl.h"
+#include "editor/panels/SequenceRollComponent.h"
+#include "editor/controls/SequenceStepControl.h"
+#include "editor/panels/ExplorePanelComponent.h"
 #include "parameters/ParameterDescriptions.h"
 #include "standalone/EditMenu.h"
 

@@ -1,9 +1,9 @@
 #include "support/EditorFixture.h"
 
-#include "editor/ConfigPanelComponent.h"
-#include "editor/ControlLookAndFeel.h"
-#include "editor/MainPanelComponent.h"
-#include "editor/Palette.h"
+#include "editor/panels/ConfigPanelComponent.h"
+#include "editor/look/ControlLookAndFeel.h"
+#include "editor/panels/MainPanelComponent.h"
+#include "editor/look/Palette.h"
 
 #include <gmock/gmock.h>
 

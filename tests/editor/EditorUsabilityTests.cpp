@@ -3,13 +3,13 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/MainPanelComponent.h"
-#include "editor/MainPanelControl.h"
-#include "editor/Palette.h"
-#include "editor/sections/LfoModuleComponent.h"
-#include "editor/sections/LinkMatrixComponent.h"
-#include "editor/sections/OperatorFaderControl.h"
-#include "editor/sections/SequenceRollComponent.h"
+#include "editor/panels/MainPanelComponent.h"
+#include "editor/controls/MainPanelControl.h"
+#include "editor/look/Palette.h"
+#include "editor/panels/LfoModuleComponent.h"
+#include "editor/panels/LinkMatrixComponent.h"
+#include "editor/controls/OperatorFaderControl.h"
+#include "editor/panels/SequenceRollComponent.h"
 #include "parameters/ParameterDescriptions.h"
 
 #include <set>

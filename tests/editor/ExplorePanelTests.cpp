@@ -1,10 +1,10 @@
 // EXPLORE driven with the mouse: INIT, MUTATE with a lock, the MORPH slider dragged, a row of
 // what differs clicked, BREED, parents marked with a right-click and a candidate chosen.
 
-#include "editor/ExplorePanelComponent.h"
-#include "editor/PartMenu.h"
-#include "editor/sections/LfoModuleComponent.h"
-#include "editor/sections/OperatorGridComponent.h"
+#include "editor/panels/ExplorePanelComponent.h"
+#include "editor/panels/PartMenu.h"
+#include "editor/panels/LfoModuleComponent.h"
+#include "editor/panels/OperatorGridComponent.h"
 #include "support/EditorFixture.h"
 
 namespace

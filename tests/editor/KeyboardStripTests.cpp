@@ -2,8 +2,8 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/HeldKeys.h"
-#include "editor/KeyboardStrip.h"
+#include "editor/shell/HeldKeys.h"
+#include "editor/shell/KeyboardStrip.h"
 #include "parameters/ParameterDescriptions.h"
 
 using namespace sectiontests;

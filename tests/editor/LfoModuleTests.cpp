@@ -1,8 +1,8 @@
 #include "support/EditorFixture.h"
 
-#include "editor/MainPanelControl.h"
-#include "editor/sections/LfoModuleComponent.h"
-#include "editor/sections/SequenceStepControl.h"
+#include "editor/controls/MainPanelControl.h"
+#include "editor/panels/LfoModuleComponent.h"
+#include "editor/controls/SequenceStepControl.h"
 
 using namespace sectiontests;
 

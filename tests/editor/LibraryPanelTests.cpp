@@ -1,7 +1,7 @@
 #include "support/EditorFixture.h"
 
-#include "editor/LibraryPanelComponent.h"
-#include "processor/SoundFile.h"
+#include "editor/panels/LibraryPanelComponent.h"
+#include "sounds/SoundFile.h"
 
 namespace
 {

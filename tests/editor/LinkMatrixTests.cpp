@@ -1,7 +1,7 @@
 #include "support/EditorFixture.h"
 
-#include "editor/ControlLookAndFeel.h"
-#include "editor/sections/LinkMatrixComponent.h"
+#include "editor/look/ControlLookAndFeel.h"
+#include "editor/panels/LinkMatrixComponent.h"
 
 #include <set>
 

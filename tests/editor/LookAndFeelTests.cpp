@@ -1,7 +1,7 @@
 #include "support/EditorFixture.h"
 
-#include "editor/ControlLookAndFeel.h"
-#include "editor/Palette.h"
+#include "editor/look/ControlLookAndFeel.h"
+#include "editor/look/Palette.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "support/EditorFixture.h"
 
-#include "editor/MainPanelComponent.h"
+#include "editor/panels/MainPanelComponent.h"
 #include "parameters/ParameterDescriptions.h"
 
 namespace

@@ -16,9 +16,9 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/HeldKeys.h"
-#include "editor/KeyboardStrip.h"
-#include "processor/SoundFile.h"
+#include "editor/shell/HeldKeys.h"
+#include "editor/shell/KeyboardStrip.h"
+#include "sounds/SoundFile.h"
 
 #include <functional>
 #include <map>

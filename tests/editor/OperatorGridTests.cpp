@@ -1,8 +1,8 @@
 #include "support/EditorFixture.h"
 
-#include "editor/ControlLookAndFeel.h"
+#include "editor/look/ControlLookAndFeel.h"
 
-#include "editor/sections/OperatorGridComponent.h"
+#include "editor/panels/OperatorGridComponent.h"
 
 using namespace sectiontests;
 

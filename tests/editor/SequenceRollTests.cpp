@@ -1,6 +1,6 @@
 #include "support/EditorFixture.h"
 
-#include "editor/sections/SequenceRollComponent.h"
+#include "editor/panels/SequenceRollComponent.h"
 
 using namespace sectiontests;
 

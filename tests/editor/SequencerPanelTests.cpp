@@ -1,8 +1,8 @@
 #include "support/EditorFixture.h"
 
-#include "editor/ControlLookAndFeel.h"
-#include "editor/sections/ArpPanelComponent.h"
-#include "editor/sections/SeqPanelComponent.h"
+#include "editor/look/ControlLookAndFeel.h"
+#include "editor/panels/ArpPanelComponent.h"
+#include "editor/panels/SeqPanelComponent.h"
 
 using namespace sectiontests;
 

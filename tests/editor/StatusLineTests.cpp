@@ -2,9 +2,9 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/sections/LfoModuleComponent.h"
-#include "editor/sections/SeqPanelComponent.h"
-#include "editor/sections/SequenceStepControl.h"
+#include "editor/panels/LfoModuleComponent.h"
+#include "editor/panels/SeqPanelComponent.h"
+#include "editor/controls/SequenceStepControl.h"
 
 namespace
 {

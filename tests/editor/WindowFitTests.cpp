@@ -4,7 +4,7 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/TopBarGeometry.h"
+#include "editor/shell/TopBarGeometry.h"
 
 namespace
 {

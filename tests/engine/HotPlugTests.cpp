@@ -4,8 +4,8 @@
 
 #include "support/EditorFixture.h"
 
-#include "editor/ConfigPanelComponent.h"
-#include "editor/MidiDeviceSection.h"
+#include "editor/panels/ConfigPanelComponent.h"
+#include "editor/panels/MidiDeviceSection.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Notes the editor plays: the test note, the on-screen keyboard's state and the keyboard input,
 // on the instrument's channel, and never left hanging.
 
-#include "editor/MidiDeviceSection.h"
+#include "editor/panels/MidiDeviceSection.h"
 #include "support/ProcessorFixture.h"
 
 class NotePlaying : public ProcessorFixture

@@ -1,7 +1,7 @@
 #include "support/ProcessorFixture.h"
 
-#include "processor/SoundFile.h"
-#include "processor/SoundLibrary.h"
+#include "sounds/SoundFile.h"
+#include "sounds/SoundLibrary.h"
 
 #include <filesystem>
 #include <random>

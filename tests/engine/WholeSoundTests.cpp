@@ -4,7 +4,7 @@
 
 #include "support/EditorFixture.h"
 
-#include "processor/SoundFile.h"
+#include "sounds/SoundFile.h"
 
 #include <random>
 

@@ -5,7 +5,7 @@
 
 #include "support/ProcessorFixture.h"
 
-#include "editor/OrvaneControlAudioProcessorEditor.h"
+#include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

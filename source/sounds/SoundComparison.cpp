@@ -1,0 +1,16 @@
+#include "sounds/SoundComparison.h"
+
+#include <utility>
+
+void SoundComparison::holdReference (std::vector<float> values)
+{
+    held = std::move (values);
+    showingReference = false;
+}
+
+std::vector<float> SoundComparison::exchange (std::vector<float> shown)
+{
+    std::swap (held, shown);
+    showingReference = ! showingReference;
+    return shown;
+}
