@@ -150,6 +150,51 @@ void SoundKeeper::soundReceived()
     kept (receivedName, false);
 }
 
+juce::Result SoundKeeper::renameInLibrary (const SoundLibrary::Entry& entry, const juce::String& newName)
+{
+    const auto oldFile = entry.file;
+    const auto result = getLibrary().rename (entry, newName);
+
+    if (result.wasOk())
+    {
+        const auto newFile = oldFile.getSiblingFile (SoundFile::fileNameFor (newName));
+        fileRenamed (oldFile, newFile);
+        owner.showNote ("Renamed " + oldFile.getFileName() + " to " + newFile.getFileName());
+    }
+    else
+    {
+        owner.showNote (result.getErrorMessage());
+    }
+
+    return result;
+}
+
+juce::Result SoundKeeper::moveToTrash (const SoundLibrary::Entry& entry)
+{
+    const auto removed = entry.file;
+    const auto result = getLibrary().moveToTrash (entry);
+
+    if (result.wasOk())
+    {
+        fileRemoved (removed);
+        owner.showNote ("Moved " + removed.getFileName() + " to the trash");
+    }
+
+    return result;
+}
+
+juce::Result SoundKeeper::deleteForGood (const SoundLibrary::Entry& entry)
+{
+    const auto removed = entry.file;
+    const auto result = getLibrary().deleteForGood (entry);
+
+    if (result.wasOk())
+        fileRemoved (removed);
+
+    owner.showNote (result.wasOk() ? "Deleted " + removed.getFileName() : result.getErrorMessage());
+    return result;
+}
+
 void SoundKeeper::fileRenamed (const juce::File& from, const juce::File& to)
 {
     const juce::ScopedLock sl (nameLock);

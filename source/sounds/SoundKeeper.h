@@ -81,9 +81,16 @@ public:
     /** A sound the instrument sent: named so, as it is now. */
     void soundReceived();
 
-    /** The sound's file was renamed, or is gone (moved to the trash): the name follows. */
-    void fileRenamed (const juce::File& from, const juce::File& to);
-    void fileRemoved (const juce::File& removed);
+    /** Renames a library sound's file (a bank's sounds keep together); the name on screen
+        follows when it is that file's sound. The status line says what was done or why not. */
+    juce::Result renameInLibrary (const SoundLibrary::Entry& entry, const juce::String& newName);
+
+    /** Moves a library sound's file to the trash, or deletes it for good; the name on screen
+        loses its file when it was that one. Without a trash, moveToTrash fails and changes
+        nothing (the caller may ask whether to delete for good). */
+    juce::Result moveToTrash (const SoundLibrary::Entry& entry);
+    juce::Result deleteForGood (const SoundLibrary::Entry& entry);
+
 
     /** The file the sound was loaded from or saved to last, if any. */
     juce::File getFile() const;
@@ -133,6 +140,10 @@ public:
     juce::ChangeBroadcaster& getNameBroadcaster() noexcept { return nameChanged; }
 
 private:
+    /** The sound's file was renamed, or is gone: the name follows. */
+    void fileRenamed (const juce::File& from, const juce::File& to);
+    void fileRemoved (const juce::File& removed);
+
     void kept (const juce::String& newName, bool asEdited, const juce::File& newFile = {});
     static juce::String withReplacedEdits (const juce::String& note, const juce::String& replaced);
     void tellNameChanged();

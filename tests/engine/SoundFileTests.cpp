@@ -372,23 +372,29 @@ TEST_F (SoundFiles, TheLibraryFollowsItsFolderFindsRenamesDeletesAndStores)
     EXPECT_EQ (processor->getCurrentSoundBytes(), other);
     EXPECT_EQ (keeper().getName(), "bass 2");
 
-    // rename: a bank keeps its sounds; a taken name is refused
-    EXPECT_TRUE (library.rename (library.getEntries()[0], "Deep Bass").wasOk());
+    // rename: a bank keeps its sounds, the name on screen follows; a taken name is refused
+    EXPECT_TRUE (keeper().renameInLibrary (library.getEntries()[0], "Deep Bass").wasOk());
+    EXPECT_EQ (processor->getLinkStatusText(), "Renamed bass.syx to Deep Bass.syx");
+    EXPECT_EQ (keeper().getName(), "Deep Bass 2");
     library.refresh();
     EXPECT_EQ (names(), juce::StringArray ({ "Deep Bass 1", "Deep Bass 2", "Warm Pad" }));
-    EXPECT_TRUE (library.rename (library.getEntries()[2], "Deep Bass").failed());
+    EXPECT_TRUE (keeper().renameInLibrary (library.getEntries()[2], "Deep Bass").failed());
+    EXPECT_TRUE (processor->getLinkStatusText().isNotEmpty());
+    EXPECT_EQ (keeper().getName(), "Deep Bass 2");
 
     // delete: to the trash where there is one (in a home of the test's own), else only for good
     const ScopedHome home (scratch.folder.getChildFile ("home"));
     const auto trash = juce::File ("~/.local/share/Trash/files");
-    EXPECT_TRUE (library.moveToTrash (library.getEntries()[2]).failed());
+    EXPECT_TRUE (keeper().moveToTrash (library.getEntries()[2]).failed());
     EXPECT_TRUE (folder.getChildFile ("Warm Pad.SYX").existsAsFile());
 
     ASSERT_TRUE (trash.createDirectory());
-    EXPECT_TRUE (library.moveToTrash (library.getEntries()[2]).wasOk());
+    EXPECT_TRUE (keeper().moveToTrash (library.getEntries()[2]).wasOk());
+    EXPECT_EQ (processor->getLinkStatusText(), "Moved Warm Pad.SYX to the trash");
     EXPECT_FALSE (folder.getChildFile ("Warm Pad.SYX").exists());
     EXPECT_TRUE (trash.getChildFile ("Warm Pad.SYX").existsAsFile());
-    EXPECT_TRUE (library.deleteForGood (library.getEntries()[2]).failed());   // gone already
+    EXPECT_TRUE (keeper().deleteForGood (library.getEntries()[2]).failed());   // gone already
+    EXPECT_NE (processor->getLinkStatusText(), "Deleted Warm Pad.SYX");
     library.refresh();
     EXPECT_EQ (names(), juce::StringArray ({ "Deep Bass 1", "Deep Bass 2" }));
 

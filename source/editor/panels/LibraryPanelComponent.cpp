@@ -308,14 +308,7 @@ void LibraryPanelComponent::renameSelected()
         return;
     }
 
-    const auto oldFile = entry->file;
-    const auto result = getLibrary().rename (*entry, newName);
-    processor.showNote (result.wasOk() ? "Renamed " + oldFile.getFileName() + " to " + SoundFile::fileNameFor (newName)
-                                       : result.getErrorMessage());
-
-    if (result.wasOk())
-        processor.getSoundKeeper().fileRenamed (oldFile, oldFile.getSiblingFile (SoundFile::fileNameFor (newName)));
-
+    processor.getSoundKeeper().renameInLibrary (*entry, newName);
     refresh();
 }
 
@@ -332,20 +325,13 @@ void LibraryPanelComponent::deleteSelected()
     const auto entry = *selected;
     const auto safeThis = juce::Component::SafePointer<LibraryPanelComponent> (this);
 
-    const auto finish = [safeThis, entry] (const juce::Result& result, const juce::String& done) {
+    const auto finish = [safeThis, entry] (const juce::Result& result) {
         if (safeThis == nullptr)
             return;
 
-        safeThis->processor.showNote (result.wasOk() ? done : result.getErrorMessage());
-
-        if (result.wasOk())
-        {
-            safeThis->processor.getSoundKeeper().fileRemoved (entry.file);
-
-            // The deleted sound's name goes from the box with it.
-            if (safeThis->nameBox.getText() == (entry.dumpsInFile > 1 ? SoundFile::nameOf (entry.file) : entry.name))
-                safeThis->nameBox.setText (safeThis->processor.getSoundKeeper().getName(), false);
-        }
+        // The deleted sound's name goes from the box with it.
+        if (result.wasOk() && safeThis->nameBox.getText() == (entry.dumpsInFile > 1 ? SoundFile::nameOf (entry.file) : entry.name))
+            safeThis->nameBox.setText (safeThis->processor.getSoundKeeper().getName(), false);
 
         safeThis->refresh();
     };
@@ -354,16 +340,14 @@ void LibraryPanelComponent::deleteSelected()
         if (safeThis == nullptr)
             return;
 
-        auto& shelf = safeThis->getLibrary();
-
-        if (shelf.moveToTrash (entry).wasOk())
-            return finish (juce::Result::ok(), "Moved " + entry.file.getFileName() + " to the trash");
+        if (const auto trashed = safeThis->processor.getSoundKeeper().moveToTrash (entry); trashed.wasOk())
+            return finish (trashed);
 
         // No trash on this system: only for good, and only when the user says so.
         safeThis->askUser ("There is no trash to move " + entry.file.getFileName() + " to. Delete it for good?", "Delete",
                            [safeThis, entry, finish] {
                                if (safeThis != nullptr)
-                                   finish (safeThis->getLibrary().deleteForGood (entry), "Deleted " + entry.file.getFileName());
+                                   finish (safeThis->processor.getSoundKeeper().deleteForGood (entry));
                            });
     };
 
