@@ -4,7 +4,6 @@
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/controls/EditorKeys.h"
 #include "editor/panels/LibraryPanelComponent.h"
-#include "editor/panels/MainPanelComponent.h"
 #include "editor/look/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
@@ -109,11 +108,6 @@ void OrvaneControlAudioProcessorEditor::parentHierarchyChanged()
     // with them (until now the editor could take the display's whole height).
     if (! insideHost && dynamic_cast<juce::ResizableWindow*> (window) != nullptr && window != this)
         applyVisibleSections();
-}
-
-MainPanelComponent* OrvaneControlAudioProcessorEditor::getMainPanel() noexcept
-{
-    return panels.getAs<MainPanelComponent> (Section::main);
 }
 
 ConfigPanelComponent* OrvaneControlAudioProcessorEditor::getConfigPanel() noexcept

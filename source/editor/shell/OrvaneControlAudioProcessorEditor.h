@@ -21,7 +21,6 @@
 
 class OrvaneControlAudioProcessor;
 class ControlLookAndFeel;
-class MainPanelComponent;
 class ConfigPanelComponent;
 class LibraryPanelComponent;
 
@@ -109,11 +108,9 @@ public:
     SoundNameLabel& getSoundName() noexcept { return topBar.getSoundName(); }
     juce::ImageComponent& getLogo() noexcept { return topBar.getLogo(); }
     juce::Viewport& getContentViewport() noexcept { return contentViewport; }
-    ControlLookAndFeel& getControlLookAndFeel() noexcept { return *lookAndFeel; }
 
     /** The panel of a section, or nullptr while that panel does not exist. */
     juce::Component* getSectionPanel (Section section) noexcept { return panels.get (section); }
-    MainPanelComponent* getMainPanel() noexcept;
     ConfigPanelComponent* getConfigPanel() noexcept;
     LibraryPanelComponent* getLibraryPanel() noexcept;
     KeyboardStrip& getKeyboardStrip() noexcept { return keyboardStrip; }
