@@ -171,27 +171,29 @@ juce::Result SoundKeeper::renameInLibrary (const SoundLibrary::Entry& entry, con
 
 juce::Result SoundKeeper::moveToTrash (const SoundLibrary::Entry& entry)
 {
-    const auto removed = entry.file;
-    const auto result = getLibrary().moveToTrash (entry);
-
-    if (result.wasOk())
-    {
-        fileRemoved (removed);
-        owner.showNote ("Moved " + removed.getFileName() + " to the trash");
-    }
-
-    return result;
+    const auto file = entry.file;   // (the library's entries change with the file)
+    return afterRemoval (file, getLibrary().moveToTrash (entry), "Moved " + file.getFileName() + " to the trash");
 }
 
 juce::Result SoundKeeper::deleteForGood (const SoundLibrary::Entry& entry)
 {
-    const auto removed = entry.file;
-    const auto result = getLibrary().deleteForGood (entry);
+    const auto file = entry.file;
+    const auto result = afterRemoval (file, getLibrary().deleteForGood (entry), "Deleted " + file.getFileName());
 
+    if (result.failed())
+        owner.showNote (result.getErrorMessage());
+
+    return result;
+}
+
+juce::Result SoundKeeper::afterRemoval (const juce::File& file, const juce::Result& result, const juce::String& done)
+{
     if (result.wasOk())
-        fileRemoved (removed);
+    {
+        fileRemoved (file);
+        owner.showNote (done);
+    }
 
-    owner.showNote (result.wasOk() ? "Deleted " + removed.getFileName() : result.getErrorMessage());
     return result;
 }
 

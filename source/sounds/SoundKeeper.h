@@ -143,6 +143,7 @@ private:
     /** The sound's file was renamed, or is gone: the name follows. */
     void fileRenamed (const juce::File& from, const juce::File& to);
     void fileRemoved (const juce::File& removed);
+    juce::Result afterRemoval (const juce::File& file, const juce::Result& result, const juce::String& done);
 
     void kept (const juce::String& newName, bool asEdited, const juce::File& newFile = {});
     static juce::String withReplacedEdits (const juce::String& note, const juce::String& replaced);
