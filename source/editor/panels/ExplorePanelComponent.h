@@ -1,5 +1,9 @@
 #pragma once
 
+#include "editor/panels/BreedTool.h"
+#include "editor/panels/MorphTool.h"
+#include "editor/panels/MutateTool.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -19,7 +23,9 @@ class SoundShaper;
       instrument and plays the test note; BACK shows the generation before. The seed of the
       generation on show is shown.
 
-    Every action is one undo step and reaches the instrument at once. */
+    Every action is one undo step and reaches the instrument at once. The three tools (MUTATE,
+    MORPH, BREED) are components of their own; the panel holds them, the list of what differs
+    and the locks. */
 class ExplorePanelComponent : public juce::Component, private juce::ListBoxModel, private juce::Timer
 {
 public:
@@ -32,21 +38,25 @@ public:
     /** Re-reads the differences, locks and the generation on show. */
     void refresh();
 
-    juce::TextButton& getInitButton() noexcept { return initButton; }
-    juce::TextButton& getMutateButton() noexcept { return mutateButton; }
-    juce::ComboBox& getMutateSections() noexcept { return mutateSections; }
-    juce::Slider& getAmountSlider() noexcept { return amountSlider; }
-    juce::Slider& getMorphSlider() noexcept { return morphSlider; }
-    juce::Label& getMorphValue() noexcept { return morphValue; }
+    MutateTool& getMutateTool() noexcept { return mutateTool; }
+    MorphTool& getMorphTool() noexcept { return morphTool; }
+    BreedTool& getBreedTool() noexcept { return breedTool; }
+
+    juce::TextButton& getInitButton() noexcept { return mutateTool.getInitButton(); }
+    juce::TextButton& getMutateButton() noexcept { return mutateTool.getMutateButton(); }
+    juce::ComboBox& getMutateSections() noexcept { return mutateTool.getSections(); }
+    juce::Slider& getAmountSlider() noexcept { return mutateTool.getAmountSlider(); }
+    juce::Slider& getMorphSlider() noexcept { return morphTool.getSlider(); }
+    juce::Label& getMorphValue() noexcept { return morphTool.getValueLabel(); }
     juce::ListBox& getDifferenceList() noexcept { return differenceList; }
-    juce::TextButton& getBreedButton() noexcept { return breedButton; }
-    juce::TextButton& getBackButton() noexcept { return backButton; }
-    juce::TextButton& getCandidateButton (int k) noexcept { return candidates[(size_t) k]; }
+    juce::TextButton& getBreedButton() noexcept { return breedTool.getBreedButton(); }
+    juce::TextButton& getBackButton() noexcept { return breedTool.getBackButton(); }
+    juce::TextButton& getCandidateButton (int k) noexcept { return breedTool.getCandidateButton (k); }
 
     /** A right-click on a candidate: marks it as a parent, or no longer. */
-    void toggleParent (int k);
+    void toggleParent (int k) { breedTool.toggleParent (k); }
     juce::TextButton& getLockButton (int section) noexcept { return locks[(size_t) section]; }
-    juce::Label& getSeedLabel() noexcept { return seedLabel; }
+    juce::Label& getSeedLabel() noexcept { return breedTool.getSeedLabel(); }
 
     /** The text of a row of the differences: the entry's name, A's and B's values (A is the
         edited sound, whichever side is playing). */
@@ -56,8 +66,8 @@ public:
         after A/B. */
     juce::StringArray getColumnNames() const;
 
-    /** The line a candidate shows under its number: what it would change. */
-    juce::String getCandidateLine (int k) const { return candidates[(size_t) k].line; }
+    /** The line a candidate shows beside its number: what it would change. */
+    juce::String getCandidateLine (int k) const { return breedTool.getCandidateLine (k); }
 
 private:
     int getNumRows() override;
@@ -65,39 +75,19 @@ private:
     void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
     void timerCallback() override { refresh(); }
 
-    void mutate();
-    void breed();
-    void candidateClicked (int k);
-    void refreshCandidates();
     void refreshLocks();
-    void showMorphValue();
-
-    /** A candidate: a click chooses it, a right-click marks it as a parent (onClick is not
-        used: it runs for either). */
-    struct CandidateButton : juce::TextButton
-    {
-        std::function<void()> onLeftClick, onRightClick;
-        juce::String line;   // what the candidate would change
-        using juce::TextButton::clicked;
-        void clicked (const juce::ModifierKeys& modifiers) override;
-        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
-    };
 
     OrvaneControlAudioProcessor& processor;
     SoundShaper& shaper;
 
-    juce::TextButton initButton, mutateButton, breedButton, backButton;
-    juce::ComboBox mutateSections;
-    juce::Slider amountSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
-    juce::Slider morphSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
-    juce::Label amountLabel, morphLabel, aLabel, bLabel, morphValue, differencesLabel, seedLabel, locksLabel;
+    MutateTool mutateTool;
+    MorphTool morphTool;
+    BreedTool breedTool;
+    juce::Label differencesLabel, locksLabel;
     std::array<juce::Label, 2> columnLabels;
     juce::ListBox differenceList { "differences", this };
-    std::array<CandidateButton, 8> candidates;
     std::array<juce::TextButton, 11> locks;
-    juce::uint32 nextSeed;
     int shownRows = 0;
-    bool morphDragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExplorePanelComponent)
 };
