@@ -27,8 +27,23 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
       mutes (mutesToUse),
       envelopeGraph (tree, operatorIndexToShow)
 {
-    const auto prefix = "op" + juce::String (operatorIndex) + "_";
-    const auto& envelopeSpec = findParameterSpecOrFirst (prefix + "envelope");
+    addEnvelopeModeButtons (tree);
+
+    // The envelope mode buttons under the envelope's graph (captioned ENV), so that a ticked
+    // OFF reads as "envelope off".
+    addAndMakeVisible (envelopeGraph);
+
+    addRateScalingBox (tree);
+    refreshEnvelopeButtons();
+    addFaders (tree);
+
+    if (mutes != nullptr)
+        addMuteButtons();
+}
+
+void OperatorBankComponent::addEnvelopeModeButtons (juce::AudioProcessorValueTreeState& tree)
+{
+    const auto& envelopeSpec = findParameterSpecOrFirst ("op" + juce::String (operatorIndex) + "_envelope");
 
     for (int choice = 0; choice < envelopeSpec.choices.size(); ++choice)
     {
@@ -55,13 +70,12 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
 
     envelopeModeBox.onChange = [this] { refreshEnvelopeButtons(); };
     envelopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, envelopeSpec.id, envelopeModeBox);
+}
 
-    // The envelope mode buttons under the envelope's graph (captioned ENV), so that a ticked
-    // OFF reads as "envelope off".
-    addAndMakeVisible (envelopeGraph);
-
+void OperatorBankComponent::addRateScalingBox (juce::AudioProcessorValueTreeState& tree)
+{
     // Rate scaling (0..3) in the last place of the column, after its caption "RS".
-    const auto& scalingSpec = findParameterSpecOrFirst (prefix + "rate_scaling");
+    const auto& scalingSpec = findParameterSpecOrFirst ("op" + juce::String (operatorIndex) + "_rate_scaling");
 
     for (int choice = 0; choice < scalingSpec.choices.size(); ++choice)
         rateScalingBox.addItem (scalingSpec.choices[choice], choice + 1);
@@ -76,17 +90,16 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
     };
     addAndMakeVisible (rateScalingBox);
     rateScalingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, scalingSpec.id, rateScalingBox);
-    refreshEnvelopeButtons();
+}
 
+void OperatorBankComponent::addFaders (juce::AudioProcessorValueTreeState& tree)
+{
     for (const auto* field : OperatorFields::faders())
     {
         auto fader = std::make_unique<OperatorFaderControl> (tree, field->entryId (operatorIndex), field->faderLabel);
         addAndMakeVisible (*fader);
         faders.push_back (std::move (fader));
     }
-
-    if (mutes != nullptr)
-        addMuteButtons();
 }
 
 void OperatorBankComponent::addMuteButtons()

@@ -42,6 +42,9 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void addEnvelopeModeButtons (juce::AudioProcessorValueTreeState& tree);
+    void addRateScalingBox (juce::AudioProcessorValueTreeState& tree);
+    void addFaders (juce::AudioProcessorValueTreeState& tree);
     void addMuteButtons();
     void showMutes();
     juce::Rectangle<int> getTitleArea() const;
