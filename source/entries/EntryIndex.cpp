@@ -1,5 +1,7 @@
 #include "entries/EntryIndex.h"
 
+#include "parameters/EntryIds.h"
+
 EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioProcessorValueTreeState& tree)
     : catalogue (catalogueToUse),
       count (juce::jmin (catalogueToUse.size(), maxEntries))
@@ -38,8 +40,8 @@ EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioPro
             linkIndices[(size_t) spec.linkSource][(size_t) spec.linkTarget] = i;
     }
 
-    arpModeIndex = findIndex ("arp_mode");
-    arpLengthIndex = findIndex ("arp_length");
+    arpModeIndex = findIndex (EntryIds::arpMode);
+    arpLengthIndex = findIndex (EntryIds::arpLength);
 
     for (size_t i = 0; i < count; ++i)
     {
@@ -61,8 +63,8 @@ EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioPro
 
     midiChannelValue = tree.getRawParameterValue ("local_midi_channel");
     passMidiValue = tree.getRawParameterValue ("local_pass_midi");
-    arpModeValue = tree.getRawParameterValue ("arp_mode");
-    arpLengthValue = tree.getRawParameterValue ("arp_length");
+    arpModeValue = tree.getRawParameterValue (EntryIds::arpMode);
+    arpLengthValue = tree.getRawParameterValue (EntryIds::arpLength);
 }
 
 size_t EntryIndex::findIndex (const juce::String& id) const noexcept

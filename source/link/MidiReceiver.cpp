@@ -1,10 +1,12 @@
 #include "link/MidiReceiver.h"
 
+#include "parameters/EntryIds.h"
+
 MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, juce::AsyncUpdater& trigger, AwaitedAnswers& answersToTell)
     : entries (entriesToUse),
       applyTrigger (trigger),
       answers (answersToTell),
-      arpLengthEntry (entriesToUse.findIndex ("arp_length"))
+      arpLengthEntry (entriesToUse.findIndex (EntryIds::arpLength))
 {
     for (size_t i = 0; i < EntryIndex::maxEntries; ++i)
     {

@@ -1,5 +1,7 @@
 #include "parameters/OperatorFields.h"
 
+#include "parameters/EntryIds.h"
+
 #include <algorithm>
 
 namespace
@@ -49,6 +51,12 @@ namespace
         return field;
     }
 
+    OperatorField staged (OperatorField field, int envelopeStage)
+    {
+        field.envelopeStage = envelopeStage;
+        return field;
+    }
+
     std::vector<OperatorField> makeFields()
     {
         using E = DeviceEncoding;
@@ -64,16 +72,16 @@ namespace
                                       choiceForm ({ "-3", "-2", "-1", "0", "1", "2", "3", "4" }, 3, E::Shifted, 5)),
                            0, "Det"),
                    0, "DETUNE", 1, "DETUNE"),
-            shown (linked (makeField ("attack_rate", "Attack", "Attack", 3, numberForm (31.0f, 0.0f, 3)), 4, "Attack"),
-                   3, "AR", 3, "ATTACK"),
-            shown (linked (makeField ("decay_rate", "Decay", "Decay", 4, numberForm (31.0f, 0.0f, 3)), 5, "Decay"),
-                   4, "DR", 4, "DECAY"),
-            shown (linked (makeField ("sustain_level", "Sustain Level", "Sus Lvl", 5, numberForm (15.0f, 15.0f, 4)), 7, "Sus"),
-                   5, "SL", 5, "SUST. LVL"),
-            shown (linked (makeField ("sustain_rate", "Sustain Rate", "Sus Rate", 6, numberForm (31.0f, 0.0f, 3)), 6, "Sus Rate"),
-                   6, "SR", 6, "SUST. RT"),
-            shown (linked (makeField ("release_rate", "Release", "Release", 7, numberForm (15.0f, 0.0f, 4)), 8, "Release"),
-                   7, "RR", 7, "RELEASE"),
+            staged (shown (linked (makeField ("attack_rate", "Attack", "Attack", 3, numberForm (31.0f, 0.0f, 3)), 4, "Attack"),
+                          3, "AR", 3, "ATTACK"), 0),
+            staged (shown (linked (makeField ("decay_rate", "Decay", "Decay", 4, numberForm (31.0f, 0.0f, 3)), 5, "Decay"),
+                          4, "DR", 4, "DECAY"), 1),
+            staged (shown (linked (makeField ("sustain_level", "Sustain Level", "Sus Lvl", 5, numberForm (15.0f, 15.0f, 4)), 7, "Sus"),
+                          5, "SL", 5, "SUST. LVL"), 2),
+            staged (shown (linked (makeField ("sustain_rate", "Sustain Rate", "Sus Rate", 6, numberForm (31.0f, 0.0f, 3)), 6, "Sus Rate"),
+                          6, "SR", 6, "SUST. RT"), 3),
+            staged (shown (linked (makeField ("release_rate", "Release", "Release", 7, numberForm (15.0f, 0.0f, 4)), 8, "Release"),
+                          7, "RR", 7, "RELEASE"), 4),
             makeField ("rate_scaling", "Rate Scaling", "Rate Scale", 9, choiceForm ({ "0", "1", "2", "3" }, 0, E::Shifted, 6)),
             makeField ("envelope", "Envelope Mode", "Env", 8, choiceForm ({ "OFF", "FWD", "PINGPONG" }, 0, E::Direct, 0)),
         };
@@ -105,7 +113,7 @@ ParameterSpec OperatorField::makeSpec (int operatorIndex) const
 
 juce::String OperatorField::entryId (int operatorIndex) const
 {
-    return "op" + juce::String (operatorIndex) + "_" + suffix;
+    return EntryIds::ofOperator (operatorIndex, suffix);
 }
 
 namespace OperatorFields
@@ -119,6 +127,7 @@ namespace OperatorFields
     std::vector<const OperatorField*> linkable()   { return fieldsOrderedBy ([] (const OperatorField& f) { return f.linkBitOffset; }); }
     std::vector<const OperatorField*> faders()     { return fieldsOrderedBy ([] (const OperatorField& f) { return f.faderColumn; }); }
     std::vector<const OperatorField*> matrixRows() { return fieldsOrderedBy ([] (const OperatorField& f) { return f.matrixRow; }); }
+    std::vector<const OperatorField*> envelopeStages() { return fieldsOrderedBy ([] (const OperatorField& f) { return f.envelopeStage; }); }
 
     int firstNrpn (int operatorIndex) noexcept
     {

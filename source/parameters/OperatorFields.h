@@ -29,6 +29,8 @@ struct OperatorField
 
     int matrixRow = -1;             // row in the link matrix's operator group; -1 for none
     const char* matrixLabel = "";
+
+    int envelopeStage = -1;         // its stage in the envelope graph, from the attack; -1 for none
 };
 
 namespace OperatorFields
@@ -46,6 +48,9 @@ namespace OperatorFields
 
     /** The fields with a row in the link matrix, top to bottom. */
     std::vector<const OperatorField*> matrixRows();
+
+    /** The envelope's fields, from the attack rate to the release rate. */
+    std::vector<const OperatorField*> envelopeStages();
 
     /** The first NRPN of an operator (0..3). */
     int firstNrpn (int operatorIndex) noexcept;

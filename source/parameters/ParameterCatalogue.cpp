@@ -1,6 +1,7 @@
 #include "parameters/ParameterCatalogue.h"
 
 #include "parameters/CatalogueCheck.h"
+#include "parameters/EntryIds.h"
 #include "parameters/InstrumentProtocol.h"
 #include "parameters/OperatorFields.h"
 
@@ -17,13 +18,14 @@ const std::vector<LinkTarget>& getLinkTargets()
                 result.push_back ({ OperatorFields::firstLinkBit (n) + field->linkBitOffset, field->entryId (n),
                                     "OP" + juce::String (n + 1) + " " + field->linkLabel });
 
+        for (int n = 0; n < 3; ++n)
+        {
+            const auto label = "LFO" + juce::String (n + 1);
+            result.push_back ({ 36 + 2 * n, EntryIds::ofLfo (n, "rate"), label + " Rate" });
+            result.push_back ({ 37 + 2 * n, EntryIds::ofLfo (n, "depth"), label + " Depth" });
+        }
+
         const LinkTarget others[] {
-            { 36, "lfo0_rate", "LFO1 Rate" },
-            { 37, "lfo0_depth", "LFO1 Depth" },
-            { 38, "lfo1_rate", "LFO2 Rate" },
-            { 39, "lfo1_depth", "LFO2 Depth" },
-            { 40, "lfo2_rate", "LFO3 Rate" },
-            { 41, "lfo2_depth", "LFO3 Depth" },
             { 42, "algorithm", "Algorithm" },
             { 43, "feedback", "Feedback" },
             { 46, "arp_rate", "Arp Rate" },
@@ -40,11 +42,6 @@ const std::vector<LinkTarget>& getLinkTargets()
     return targets;
 }
 
-const std::array<const char*, 11> setupEntryIds {
-    "local_midi_channel", "local_pass_midi", "local_send_host_midi",
-    "midi_thru", "param_pickup", "midi_feedback", "ch3_mode", "mpe_mode", "preset_volume", "fat_spread_mode", "led_brightness"
-};
-
 bool isSetupEntry (const juce::String& id) noexcept
 {
     return std::any_of (setupEntryIds.begin(), setupEntryIds.end(), [&id] (const char* setupId) { return id == setupId; });
@@ -52,6 +49,16 @@ bool isSetupEntry (const juce::String& id) noexcept
 
 namespace
 {
+    /** Tells an entry which operator or LFO it belongs to, and whether it is part of the setup. */
+    void describeOwner (ParameterSpec& spec)
+    {
+        const auto parts = EntryIds::parse (spec.id);
+        using Family = EntryIds::Parts::Family;
+        spec.operatorIndex = parts.family == Family::operatorField ? parts.index : -1;
+        spec.lfoIndex = parts.family == Family::lfoField ? parts.index : -1;
+        spec.isSetup = isSetupEntry (spec.id);
+    }
+
     juce::StringArray numberTexts (int first, int count)
     {
         juce::StringArray texts;
@@ -116,9 +123,10 @@ namespace
     //==============================================================================
     void appendSyncSwitches (ParameterCatalogue& c)
     {
-        c.push_back (makeSwitch ("lfo0_midi_sync", "LFO 1 MIDI Sync", "LFO1 Sync", 109));
-        c.push_back (makeSwitch ("lfo1_midi_sync", "LFO 2 MIDI Sync", "LFO2 Sync", 110));
-        c.push_back (makeSwitch ("lfo2_midi_sync", "LFO 3 MIDI Sync", "LFO3 Sync", 111));
+        for (int n = 0; n < 3; ++n)
+            c.push_back (makeSwitch (EntryIds::ofLfo (n, "midi_sync"), "LFO " + juce::String (n + 1) + " MIDI Sync",
+                                     "LFO" + juce::String (n + 1) + " Sync", 109 + n));
+
         c.push_back (makeSwitch ("vibrato_midi_sync", "Vibrato MIDI Sync", "Vib Sync", 500));
         c.push_back (makeSwitch ("arp_midi_sync", "Arp MIDI Sync", "Arp Sync", 301));
     }
@@ -141,28 +149,28 @@ namespace
 
         for (int n = 0; n < 3; ++n)
         {
-            const auto prefix = "lfo" + juce::String (n) + "_";
+            const auto id = [n] (const char* field) { return EntryIds::ofLfo (n, field); };
             const auto namePrefix = "LFO " + juce::String (n + 1) + " ";
-            const auto syncSwitch = prefix + "midi_sync";
+            const auto syncSwitch = id ("midi_sync");
 
-            c.push_back (gatedBy (makeEntry (prefix + "rate", namePrefix + "Rate", "Rate", ParameterKind::Int,
+            c.push_back (gatedBy (makeEntry (id ("rate"), namePrefix + "Rate", "Rate", ParameterKind::Int,
                                              DeviceEncoding::Scaled, 222 + n, 0.0f, 63.0f, 0.0f),
                                   syncSwitch, 0));
-            c.push_back (gatedBy ({ prefix + "rate_sync", namePrefix + "Sync Division", "Sync Div", 222 + n,
+            c.push_back (gatedBy ({ id ("rate_sync"), namePrefix + "Sync Division", "Sync Div", 222 + n,
                                     syncDivisionTexts(), 0, DeviceEncoding::SyncDivision },
                                   syncSwitch, 1));
-            c.push_back (makeEntry (prefix + "depth", namePrefix + "Depth", "Depth", ParameterKind::Int,
+            c.push_back (makeEntry (id ("depth"), namePrefix + "Depth", "Depth", ParameterKind::Int,
                                     DeviceEncoding::Scaled, 225 + n, 0.0f, 63.0f, 0.0f));
-            c.push_back ({ prefix + "shape", namePrefix + "Shape", "Shape", 100 + n, { "Square", "Inv Square", "Triangle", "Saw", "Ramp", "Noise", "Noise 8", "Noise 16", "Noise 32" }, 0, DeviceEncoding::Direct });
-            c.push_back (makeSwitch (prefix + "loop", namePrefix + "Loop", "Loop", 103 + n));
-            c.push_back (makeSwitch (prefix + "retrigger", namePrefix + "Retrigger", "Retrig", 106 + n));
-            c.push_back (makeSwitch (prefix + "midi_ctrl", namePrefix + controllerWords[n], controllerWords[n], 112 + n));
+            c.push_back ({ id ("shape"), namePrefix + "Shape", "Shape", 100 + n, { "Square", "Inv Square", "Triangle", "Saw", "Ramp", "Noise", "Noise 8", "Noise 16", "Noise 32" }, 0, DeviceEncoding::Direct });
+            c.push_back (makeSwitch (id ("loop"), namePrefix + "Loop", "Loop", 103 + n));
+            c.push_back (makeSwitch (id ("retrigger"), namePrefix + "Retrigger", "Retrig", 106 + n));
+            c.push_back (makeSwitch (id ("midi_ctrl"), namePrefix + controllerWords[n], controllerWords[n], 112 + n));
         }
     }
 
     void appendArpeggiator (ParameterCatalogue& c)
     {
-        c.push_back ({ "arp_mode", "Arp Mode", "Mode", 300, { "Off", "Up", "Down", "Up Down", "Rand 1", "Rand 2", "Seq 1", "Seq 2" }, 0, DeviceEncoding::Direct });
+        c.push_back ({ EntryIds::arpMode, "Arp Mode", "Mode", 300, { "Off", "Up", "Down", "Up Down", "Rand 1", "Rand 2", "Seq 1", "Seq 2" }, 0, DeviceEncoding::Direct });
         c.push_back (gatedBy (makeEntry ("arp_rate", "Arp Rate", "Rate", ParameterKind::Int,
                                          DeviceEncoding::Scaled, 302, 0.0f, 63.0f, 0.0f),
                               "arp_midi_sync", 0));
@@ -171,14 +179,14 @@ namespace
                               "arp_midi_sync", 1));
         c.push_back (makeEntry ("arp_range", "Arp Range", "Range", ParameterKind::Int,
                                 DeviceEncoding::Quarters, 303, 1.0f, 4.0f, 1.0f));
-        c.push_back (makeLocal ({ "arp_length", "Arp Steps", "Steps", -1, numberTexts (1, 16), 0, DeviceEncoding::Local }));
+        c.push_back (makeLocal ({ EntryIds::arpLength, "Arp Steps", "Steps", -1, numberTexts (1, 16), 0, DeviceEncoding::Local }));
     }
 
     void appendSteps (ParameterCatalogue& c)
     {
         for (int i = 0; i < 16; ++i)
         {
-            auto spec = makeEntry ("arp_step_" + juce::String (i), "Arp Step " + juce::String (i + 1),
+            auto spec = makeEntry (EntryIds::ofStep (i), "Arp Step " + juce::String (i + 1),
                                    "Step " + juce::String (i + 1), ParameterKind::Int, DeviceEncoding::Step, InstrumentProtocol::stepNrpn,
                                    -127.0f, 128.0f, i == 0 ? 0.0f : 128.0f);
             spec.stepIndex = i;
@@ -200,7 +208,7 @@ namespace
         {
             for (const auto& target : getLinkTargets())
             {
-                auto spec = makeEntry ("link_lfo" + juce::String (n) + "_" + target.targetId,
+                auto spec = makeEntry (EntryIds::ofLink (n, target.targetId),
                                        "LFO " + juce::String (n + 1) + " -> " + target.label,
                                        target.label, ParameterKind::Bool, DeviceEncoding::LinkBit, InstrumentProtocol::firstLinkNrpn + n,
                                        0.0f, 1.0f, 0.0f);
@@ -249,6 +257,9 @@ namespace
         appendSteps (c);
         appendOperators (c);
         appendLinks (c);
+
+        for (auto& spec : c)
+            describeOwner (spec);
 
         jassert (findCatalogueProblems (c).isEmpty());
         return c;

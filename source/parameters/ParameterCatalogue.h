@@ -19,11 +19,55 @@ struct LinkTarget
     the LFOs reach, then the LFOs' own rate and depth and the voice-wide targets. */
 const std::vector<LinkTarget>& getLinkTargets();
 
-/** The setup: the entries CONFIG shows, which are not part of a sound. The editor's own
-    settings (channel, pass MIDI, HOST OUT) and the instrument-wide switches (THRU, PICKUP,
-    FEEDBACK, CH3 STEREO, MPE, IGNORE VOL, FAT SPREAD, LED). Loading, comparing or replacing a
-    sound keeps them as they are; a dump received from the instrument sets them. */
-extern const std::array<const char*, 11> setupEntryIds;
+/** How CONFIG shows a setup entry. */
+enum class SetupControl
+{
+    list,
+    knob,
+    toggle
+};
+
+/** One entry of the setup, with its label on CONFIG. */
+struct SetupEntry
+{
+    const char* id;
+    const char* label;
+    SetupControl control;
+};
+
+/** The setup: the entries CONFIG shows, which are not part of a sound, in CONFIG's order. The
+    editor's own settings (channel, pass MIDI, HOST OUT) and the instrument-wide switches (THRU,
+    PICKUP, FEEDBACK, CH3 STEREO, MPE, IGNORE VOL, FAT SPREAD, LED). Loading, comparing or
+    replacing a sound keeps them as they are; a dump received from the instrument sets them. */
+// clang-format off
+inline constexpr std::array setupEntries {
+    SetupEntry { "local_midi_channel",   "CHANNEL",    SetupControl::list },
+    SetupEntry { "local_pass_midi",      "PASS MIDI",  SetupControl::toggle },
+    SetupEntry { "local_send_host_midi", "HOST OUT",   SetupControl::toggle },
+    SetupEntry { "midi_thru",            "THRU",       SetupControl::toggle },
+    SetupEntry { "param_pickup",         "PICKUP",     SetupControl::toggle },
+    SetupEntry { "midi_feedback",        "FEEDBACK",   SetupControl::toggle },
+    SetupEntry { "ch3_mode",             "CH3 STEREO", SetupControl::toggle },
+    SetupEntry { "mpe_mode",             "MPE",        SetupControl::toggle },
+    SetupEntry { "preset_volume",        "IGNORE VOL", SetupControl::toggle },
+    SetupEntry { "fat_spread_mode",      "FAT SPREAD", SetupControl::toggle },
+    SetupEntry { "led_brightness",       "LED",        SetupControl::knob },
+};
+// clang-format on
+
+/** The identifiers of the setup entries, in the same order. */
+inline constexpr auto setupEntryIds = []
+{
+    std::array<const char*, setupEntries.size()> ids {};
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = setupEntries[i].id;
+
+    return ids;
+}();
+
+/** The identifier of HOST OUT, the setup entry that routes the link through the host. */
+inline constexpr const char* hostOutEntryId = "local_send_host_midi";
 
 /** Whether the entry with this identifier belongs to the setup rather than to the sound. */
 bool isSetupEntry (const juce::String& id) noexcept;

@@ -1,5 +1,7 @@
 #include "parameters/ParameterDescriptions.h"
 
+#include "parameters/EntryIds.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -72,19 +74,13 @@ namespace
         and the number shown for it (3 for op2, 2 for lfo1, 5 for arp_step_4); 0 when it has none. */
     std::pair<juce::String, int> familyOf (const juce::String& id)
     {
-        if (id.startsWith ("link_lfo"))
-            return { "link_lfo#_*", id.substring (8, 9).getIntValue() + 1 };
+        const auto parts = EntryIds::parse (id);
 
-        for (const auto* prefix : { "op", "lfo", "arp_step_" })
-        {
-            const auto start = juce::String (prefix).length();
+        if (parts.family == EntryIds::Parts::Family::link)
+            return { EntryIds::pattern (EntryIds::ofLink (parts.index, "*")), parts.index + 1 };
 
-            if (id.startsWith (prefix) && juce::CharacterFunctions::isDigit (id[start]))
-            {
-                const auto digits = id.substring (start).initialSectionContainingOnly ("0123456789");
-                return { prefix + juce::String ("#") + id.substring (start + digits.length()), digits.getIntValue() + 1 };
-            }
-        }
+        if (parts.family != EntryIds::Parts::Family::other)
+            return { EntryIds::pattern (id), parts.index + 1 };
 
         return { id, 0 };
     }
@@ -152,7 +148,7 @@ namespace ParameterDescriptions
         if (spec.id == "transpose" && juce::isPositiveAndBelow (rounded, spec.choices.size()))
             return withUnit (spec.choices[rounded], rounded, semitones);
 
-        if (spec.id == "arp_length" && juce::isPositiveAndBelow (rounded, spec.choices.size()))
+        if (spec.id == EntryIds::arpLength && juce::isPositiveAndBelow (rounded, spec.choices.size()))
             return withUnit (spec.choices[rounded], rounded + 1, steps);
 
         if (spec.kind == ParameterKind::Choice && juce::isPositiveAndBelow (rounded, spec.choices.size()))
@@ -194,8 +190,8 @@ namespace ParameterDescriptions
         if (isStepActive (step.stepIndex, arpMode, arpLength))
             return {};
 
-        const auto* mode = findParameterSpec ("arp_mode");
-        const auto* length = findParameterSpec ("arp_length");
+        const auto* mode = findParameterSpec (EntryIds::arpMode);
+        const auto* length = findParameterSpec (EntryIds::arpLength);
 
         if (mode == nullptr || length == nullptr)
             return {};

@@ -55,6 +55,9 @@ struct ParameterSpec
     int linkTarget = -1;
     int linkSource = -1;
     int stepIndex = -1;
+    int operatorIndex = -1;   // the operator (0..3) whose field this is; -1 for none
+    int lfoIndex = -1;        // the LFO (0..2) whose field this is; -1 for none (links: linkSource)
+    bool isSetup = false;     // part of the setup, not of the sound
     bool inPatchDump = true;
     juce::String conditionId;
     int conditionValue = -1;

@@ -1,42 +1,30 @@
 #include "parameters/SoundSections.h"
 
+#include "parameters/EntryIds.h"
 #include "parameters/ParameterCatalogue.h"
-
-namespace
-{
-    // The digit after a prefix ("op2_level" → 2), or -1.
-    int numberAfter (const juce::String& id, const char* prefix, int limit)
-    {
-        if (! id.startsWith (prefix))
-            return -1;
-
-        const auto digit = id[(int) std::strlen (prefix)] - '0';
-        return juce::isPositiveAndBelow (digit, limit) ? digit : -1;
-    }
-}
 
 namespace SoundSections
 {
     SoundSection of (const ParameterSpec& spec)
     {
-        const auto& id = spec.id;
-
-        if (isSetupEntry (id))
+        if (isSetupEntry (spec.id))
             return SoundSection::none;
 
-        if (id.startsWith ("link_lfo"))
-            return SoundSection::links;
+        const auto parts = EntryIds::parse (spec.id);
 
-        if (const auto op = numberAfter (id, "op", 4); op >= 0)
-            return fromIndex (indexOf (SoundSection::op1) + op);
+        switch (parts.family)
+        {
+            case EntryIds::Parts::Family::link:          return SoundSection::links;
+            case EntryIds::Parts::Family::operatorField: return fromIndex (indexOf (SoundSection::op1) + parts.index);
+            case EntryIds::Parts::Family::lfoField:      return fromIndex (indexOf (SoundSection::lfo1) + parts.index);
+            case EntryIds::Parts::Family::step:          return SoundSection::seq;
+            case EntryIds::Parts::Family::other:         break;
+        }
 
-        if (const auto lfo = numberAfter (id, "lfo", 3); lfo >= 0)
-            return fromIndex (indexOf (SoundSection::lfo1) + lfo);
-
-        if (id.startsWith ("arp_step_") || id == "arp_length")
+        if (spec.id == EntryIds::arpLength)
             return SoundSection::seq;
 
-        if (id.startsWith ("arp_"))
+        if (spec.id.startsWith ("arp_"))
             return SoundSection::arp;
 
         return SoundSection::main;

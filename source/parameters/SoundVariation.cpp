@@ -1,5 +1,7 @@
 #include "parameters/SoundVariation.h"
 
+#include "parameters/EntryIds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -192,11 +194,13 @@ std::vector<size_t> SoundVariation::entriesOfOperator (int operatorIndex) const
         return result;
 
     const auto section = SoundSections::fromIndex (SoundSections::indexOf (SoundSection::op1) + operatorIndex);
-    const auto linkTargetPrefix = "_op" + juce::String (operatorIndex) + "_";
+    const auto linksToOperator = [operatorIndex] (const ParameterSpec& spec) {
+        const auto target = EntryIds::parse (EntryIds::parse (spec.id).field);
+        return target.family == EntryIds::Parts::Family::operatorField && target.index == operatorIndex;
+    };
 
     for (size_t i = 0; i < catalogue.size(); ++i)
-        if (sections[i] == section
-            || (sections[i] == SoundSection::links && catalogue[i].id.fromFirstOccurrenceOf ("link_lfo", false, false).contains (linkTargetPrefix)))
+        if (sections[i] == section || (sections[i] == SoundSection::links && linksToOperator (catalogue[i])))
             result.push_back (i);
 
     return result;

@@ -1,5 +1,6 @@
 #include "platform/InstrumentMemory.h"
 
+#include "parameters/EntryIds.h"
 #include "parameters/ParameterCatalogue.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ bool InstrumentMemory::isActive (size_t catalogueIndex) const
 
     if (spec.encoding == DeviceEncoding::Step)
     {
-        const auto* mode = findParameterSpec ("arp_mode");
+        const auto* mode = findParameterSpec (EntryIds::arpMode);
         const auto modeValue = mode != nullptr ? roundToIntSaturating (mode->fromDeviceValue (valueOfEntry ((size_t) (mode - catalogue.data())))) : 0;
         return (modeValue == firstSequencerMode || modeValue == secondSequencerMode) && spec.stepIndex < stepCount;
     }

@@ -1,12 +1,14 @@
 #include "playing/OperatorMutes.h"
 
+#include "parameters/EntryIds.h"
+
 OperatorMutes::OperatorMutes (EntryIndex& entriesToUse, MidiSender& senderToUse, DirectOutputWriter& writerToUse)
     : entries (entriesToUse),
       sender (senderToUse),
       writer (writerToUse)
 {
     for (int op = 0; op < numOperators; ++op)
-        levelEntries[(size_t) op] = entries.findIndex ("op" + juce::String (op) + "_level");
+        levelEntries[(size_t) op] = entries.findIndex (EntryIds::ofOperator (op, "level"));
 }
 
 void OperatorMutes::setMuted (int operatorIndex, bool shouldBeMuted)

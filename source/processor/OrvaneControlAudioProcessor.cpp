@@ -1,6 +1,7 @@
 #include "processor/OrvaneControlAudioProcessor.h"
 
 #include "entries/ParameterTreeLayout.h"
+#include "parameters/EntryIds.h"
 #include "platform/MessageThreadCall.h"
 #include "processor/SavedStateChecks.h"
 
@@ -33,9 +34,9 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, notes, *this),
       link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }, clock),
       testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }, clock),
-      arpLengthIndex (entries.findIndex ("arp_length")),
-      hostOutIndex (entries.findIndex ("local_send_host_midi")),
-      hostOutValue (parameters.getRawParameterValue ("local_send_host_midi")),
+      arpLengthIndex (entries.findIndex (EntryIds::arpLength)),
+      hostOutIndex (entries.findIndex (hostOutEntryId)),
+      hostOutValue (parameters.getRawParameterValue (hostOutEntryId)),
       channelIndex (entries.findIndex ("local_midi_channel"))
 {
     for (size_t i = 0; i < entries.size(); ++i)

@@ -1,10 +1,12 @@
 #include "parameters/CatalogueCheck.h"
+#include "parameters/EntryIds.h"
 #include "parameters/InstrumentProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -141,6 +143,92 @@ TEST (Catalogue, NamesOfEachFamily)
         EXPECT_EQ (entry (c.id).name, c.name) << c.id;
         EXPECT_EQ (entry (c.id).shortName, c.shortName) << c.id;
     }
+}
+
+TEST (Catalogue, IdentifiersAreReadAndBuiltInOnePlace)
+{
+    using Family = EntryIds::Parts::Family;
+
+    struct IdCase
+    {
+        const char* id;
+        Family family;
+        int index;
+        const char* field;
+        const char* pattern;
+    };
+
+    const IdCase cases[] {
+        { "op2_level", Family::operatorField, 2, "level", "op#_level" },
+        { "op0_rate_scaling", Family::operatorField, 0, "rate_scaling", "op#_rate_scaling" },
+        { "lfo1_midi_sync", Family::lfoField, 1, "midi_sync", "lfo#_midi_sync" },
+        { "link_lfo0_op1_level", Family::link, 0, "op1_level", "link_lfo#_op1_level" },
+        { "link_lfo2_lfo0_rate", Family::link, 2, "lfo0_rate", "link_lfo#_lfo0_rate" },
+        { "arp_step_15", Family::step, 15, "", "arp_step_#" },
+        // not of a family: beyond the instrument's counts, without a number or a field, or voice-wide
+        { "op4_level", Family::other, -1, "", "op4_level" },
+        { "lfo3_rate", Family::other, -1, "", "lfo3_rate" },
+        { "link_lfo3_fat", Family::other, -1, "", "link_lfo3_fat" },
+        { "arp_step_16", Family::other, -1, "", "arp_step_16" },
+        { "arp_step_1x", Family::other, -1, "", "arp_step_1x" },
+        { "op1", Family::other, -1, "", "op1" },
+        { "op1_", Family::other, -1, "", "op1_" },
+        { "opx_level", Family::other, -1, "", "opx_level" },
+        { "arp_length", Family::other, -1, "", "arp_length" },
+        { "vibrato_midi_sync", Family::other, -1, "", "vibrato_midi_sync" },
+        { "", Family::other, -1, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parts = EntryIds::parse (c.id);
+        EXPECT_EQ (parts.family, c.family) << c.id;
+        EXPECT_EQ (parts.index, c.index) << c.id;
+        EXPECT_EQ (parts.field, c.field) << c.id;
+        EXPECT_EQ (EntryIds::pattern (c.id), c.pattern) << c.id;
+    }
+
+    // Every identifier of a family is rebuilt from its parts, and the entry knows its owner.
+    for (const auto& spec : getParameterCatalogue())
+    {
+        const auto parts = EntryIds::parse (spec.id);
+        const auto rebuilt = [&parts]() -> juce::String {
+            switch (parts.family)
+            {
+                case Family::operatorField: return EntryIds::ofOperator (parts.index, parts.field);
+                case Family::lfoField:      return EntryIds::ofLfo (parts.index, parts.field);
+                case Family::link:          return EntryIds::ofLink (parts.index, parts.field);
+                case Family::step:          return EntryIds::ofStep (parts.index);
+                case Family::other:         break;
+            }
+
+            return {};
+        }();
+
+        if (parts.family != Family::other)
+        {
+            EXPECT_EQ (rebuilt, spec.id);
+        }
+
+        EXPECT_EQ (spec.operatorIndex, parts.family == Family::operatorField ? parts.index : -1) << spec.id;
+        EXPECT_EQ (spec.lfoIndex, parts.family == Family::lfoField ? parts.index : -1) << spec.id;
+        EXPECT_EQ (spec.stepIndex, parts.family == Family::step ? parts.index : -1) << spec.id;
+        EXPECT_EQ (spec.linkSource, parts.family == Family::link ? parts.index : -1) << spec.id;
+        EXPECT_EQ (spec.isSetup, isSetupEntry (spec.id)) << spec.id;
+    }
+
+    // Each setup entry is in the catalogue once, and nothing else is part of the setup.
+    std::set<juce::String> setupIds;
+
+    for (const auto& setup : setupEntries)
+    {
+        EXPECT_NE (findParameterSpec (setup.id), nullptr) << setup.id;
+        EXPECT_TRUE (setupIds.insert (setup.id).second) << setup.id;
+    }
+
+    EXPECT_EQ ((size_t) std::count_if (getParameterCatalogue().begin(), getParameterCatalogue().end(),
+                                       [] (const ParameterSpec& spec) { return spec.isSetup; }),
+               setupIds.size());
 }
 
 TEST (Catalogue, NrpnNumbersAndSharing)

@@ -2,9 +2,10 @@
 
 #include "parameters/ParameterCatalogue.h"
 
-ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterIdToUse,
                                           const juce::String& labelText)
-    : button (labelText)
+    : parameterId (parameterIdToUse),
+      button (labelText)
 {
     button.describeEntry (findParameterSpecOrFirst (parameterId));
     addAndMakeVisible (button);

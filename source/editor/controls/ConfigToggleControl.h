@@ -18,8 +18,10 @@ public:
     void resized() override;
 
     DescribedToggleButton& getButton() noexcept { return button; }
+    const juce::String& getParameterId() const noexcept { return parameterId; }
 
 private:
+    juce::String parameterId;
     DescribedToggleButton button;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
 

@@ -1,5 +1,6 @@
 #include "editor/controls/EntryActivity.h"
 
+#include "parameters/EntryIds.h"
 #include "parameters/ParameterDescriptions.h"
 
 namespace
@@ -18,7 +19,7 @@ EntryActivity::EntryActivity (juce::AudioProcessorValueTreeState& treeToFollow, 
       onChange (std::move (callback))
 {
     if (spec.encoding == DeviceEncoding::Step)
-        gateIds.addArray ({ "arp_mode", "arp_length" });
+        gateIds.addArray ({ EntryIds::arpMode, EntryIds::arpLength });
     else if (spec.conditionId.isNotEmpty())
         gateIds.add (spec.conditionId);
 
@@ -50,7 +51,7 @@ bool EntryActivity::isGated (const ParameterSpec& spec) noexcept
 bool EntryActivity::isActive() const
 {
     if (spec.encoding == DeviceEncoding::Step)
-        return gateValues.size() == 2 && tree.getParameter ("arp_mode") != nullptr
+        return gateValues.size() == 2 && tree.getParameter (EntryIds::arpMode) != nullptr
                && isStepActive (spec.stepIndex, gateValues[0], gateValues[1]);
 
     return spec.conditionId.isEmpty() || gateValues.empty() || isConditionMet (spec, gateValues[0]);

@@ -2,17 +2,18 @@
 
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
+#include "parameters/OperatorFields.h"
 
 EnvelopeGraph::EnvelopeGraph (juce::AudioProcessorValueTreeState& tree, int operatorIndex)
 {
-    const auto prefix = "op" + juce::String (operatorIndex) + "_";
-    const char* suffixes[] { "attack_rate", "decay_rate", "sustain_level", "sustain_rate", "release_rate" };
+    const auto stages = OperatorFields::envelopeStages();
+    jassert (stages.size() == followers.size());
 
-    for (size_t i = 0; i < followers.size(); ++i)
+    for (size_t i = 0; i < followers.size() && i < stages.size(); ++i)
     {
         auto& follower = followers[i];
 
-        if (auto* parameter = tree.getParameter (prefix + suffixes[i]))
+        if (auto* parameter = tree.getParameter (stages[i]->entryId (operatorIndex)))
         {
             follower.parameter = parameter;
             follower.attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this, &follower] (float value) {

@@ -1,9 +1,10 @@
 #include "editor/controls/SequenceStepControl.h"
 
 #include "editor/look/Palette.h"
+#include "parameters/EntryIds.h"
 
 SequenceStepControl::SequenceStepControl (juce::AudioProcessorValueTreeState& tree, int stepIndex)
-    : FaderControl (tree, "arp_step_" + juce::String (stepIndex), juce::String (stepIndex + 1), { 14, 6, 10, 180, 1.0 })
+    : FaderControl (tree, EntryIds::ofStep (stepIndex), juce::String (stepIndex + 1), { 14, 6, 10, 180, 1.0 })
 {
     startDescribing();
 }

@@ -1,11 +1,12 @@
 #include "editor/panels/ArpPanelComponent.h"
 
 #include "editor/look/ControlLookAndFeel.h"
+#include "parameters/EntryIds.h"
 
 ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
 {
     setUpPanelTitle (*this, titleLabel, "ARP");
-    MainPanelControl::addTo (*this, controls, tree, "arp_mode", "MODE", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, EntryIds::arpMode, "MODE", MainPanelControl::Style::DropDown);
     MainPanelControl::addTo (*this, controls, tree, "arp_rate", "RATE", MainPanelControl::Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "arp_range", "RANGE", MainPanelControl::Style::Knob);
     MainPanelControl::addTo (*this, controls, tree, "arp_rate_sync", "SYNC", MainPanelControl::Style::DropDown);

@@ -4,30 +4,6 @@
 #include "editor/panels/MidiDeviceSection.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
-namespace
-{
-    struct SwitchEntry
-    {
-        const char* label;
-        const char* parameterId;
-    };
-
-    // clang-format off
-    constexpr std::array<SwitchEntry, 9> switchEntries
-    { {
-        { "PASS MIDI",  "local_pass_midi" },
-        { "HOST OUT",   "local_send_host_midi" },
-        { "THRU",       "midi_thru" },
-        { "PICKUP",     "param_pickup" },
-        { "FEEDBACK",   "midi_feedback" },
-        { "CH3 STEREO", "ch3_mode" },
-        { "MPE",        "mpe_mode" },
-        { "IGNORE VOL", "preset_volume" },
-        { "FAT SPREAD", "fat_spread_mode" }
-    } };
-    // clang-format on
-}
-
 ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& processorToUse)
     : processor (processorToUse),
       state (processorToUse.getParameters().state)
@@ -36,27 +12,14 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     midiDeviceSection = std::make_unique<MidiDeviceSection> (processor);
     addAndMakeVisible (*midiDeviceSection);
 
-    auto& tree = processor.getParameters();
-
-    controls.push_back (std::make_unique<MainPanelControl> (tree, "local_midi_channel", "CHANNEL", MainPanelControl::Style::DropDown));
-    addAndMakeVisible (*controls.back());
-    controls.push_back (std::make_unique<MainPanelControl> (tree, "led_brightness", "LED", MainPanelControl::Style::Knob));
-    addAndMakeVisible (*controls.back());
+    addSetupEntries (processor.getParameters());
 
     using ConnectAction = LinkSettings::ConnectAction;
     onConnectControl = std::make_unique<StateChoiceControl> (
-        tree.state, "ON CONNECT", LinkSettings::connectActionNames,
+        processor.getParameters().state, "ON CONNECT", LinkSettings::connectActionNames,
         [this] { return (int) processor.getConnectAction(); },
         [this] (int choice) { processor.setConnectAction ((ConnectAction) choice); });
     addAndMakeVisible (*onConnectControl);
-
-    for (const auto& entry : switchEntries)
-    {
-        toggles.push_back (std::make_unique<ConfigToggleControl> (tree, entry.parameterId, entry.label));
-        addAndMakeVisible (*toggles.back());
-    }
-
-    describeHostOut (toggles[1]->getButton());
 
     pacingToggle.onClick = [this] {
         processor.setPacing (pacingToggle.getToggleState() ? LinkSettings::Pacing::din
@@ -70,6 +33,28 @@ ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& process
     addAndMakeVisible (pacingToggle);
     refreshPacing();
     state.addListener (this);
+}
+
+void ConfigPanelComponent::addSetupEntries (juce::AudioProcessorValueTreeState& tree)
+{
+    // The lists and the knob in the left column (CHANNEL over LED), the switches in a grid.
+    for (const auto& entry : setupEntries)
+    {
+        if (entry.control == SetupControl::toggle)
+        {
+            toggles.push_back (std::make_unique<ConfigToggleControl> (tree, entry.id, entry.label));
+            addAndMakeVisible (*toggles.back());
+
+            if (juce::String (entry.id) == hostOutEntryId)
+                describeHostOut (toggles.back()->getButton());
+        }
+        else
+        {
+            const auto style = entry.control == SetupControl::list ? MainPanelControl::Style::DropDown : MainPanelControl::Style::Knob;
+            controls.push_back (std::make_unique<MainPanelControl> (tree, entry.id, entry.label, style));
+            addAndMakeVisible (*controls.back());
+        }
+    }
 }
 
 void ConfigPanelComponent::describeHostOut (DescribedToggleButton& button)

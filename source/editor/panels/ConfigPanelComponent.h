@@ -10,8 +10,9 @@
 
 class OrvaneControlAudioProcessor;
 
-/** The CONFIG section: the direct MIDI device row, the MIDI channel and LED brightness
-    controls and nine switches for local and instrument settings, 500 x 212 in the editor.
+/** The CONFIG section: the direct MIDI device row, the setup entries (the MIDI channel and LED
+    brightness controls and nine switches for local and instrument settings), ON CONNECT and
+    DIN PACING, 500 x 212 in the editor.
 */
 class ConfigPanelComponent : public juce::Component, private juce::ValueTree::Listener
 {
@@ -35,6 +36,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { refreshPacing(); }
     void valueTreeRedirected (juce::ValueTree&) override { refreshPacing(); }
     void refreshPacing();
+    void addSetupEntries (juce::AudioProcessorValueTreeState& tree);
     void describeHostOut (DescribedToggleButton& button);
 
     OrvaneControlAudioProcessor& processor;

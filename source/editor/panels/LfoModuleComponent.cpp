@@ -2,6 +2,7 @@
 
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
+#include "parameters/EntryIds.h"
 
 namespace
 {
@@ -20,17 +21,17 @@ LfoModuleComponent::LfoModuleComponent (juce::AudioProcessorValueTreeState& tree
 {
     setUpPanelTitle (*this, titleLabel, "LFO " + juce::String (lfoIndex + 1));
 
-    const auto prefix = "lfo" + juce::String (lfoIndex) + "_";
+    const auto id = [lfoIndex] (const char* field) { return EntryIds::ofLfo (lfoIndex, field); };
 
-    MainPanelControl::addTo (*this, controls, tree, prefix + "rate", "RATE", MainPanelControl::Style::Knob);
-    MainPanelControl::addTo (*this, controls, tree, prefix + "depth", "DEPTH", MainPanelControl::Style::Knob);
-    MainPanelControl::addTo (*this, controls, tree, prefix + "shape", "SHAPE", MainPanelControl::Style::DropDown);
-    MainPanelControl::addTo (*this, controls, tree, prefix + "rate_sync", "SYNC", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, id ("rate"), "RATE", MainPanelControl::Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, id ("depth"), "DEPTH", MainPanelControl::Style::Knob);
+    MainPanelControl::addTo (*this, controls, tree, id ("shape"), "SHAPE", MainPanelControl::Style::DropDown);
+    MainPanelControl::addTo (*this, controls, tree, id ("rate_sync"), "SYNC", MainPanelControl::Style::DropDown);
 
-    addToggle (tree, prefix + "midi_sync", "SYNC");
-    addToggle (tree, prefix + "loop", "LOOP");
-    addToggle (tree, prefix + "retrigger", "RETRIG");
-    addToggle (tree, prefix + "midi_ctrl", getControllerSwitchText (lfoIndex));
+    addToggle (tree, id ("midi_sync"), "SYNC");
+    addToggle (tree, id ("loop"), "LOOP");
+    addToggle (tree, id ("retrigger"), "RETRIG");
+    addToggle (tree, id ("midi_ctrl"), getControllerSwitchText (lfoIndex));
 }
 
 void LfoModuleComponent::addToggle (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,

@@ -2,6 +2,7 @@
 
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
+#include "parameters/EntryIds.h"
 #include "parameters/OperatorFields.h"
 
 namespace
@@ -96,7 +97,7 @@ LinkMatrixComponent::LinkMatrixComponent (juce::AudioProcessorValueTreeState& pa
         int row = 0;
 
         for (const auto& r : getOperatorRows())
-            addLinkSwitches (operatorCells, "op" + juce::String (column) + "_" + r.target, row++, column);
+            addLinkSwitches (operatorCells, EntryIds::ofOperator (column, r.target), row++, column);
 
         addClearButton (operatorClearButtons, column, Operators);
     }
@@ -132,7 +133,7 @@ void LinkMatrixComponent::addLinkSwitches (std::vector<LinkCell>& cells, const j
 {
     for (int lfo = 0; lfo < 3; ++lfo)
     {
-        const auto id = "link_lfo" + juce::String (lfo) + "_" + targetId;
+        const auto id = EntryIds::ofLink (lfo, targetId);
         auto button = std::make_unique<DescribedToggleButton>();
         button->setLookAndFeel (&linkLookAndFeel);
         button->describeEntry (findParameterSpecOrFirst (id));

@@ -2,6 +2,7 @@
 
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
+#include "parameters/EntryIds.h"
 #include "parameters/OperatorFields.h"
 #include "playing/OperatorMutes.h"
 
@@ -43,7 +44,7 @@ OperatorBankComponent::OperatorBankComponent (juce::AudioProcessorValueTreeState
 
 void OperatorBankComponent::addEnvelopeModeButtons (juce::AudioProcessorValueTreeState& tree)
 {
-    const auto& envelopeSpec = findParameterSpecOrFirst ("op" + juce::String (operatorIndex) + "_envelope");
+    const auto& envelopeSpec = findParameterSpecOrFirst (EntryIds::ofOperator (operatorIndex, "envelope"));
 
     for (int choice = 0; choice < envelopeSpec.choices.size(); ++choice)
     {
@@ -75,7 +76,7 @@ void OperatorBankComponent::addEnvelopeModeButtons (juce::AudioProcessorValueTre
 void OperatorBankComponent::addRateScalingBox (juce::AudioProcessorValueTreeState& tree)
 {
     // Rate scaling (0..3) in the last place of the column, after its caption "RS".
-    const auto& scalingSpec = findParameterSpecOrFirst ("op" + juce::String (operatorIndex) + "_rate_scaling");
+    const auto& scalingSpec = findParameterSpecOrFirst (EntryIds::ofOperator (operatorIndex, "rate_scaling"));
 
     for (int choice = 0; choice < scalingSpec.choices.size(); ++choice)
         rateScalingBox.addItem (scalingSpec.choices[choice], choice + 1);

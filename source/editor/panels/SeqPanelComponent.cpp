@@ -2,6 +2,7 @@
 
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
+#include "parameters/EntryIds.h"
 
 const juce::Identifier SeqPanelComponent::pianoRollViewProperty ("seqPianoRollView");
 const juce::String SeqPanelComponent::unitText ("semitones from the key held; OFF rests");
@@ -9,7 +10,7 @@ const juce::String SeqPanelComponent::unitText ("semitones from the key held; OF
 SeqPanelComponent::SeqPanelComponent (juce::AudioProcessorValueTreeState& parameterTree)
     : tree (parameterTree)
 {
-    stepsControl = std::make_unique<MainPanelControl> (tree, "arp_length", "STEPS", MainPanelControl::Style::DropDown);
+    stepsControl = std::make_unique<MainPanelControl> (tree, EntryIds::arpLength, "STEPS", MainPanelControl::Style::DropDown);
     addAndMakeVisible (*stepsControl);
 
     for (int i = 0; i < 16; ++i)

@@ -1,6 +1,7 @@
 #include "editor/panels/SequenceRollComponent.h"
 
 #include "editor/look/Palette.h"
+#include "parameters/EntryIds.h"
 #include "parameters/ParameterDescriptions.h"
 
 #include <cmath>
@@ -22,9 +23,9 @@ SequenceRollComponent::SequenceRollComponent (juce::AudioProcessorValueTreeState
     : tree (parameterTree)
 {
     for (size_t i = 0; i < stepIds.size(); ++i)
-        stepIds[i] = "arp_step_" + juce::String ((int) i);
+        stepIds[i] = EntryIds::ofStep ((int) i);
 
-    lengthParameter = tree.getParameter ("arp_length");
+    lengthParameter = tree.getParameter (EntryIds::arpLength);
 
     for (size_t i = 0; i < stepIds.size(); ++i)
         stepParameters[i] = tree.getParameter (stepIds[i]);
@@ -188,7 +189,7 @@ void SequenceRollComponent::paint (juce::Graphics& g)
 
     auto playedSteps = numSteps;
 
-    if (auto* rawLength = tree.getRawParameterValue ("arp_length"))
+    if (auto* rawLength = tree.getRawParameterValue (EntryIds::arpLength))
         playedSteps = juce::jmin (15, juce::roundToInt (rawLength->load())) + 1;
 
     paintGrid (g, geometry, playedSteps);

@@ -4,6 +4,8 @@
 #include "editor/panels/MidiDeviceSection.h"
 #include "editor/look/Palette.h"
 
+#include <map>
+
 namespace
 {
     using Rect = juce::Rectangle<int>;
@@ -181,6 +183,28 @@ TEST_F (ProcessorFixture, ConfigControlsAreBoundToTheirParameters)
 }
 
 //==============================================================================
+TEST_F (ProcessorFixture, ConfigShowsExactlyTheSetupEntries)
+{
+    ConfigPanelComponent panel (*processor);
+    std::map<juce::String, juce::String> shown;   // identifier -> label
+
+    for (int i = 0; i < panel.getNumControls(); ++i)
+        EXPECT_TRUE (shown.emplace (panel.getControl (i).getSpec().id, panel.getControl (i).getLabel().getText()).second);
+
+    for (int i = 0; i < panel.getNumToggles(); ++i)
+        EXPECT_TRUE (shown.emplace (panel.getToggle (i).getParameterId(), panel.getToggle (i).getButton().getButtonText()).second);
+
+    std::map<juce::String, juce::String> setup;
+
+    for (const auto& entry : setupEntries)
+        setup.emplace (entry.id, entry.label);
+
+    EXPECT_EQ (shown, setup);
+
+    for (const auto& spec : getParameterCatalogue())
+        EXPECT_EQ (shown.count (spec.id) == 1, spec.isSetup) << spec.id;
+}
+
 TEST_F (DeviceSectionFixture, NoDevicesShowsOnlyOffInRed)
 {
     createProcessor (false);
