@@ -78,8 +78,8 @@ int main (int argc, char** argv)
     ProcessorRig rig;
     auto& processor = *rig.processor;
     auto& state = processor.getParameters().state;
-    state.setProperty (DeviceChoices::inputProperty, VirtualInstrument::inputIdentifier, nullptr);
-    state.setProperty (DeviceChoices::outputProperty, VirtualInstrument::outputIdentifier, nullptr);
+    state.setProperty (DeviceRoles::idProperty (DeviceRole::midiIn), VirtualInstrument::inputIdentifier, nullptr);
+    state.setProperty (DeviceRoles::idProperty (DeviceRole::midiOut), VirtualInstrument::outputIdentifier, nullptr);
     processor.setConnectAction ((LinkSettings::ConnectAction) action);
 
     juce::MemoryBlock block;

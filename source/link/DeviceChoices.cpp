@@ -1,13 +1,5 @@
 #include "link/DeviceChoices.h"
 
-// The property names are those of the saved states already out there.
-const juce::Identifier DeviceChoices::inputProperty { "directMidiInputIdentifier" };
-const juce::Identifier DeviceChoices::outputProperty { "directMidiOutputIdentifier" };
-const juce::Identifier DeviceChoices::inputNameProperty { "directMidiInputName" };
-const juce::Identifier DeviceChoices::outputNameProperty { "directMidiOutputName" };
-const juce::Identifier DeviceChoices::keyboardProperty { "keyboardMidiInputIdentifier" };
-const juce::Identifier DeviceChoices::keyboardNameProperty { "keyboardMidiInputName" };
-
 DeviceChoices::DeviceChoices (MidiDeviceAccess& accessToUse, DirectMidiDevices& devicesToUse, juce::ValueTree& stateToUse,
                               juce::MidiInputCallback& callback, juce::MidiInputCallback& keyboard, Owner& ownerToTell)
     : access (accessToUse),
@@ -30,64 +22,84 @@ void DeviceChoices::stopWatching()
         access.removeListener (this);
 }
 
-void DeviceChoices::chooseInput (const juce::String& identifier)
+void DeviceChoices::choose (DeviceRole role, const juce::String& identifier)
 {
     watchDeviceLists (identifier);
-    owner.deviceChoiceStarting();
-    const auto change = devices.setInput (identifier, inputCallback, [this] { owner.directInputOpening(); });
-    remember (inputProperty, inputNameProperty, change, identifier, true);
-    owner.deviceChoiceMade();
-}
 
-void DeviceChoices::chooseOutput (const juce::String& identifier)
-{
-    watchDeviceLists (identifier);
-    owner.deviceChoiceStarting();
-
-    if (identifier != devices.getOutputId())
-        owner.directOutputClosing();
-
-    const auto change = devices.setOutput (identifier);
-
-    if (change == DirectMidiDevices::Change::opened)
-        owner.directOutputOpened();
-
-    remember (outputProperty, outputNameProperty, change, identifier, false);
-    owner.deviceChoiceMade();
-}
-
-void DeviceChoices::chooseKeyboardInput (const juce::String& identifier)
-{
     // The keyboard plays through the output; it has no part in the link itself.
-    watchDeviceLists (identifier);
-    const auto wasOpen = devices.getKeyboardInputId().isNotEmpty();
-    const auto change = devices.setKeyboardInput (identifier, keyboardCallback);
+    const auto partOfLink = DeviceRoles::of (role).isPartOfLink;
 
-    if (wasOpen && change != DirectMidiDevices::Change::unchanged)
-        owner.keyboardInputClosed();
+    if (partOfLink)
+        owner.deviceChoiceStarting();
 
-    remember (keyboardProperty, keyboardNameProperty, change, identifier, true);
+    remember (role, open (role, identifier), identifier);
+
+    if (partOfLink)
+        owner.deviceChoiceMade();
 }
 
-void DeviceChoices::closeKeyboardInput()
+DirectMidiDevices::Change DeviceChoices::open (DeviceRole role, const juce::String& identifier)
 {
-    if (devices.setKeyboardInput ({}, keyboardCallback) == DirectMidiDevices::Change::closed)
-        owner.keyboardInputClosed();
+    switch (role)
+    {
+        case DeviceRole::midiIn:
+            return devices.setInput (identifier, inputCallback, [this] { owner.directInputOpening(); });
+
+        case DeviceRole::midiOut:
+        {
+            if (identifier != devices.getOutputId())
+                owner.directOutputClosing();
+
+            const auto change = devices.setOutput (identifier);
+
+            if (change == DirectMidiDevices::Change::opened)
+                owner.directOutputOpened();
+
+            return change;
+        }
+
+        case DeviceRole::keyboardIn:
+        {
+            const auto wasOpen = devices.getKeyboardInputId().isNotEmpty();
+            const auto change = devices.setKeyboardInput (identifier, keyboardCallback);
+
+            if (wasOpen && change != DirectMidiDevices::Change::unchanged)
+                owner.keyboardInputClosed();
+
+            return change;
+        }
+    }
+
+    return DirectMidiDevices::Change::unchanged;
+}
+
+void DeviceChoices::close (DeviceRole role)
+{
+    switch (role)
+    {
+        case DeviceRole::midiIn:
+            devices.setInput ({}, inputCallback, {});
+            break;
+
+        case DeviceRole::midiOut:
+            devices.setOutput ({});
+            break;
+
+        case DeviceRole::keyboardIn:
+            if (devices.setKeyboardInput ({}, keyboardCallback) == DirectMidiDevices::Change::closed)
+                owner.keyboardInputClosed();
+            break;
+    }
 }
 
 void DeviceChoices::openRemembered()
 {
-    chooseInput (getChosenInput());
-    chooseOutput (getChosenOutput());
-    chooseKeyboardInput (getChosenKeyboardInput());
+    for (const auto& info : deviceRoles)
+        choose (info.role, getChosen (info.role));
 }
 
-juce::String DeviceChoices::getChosenInput() const { return state[inputProperty].toString(); }
-juce::String DeviceChoices::getChosenOutput() const { return state[outputProperty].toString(); }
-juce::String DeviceChoices::getChosenKeyboardInput() const { return state[keyboardProperty].toString(); }
-juce::String DeviceChoices::getChosenKeyboardInputName() const { return state[keyboardNameProperty].toString(); }
-juce::String DeviceChoices::getChosenInputName() const { return state[inputNameProperty].toString(); }
-juce::String DeviceChoices::getChosenOutputName() const { return state[outputNameProperty].toString(); }
+juce::String DeviceChoices::getChosen (DeviceRole role) const { return state[DeviceRoles::idProperty (role)].toString(); }
+juce::String DeviceChoices::getChosenName (DeviceRole role) const { return state[DeviceRoles::nameProperty (role)].toString(); }
 
 void DeviceChoices::writeOpenDevicesInto (juce::ValueTree& copy) const
 {
@@ -96,14 +108,15 @@ void DeviceChoices::writeOpenDevicesInto (juce::ValueTree& copy) const
             copy.setProperty (property, openId, nullptr);
     };
 
-    refresh (inputProperty, devices.getInputId());
-    refresh (outputProperty, devices.getOutputId());
-    refresh (keyboardProperty, devices.getKeyboardInputId());
+    for (const auto& info : deviceRoles)
+        refresh (info.idProperty, devices.getId (info.role));
 }
 
-void DeviceChoices::remember (const juce::Identifier& idProperty, const juce::Identifier& nameProperty,
-                              DirectMidiDevices::Change change, const juce::String& identifier, bool isInput)
+void DeviceChoices::remember (DeviceRole role, DirectMidiDevices::Change change, const juce::String& identifier)
 {
+    const auto idProperty = DeviceRoles::idProperty (role);
+    const auto nameProperty = DeviceRoles::nameProperty (role);
+
     // What was asked for is remembered, also when it could not be opened; nothing once the
     // direction is switched off.
     if (change == DirectMidiDevices::Change::closed)
@@ -112,7 +125,7 @@ void DeviceChoices::remember (const juce::Identifier& idProperty, const juce::Id
         state.setProperty (idProperty, identifier, nullptr);
 
     if (change == DirectMidiDevices::Change::opened)
-        state.setProperty (nameProperty, access.findName (identifier, isInput), nullptr);
+        state.setProperty (nameProperty, access.findName (identifier, DeviceRoles::of (role).isInput), nullptr);
     else if (change == DirectMidiDevices::Change::closed)
         state.removeProperty (nameProperty, nullptr);
 
@@ -133,30 +146,19 @@ void DeviceChoices::watchDeviceLists (const juce::String& identifier)
 void DeviceChoices::midiDevicesChanged()
 {
     using ListChange = DirectMidiDevices::ListChange;
-    const auto rememberedInput = getChosenInput();
-    const auto rememberedOutput = getChosenOutput();
+    const auto inputs = access.getAvailableInputs();
+    const auto outputs = access.getAvailableOutputs();
 
-    switch (DirectMidiDevices::compareWithList (access.getAvailableInputs(), devices.getInputId(), rememberedInput))
+    for (const auto& info : deviceRoles)
     {
-        case ListChange::vanished: devices.setInput ({}, inputCallback, {}); break;
-        case ListChange::returned: chooseInput (rememberedInput); break;
-        case ListChange::none: break;
-    }
+        const auto remembered = getChosen (info.role);
 
-    switch (DirectMidiDevices::compareWithList (access.getAvailableOutputs(), devices.getOutputId(), rememberedOutput))
-    {
-        case ListChange::vanished: devices.setOutput ({}); break;
-        case ListChange::returned: chooseOutput (rememberedOutput); break;
-        case ListChange::none: break;
-    }
-
-    const auto rememberedKeyboard = getChosenKeyboardInput();
-
-    switch (DirectMidiDevices::compareWithList (access.getAvailableInputs(), devices.getKeyboardInputId(), rememberedKeyboard))
-    {
-        case ListChange::vanished: closeKeyboardInput(); break;
-        case ListChange::returned: chooseKeyboardInput (rememberedKeyboard); break;
-        case ListChange::none: break;
+        switch (DirectMidiDevices::compareWithList (info.isInput ? inputs : outputs, devices.getId (info.role), remembered))
+        {
+            case ListChange::vanished: close (info.role); break;
+            case ListChange::returned: choose (info.role, remembered); break;
+            case ListChange::none: break;
+        }
     }
 
     changed.sendChangeMessage();

@@ -13,14 +13,6 @@
 class DeviceChoices final : private MidiDeviceAccess::Listener
 {
 public:
-    /** Where the choices are kept in the saved state. */
-    static const juce::Identifier inputProperty;
-    static const juce::Identifier outputProperty;
-    static const juce::Identifier inputNameProperty;
-    static const juce::Identifier outputNameProperty;
-    static const juce::Identifier keyboardProperty;
-    static const juce::Identifier keyboardNameProperty;
-
     /** What the owner of the devices is told about a choice. */
     class Owner
     {
@@ -52,24 +44,18 @@ public:
                    juce::MidiInputCallback& inputCallback, juce::MidiInputCallback& keyboardCallback, Owner& owner);
     ~DeviceChoices() override;
 
-    /** Opens the device with this identifier as the direct input (or output) and remembers the
-        choice; an empty identifier closes it. */
-    void chooseInput (const juce::String& identifier);
-    void chooseOutput (const juce::String& identifier);
-    void chooseKeyboardInput (const juce::String& identifier);
+    /** Opens the device with this identifier in a role and remembers the choice; an empty
+        identifier closes it. */
+    void choose (DeviceRole role, const juce::String& identifier);
 
     /** Opens what the saved state names (after a restore). */
     void openRemembered();
 
     /** The choice, also when the device is absent; empty when none is chosen. */
-    juce::String getChosenInput() const;
-    juce::String getChosenOutput() const;
-    juce::String getChosenKeyboardInput() const;
+    juce::String getChosen (DeviceRole role) const;
 
     /** The remembered name of the chosen device. */
-    juce::String getChosenInputName() const;
-    juce::String getChosenOutputName() const;
-    juce::String getChosenKeyboardInputName() const;
+    juce::String getChosenName (DeviceRole role) const;
 
     /** Writes the open devices into a copy of the state that is being saved (a host may save
         from a thread of its own: the live state is only read). */
@@ -87,9 +73,9 @@ public:
 private:
     void midiDevicesChanged() override;
     void watchDeviceLists (const juce::String& identifier);
-    void closeKeyboardInput();   // a vanished keyboard input: closed, and stays the choice
-    void remember (const juce::Identifier& idProperty, const juce::Identifier& nameProperty,
-                   DirectMidiDevices::Change change, const juce::String& identifier, bool isInput);
+    DirectMidiDevices::Change open (DeviceRole role, const juce::String& identifier);
+    void close (DeviceRole role);   // a vanished device: closed, and stays the choice
+    void remember (DeviceRole role, DirectMidiDevices::Change change, const juce::String& identifier);
 
     MidiDeviceAccess& access;
     DirectMidiDevices& devices;

@@ -186,6 +186,18 @@ juce::String DirectMidiDevices::getOutputId() const
     return outputId;
 }
 
+juce::String DirectMidiDevices::getId (DeviceRole role) const
+{
+    switch (role)
+    {
+        case DeviceRole::midiIn:     return getInputId();
+        case DeviceRole::midiOut:    return getOutputId();
+        case DeviceRole::keyboardIn: return getKeyboardInputId();
+    }
+
+    return {};
+}
+
 bool DirectMidiDevices::send (juce::uint32 generation, const juce::uint8* data, int size)
 {
     const juce::ScopedLock sl (outputLock);

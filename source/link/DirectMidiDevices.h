@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MidiDeviceAccess.h"
+#include "link/DeviceRole.h"
 #include "link/MidiSendThread.h"
 #include "link/OutputWriter.h"
 
@@ -65,6 +66,9 @@ public:
     juce::String getInputId() const;
     juce::String getKeyboardInputId() const;
     juce::String getOutputId() const;
+
+    /** The open device of a role; empty when none is open. */
+    juce::String getId (DeviceRole role) const;
 
     /** Without taking the lock (the audio thread may hold it): whether a device is open. */
     bool isInputOpen() const noexcept { return inputOpen.load(); }

@@ -144,8 +144,8 @@ juce::String InstrumentLink::getStatusText() const { return status.getText (desc
 LinkStatus::Devices InstrumentLink::describeDevices() const
 {
     LinkStatus::Devices state;
-    state.inputChosen = parts.choices.getChosenInput().isNotEmpty();
-    state.outputChosen = parts.choices.getChosenOutput().isNotEmpty();
+    state.inputChosen = parts.choices.getChosen (DeviceRole::midiIn).isNotEmpty();
+    state.outputChosen = parts.choices.getChosen (DeviceRole::midiOut).isNotEmpty();
     state.throughHost = isHostRouteOn();
     state.inputOpen = parts.devices.isInputOpen();
     state.outputOpen = parts.devices.isOutputOpen();

@@ -514,12 +514,8 @@ juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
 }
 
 //==============================================================================
-void OrvaneControlAudioProcessor::setDirectMidiInput (const juce::String& identifier) { deviceChoices.chooseInput (identifier); }
-void OrvaneControlAudioProcessor::setDirectMidiOutput (const juce::String& identifier) { deviceChoices.chooseOutput (identifier); }
-void OrvaneControlAudioProcessor::setKeyboardMidiInput (const juce::String& identifier) { deviceChoices.chooseKeyboardInput (identifier); }
-juce::String OrvaneControlAudioProcessor::getKeyboardMidiInputId() const { return devices.getKeyboardInputId(); }
-juce::String OrvaneControlAudioProcessor::getDirectMidiInputId() const { return devices.getInputId(); }
-juce::String OrvaneControlAudioProcessor::getDirectMidiOutputId() const { return devices.getOutputId(); }
+void OrvaneControlAudioProcessor::chooseMidiDevice (DeviceRole role, const juce::String& identifier) { deviceChoices.choose (role, identifier); }
+juce::String OrvaneControlAudioProcessor::getOpenMidiDevice (DeviceRole role) const { return devices.getId (role); }
 
 void OrvaneControlAudioProcessor::deviceChoiceStarting()
 {

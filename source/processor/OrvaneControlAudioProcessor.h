@@ -98,15 +98,21 @@ public:
     /** Sends the current values of every patch entry to the instrument as one patch dump. */
     void pushPatchDump();
 
-    void setDirectMidiInput (const juce::String& identifier);
-    void setDirectMidiOutput (const juce::String& identifier);
-    juce::String getDirectMidiInputId() const;
+    /** Opens the device with this identifier in a role (an empty identifier closes it) and
+        remembers the choice in the state. */
+    void chooseMidiDevice (DeviceRole role, const juce::String& identifier);
 
-    /** The keyboard input: its notes play the instrument through the direct output. */
-    void setKeyboardMidiInput (const juce::String& identifier);
-    juce::String getKeyboardMidiInputId() const;
+    /** The open device of a role; empty while none is open (also when one is chosen but absent). */
+    juce::String getOpenMidiDevice (DeviceRole role) const;
 
-    juce::String getDirectMidiOutputId() const;
+    /** The same for each role by name: the direct input and output of the link, and the keyboard
+        input whose notes play the instrument through the direct output. */
+    void setDirectMidiInput (const juce::String& identifier) { chooseMidiDevice (DeviceRole::midiIn, identifier); }
+    void setDirectMidiOutput (const juce::String& identifier) { chooseMidiDevice (DeviceRole::midiOut, identifier); }
+    void setKeyboardMidiInput (const juce::String& identifier) { chooseMidiDevice (DeviceRole::keyboardIn, identifier); }
+    juce::String getDirectMidiInputId() const { return getOpenMidiDevice (DeviceRole::midiIn); }
+    juce::String getDirectMidiOutputId() const { return getOpenMidiDevice (DeviceRole::midiOut); }
+    juce::String getKeyboardMidiInputId() const { return getOpenMidiDevice (DeviceRole::keyboardIn); }
 
     /** The connect rule: stored in the state; RECEIVE by default in the standalone application,
         SEND inside a host, which must put a recalled project's sound on the instrument. */

@@ -23,13 +23,13 @@ TEST_F (DirectDevices, OpenReplaceAndClose)
 
     processor->setDirectMidiInput ("no-such-device");
     EXPECT_TRUE (processor->getDirectMidiInputId().isEmpty());
-    EXPECT_EQ (property (DeviceChoices::inputProperty).toString(), "no-such-device");
+    EXPECT_EQ (property (DeviceRoles::idProperty (DeviceRole::midiIn)).toString(), "no-such-device");
     EXPECT_EQ (instrument->getNumOpenInputs(), 0);
 
     processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
     processor->setDirectMidiOutput ({});
     EXPECT_TRUE (processor->getDirectMidiOutputId().isEmpty());
-    EXPECT_TRUE (property (DeviceChoices::outputProperty).isVoid());
+    EXPECT_TRUE (property (DeviceRoles::idProperty (DeviceRole::midiOut)).isVoid());
 }
 
 TEST_F (DirectDevices, ANewInputStartsWithNoHalfNrpn)

@@ -90,7 +90,7 @@ TEST_F (HotPlug, UnpluggedWhileOpenItClosesCleanlyAndShowsAsNotConnected)
     EXPECT_EQ (editor->getStatusLine().getText(), "instrument not connected");
 
     // the choice is kept for the next start
-    EXPECT_EQ (state()[DeviceChoices::outputProperty].toString(), VirtualInstrument::outputIdentifier);
+    EXPECT_EQ (state()[DeviceRoles::idProperty (DeviceRole::midiOut)].toString(), VirtualInstrument::outputIdentifier);
 }
 
 TEST_F (HotPlug, PluggedBackItReopensAndTheConnectRuleBringsItUpToDate)
@@ -156,7 +156,7 @@ TEST_F (HotPlug, ADifferentDeviceAppearingChangesNothing)
     EXPECT_TRUE (bothClosed());
     EXPECT_EQ (deviceSection().getOutputBox().getText(), notConnected());
     EXPECT_EQ (deviceSection().getOutputBox().getNumItems(), 3);   // OFF, the keyboard, the absent instrument
-    EXPECT_EQ (state()[DeviceChoices::inputProperty].toString(), VirtualInstrument::inputIdentifier);
+    EXPECT_EQ (state()[DeviceRoles::idProperty (DeviceRole::midiIn)].toString(), VirtualInstrument::inputIdentifier);
 }
 
 // What a new device list means for one direction, decided apart from any device.

@@ -160,8 +160,8 @@ TEST_F (NotePlaying, AKeyboardInputPlaysTheInstrumentAndIsFollowedLikeTheOtherDe
     processor->getStateInformation (state);
     ProcessorRig other;
     other.processor->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (other.processor->getDeviceChoices().getChosenKeyboardInput(), VirtualInstrument::keyboardIdentifier);
-    EXPECT_EQ (other.processor->getDeviceChoices().getChosenKeyboardInputName(), VirtualInstrument::keyboardName);
+    EXPECT_EQ (other.processor->getDeviceChoices().getChosen (DeviceRole::keyboardIn), VirtualInstrument::keyboardIdentifier);
+    EXPECT_EQ (other.processor->getDeviceChoices().getChosenName (DeviceRole::keyboardIn), VirtualInstrument::keyboardName);
 
     // unplugged with the key down: shown as absent, and the note ends once the instrument is
     // back (there is nowhere to send it before)

@@ -66,7 +66,7 @@ TEST_F (State, DeviceAttributesAndMissingDevices)
     // a device that is not there is remembered, saved again, and opened once it is back
     processor->setDirectMidiOutput ("unplugged-output");
     EXPECT_TRUE (processor->getDirectMidiOutputId().isEmpty());
-    EXPECT_EQ (processor->getParameters().state[DeviceChoices::outputProperty].toString(), "unplugged-output");
+    EXPECT_EQ (processor->getParameters().state[DeviceRoles::idProperty (DeviceRole::midiOut)].toString(), "unplugged-output");
 
     auto xml = stateXml (saveState (*processor));
     EXPECT_TRUE (xml.contains ("directMidiOutputIdentifier=\"unplugged-output\""));
@@ -186,7 +186,7 @@ TEST_F (State, TextInAnyScriptIsKept)
     auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
     OrvaneControlAudioProcessor restored (std::move (access));
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_EQ (restored.getParameters().state[DeviceChoices::outputProperty].toString(), device);
+    EXPECT_EQ (restored.getParameters().state[DeviceRoles::idProperty (DeviceRole::midiOut)].toString(), device);
 }
 
 //==============================================================================

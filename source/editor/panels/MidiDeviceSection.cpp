@@ -13,28 +13,25 @@ namespace
 MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToControl)
     : processor (processorToControl)
 {
-    for (auto [label, text] : { std::pair { &inputLabel, "MIDI IN" }, { &outputLabel, "MIDI OUT" }, { &keyboardLabel, "KEYBOARD IN" } })
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        label->setText (text, juce::dontSendNotification);
-        label->setJustificationType (juce::Justification::centred);
-        label->setColour (juce::Label::textColourId, Palette::textDim);
-        label->setFont (getCaptionFont());
-        addAndMakeVisible (*label);
-    }
+        auto& row = rows[i];
+        row.info = &deviceRoles[i];
+        row.label.setText (row.info->label, juce::dontSendNotification);
+        row.label.setJustificationType (juce::Justification::centred);
+        row.label.setColour (juce::Label::textColourId, Palette::textDim);
+        row.label.setFont (getCaptionFont());
+        addAndMakeVisible (row.label);
 
-    addAndMakeVisible (inputBox);
-    addAndMakeVisible (outputBox);
-    addAndMakeVisible (keyboardBox);
-    keyboardBox.setTooltip ("A MIDI keyboard whose notes, pitch bend, aftertouch, modulation and sustain play the instrument through MIDI OUT, on its channel.");
+        row.box.setTooltip (row.info->description);
+        row.box.onChange = [this, &row] { deviceChosen (row); };
+        addAndMakeVisible (row.box);
+    }
 
     refreshButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
     refreshButton.setButtonText ("REFRESH");
     refreshButton.onClick = [this] { refreshDeviceLists(); };
     addAndMakeVisible (refreshButton);
-
-    inputBox.onChange = [this] { inputChosen(); };
-    outputBox.onChange = [this] { outputChosen(); };
-    keyboardBox.onChange = [this] { keyboardChosen(); };
 
     refreshDeviceLists();
 
@@ -48,28 +45,46 @@ MidiDeviceSection::~MidiDeviceSection()
     processor.getDeviceChoices().getChangeBroadcaster().removeChangeListener (this);
 }
 
+MidiDeviceSection::Row& MidiDeviceSection::rowOf (DeviceRole role) noexcept
+{
+    for (auto& row : rows)
+        if (row.info->role == role)
+            return row;
+
+    jassertfalse;
+    return rows.front();
+}
+
+const juce::Array<juce::MidiDeviceInfo>& MidiDeviceSection::devicesFor (const Row& row) const noexcept
+{
+    return row.info->isInput ? inputDevices : outputDevices;
+}
+
 void MidiDeviceSection::refreshDeviceLists()
 {
     const auto wasUpdating = updating;
     updating = true;
 
-    auto& choices = processor.getDeviceChoices();
-    auto& devices = choices.getAccess();
+    auto& devices = processor.getDeviceChoices().getAccess();
     inputDevices = devices.getAvailableInputs();
     outputDevices = devices.getAvailableOutputs();
 
-    fillBox (inputBox, inputDevices, processor.getDirectMidiInputId(), choices.getChosenInput(), choices.getChosenInputName());
-    fillBox (outputBox, outputDevices, processor.getDirectMidiOutputId(), choices.getChosenOutput(), choices.getChosenOutputName());
-    fillBox (keyboardBox, inputDevices, processor.getKeyboardMidiInputId(), choices.getChosenKeyboardInput(),
-             choices.getChosenKeyboardInputName(), false);
+    for (auto& row : rows)
+        fillBox (row);
 
     updating = wasUpdating;
 }
 
-void MidiDeviceSection::fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
-                                 const juce::String& currentId, const juce::String& rememberedId,
-                                 const juce::String& rememberedName, bool offIsWarning)
+void MidiDeviceSection::fillBox (Row& row)
 {
+    auto& box = row.box;
+    const auto& devices = devicesFor (row);
+    const auto& choices = processor.getDeviceChoices();
+    const auto role = row.info->role;
+    const auto currentId = processor.getOpenMidiDevice (role);
+    const auto rememberedId = choices.getChosen (role);
+    const auto rememberedName = choices.getChosenName (role);
+
     box.clear (juce::dontSendNotification);
     box.addItem ("OFF", offItemId);
 
@@ -96,7 +111,7 @@ void MidiDeviceSection::fillBox (juce::ComboBox& box, const juce::Array<juce::Mi
     }
 
     box.setSelectedId (selectedId, juce::dontSendNotification);
-    const auto warn = missing || (offIsWarning && selectedId == offItemId);
+    const auto warn = missing || (row.info->isPartOfLink && selectedId == offItemId);
     box.setColour (juce::ComboBox::textColourId, warn ? Palette::red : Palette::text);
 }
 
@@ -105,47 +120,26 @@ juce::String MidiDeviceSection::getNotConnectedText (const juce::String& name)
     return name + " (not connected)";
 }
 
-juce::String MidiDeviceSection::findChosenIdentifier (const juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
-                                                     const juce::String& rememberedId)
+juce::String MidiDeviceSection::findChosenIdentifier (const Row& row) const
 {
-    const auto index = box.getSelectedId() - firstDeviceItemId;
+    const auto& devices = devicesFor (row);
+    const auto index = row.box.getSelectedId() - firstDeviceItemId;
 
-    if (box.getSelectedId() > offItemId && juce::isPositiveAndBelow (index, devices.size()))
+    if (row.box.getSelectedId() > offItemId && juce::isPositiveAndBelow (index, devices.size()))
         return devices.getReference (index).identifier;
 
     if (index == devices.size())
-        return rememberedId;   // the remembered device that is not there: still asked for
+        return processor.getDeviceChoices().getChosen (row.info->role);   // the remembered device that is not there: still asked for
 
     return {};
 }
 
-void MidiDeviceSection::inputChosen()
+void MidiDeviceSection::deviceChosen (const Row& row)
 {
     if (updating)
         return;
 
-    processor.setDirectMidiInput (findChosenIdentifier (inputBox, inputDevices,
-                                                        processor.getDeviceChoices().getChosenInput()));
-    refreshDeviceLists();
-}
-
-void MidiDeviceSection::outputChosen()
-{
-    if (updating)
-        return;
-
-    processor.setDirectMidiOutput (findChosenIdentifier (outputBox, outputDevices,
-                                                         processor.getDeviceChoices().getChosenOutput()));
-    refreshDeviceLists();
-}
-
-void MidiDeviceSection::keyboardChosen()
-{
-    if (updating)
-        return;
-
-    processor.setKeyboardMidiInput (findChosenIdentifier (keyboardBox, inputDevices,
-                                                          processor.getDeviceChoices().getChosenKeyboardInput()));
+    processor.chooseMidiDevice (row.info->role, findChosenIdentifier (row));
     refreshDeviceLists();
 }
 
@@ -160,18 +154,19 @@ void MidiDeviceSection::resized()
     auto rest = width - buttonWidth;
     rest -= juce::jmin (rest, 8);
     constexpr int gap = 8;
-    const auto third = juce::jmax (0, (rest - 2 * gap) / 3);
+    const auto numRows = (int) rows.size();
+    const auto share = juce::jmax (0, (rest - (numRows - 1) * gap) / numRows);
 
     const auto labelHeight = juce::jmin (height, 14);
     const auto boxTop = labelHeight + juce::jmin (height - labelHeight, 3);
     const auto boxHeight = juce::jmax (juce::jmin (height - boxTop, 24), 0);
     auto x = 0;
 
-    for (auto [label, box] : { std::pair { &inputLabel, &inputBox }, { &outputLabel, &outputBox }, { &keyboardLabel, &keyboardBox } })
+    for (auto& row : rows)
     {
-        const auto boxWidth = juce::jmin (rest - x, third);
-        label->setBounds (x, 0, juce::jmax (boxWidth, 0), labelHeight);
-        box->setBounds (x + 1, boxTop, juce::jmax (boxWidth - 2, 0), boxHeight);
+        const auto boxWidth = juce::jmin (rest - x, share);
+        row.label.setBounds (x, 0, juce::jmax (boxWidth, 0), labelHeight);
+        row.box.setBounds (x + 1, boxTop, juce::jmax (boxWidth - 2, 0), boxHeight);
         x = juce::jmin (rest, x + boxWidth + gap);
     }
 }

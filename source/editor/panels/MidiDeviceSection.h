@@ -1,13 +1,17 @@
 #pragma once
 
+#include "link/DeviceRole.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class OrvaneControlAudioProcessor;
 
-/** The MIDI IN, MIDI OUT and KEYBOARD IN boxes and the REFRESH button: chooses the
-    processor's direct MIDI devices and the keyboard that plays the instrument through it. MIDI
-    IN and MIDI OUT show "OFF" in red while their direction has no open device (KEYBOARD IN may
+/** One box per device role (MIDI IN, MIDI OUT, KEYBOARD IN) and the REFRESH button: chooses the
+    processor's direct MIDI devices and the keyboard that plays the instrument through it. The
+    link's devices show "OFF" in red while their direction has no open device (KEYBOARD IN may
     well be off); a chosen device that is absent shows as "(not connected)".
 */
 class MidiDeviceSection : public juce::Component, private juce::ChangeListener
@@ -24,34 +28,37 @@ public:
     /** What a box shows for a chosen device that is absent. */
     static juce::String getNotConnectedText (const juce::String& deviceName);
 
-    juce::ComboBox& getInputBox() noexcept { return inputBox; }
-    juce::ComboBox& getOutputBox() noexcept { return outputBox; }
-    juce::ComboBox& getKeyboardBox() noexcept { return keyboardBox; }
-    juce::Label& getInputLabel() noexcept { return inputLabel; }
-    juce::Label& getOutputLabel() noexcept { return outputLabel; }
-    juce::Label& getKeyboardLabel() noexcept { return keyboardLabel; }
+    juce::ComboBox& getBox (DeviceRole role) noexcept { return rowOf (role).box; }
+    juce::Label& getLabel (DeviceRole role) noexcept { return rowOf (role).label; }
+    juce::ComboBox& getInputBox() noexcept { return getBox (DeviceRole::midiIn); }
+    juce::ComboBox& getOutputBox() noexcept { return getBox (DeviceRole::midiOut); }
+    juce::ComboBox& getKeyboardBox() noexcept { return getBox (DeviceRole::keyboardIn); }
+    juce::Label& getInputLabel() noexcept { return getLabel (DeviceRole::midiIn); }
+    juce::Label& getOutputLabel() noexcept { return getLabel (DeviceRole::midiOut); }
+    juce::Label& getKeyboardLabel() noexcept { return getLabel (DeviceRole::keyboardIn); }
     juce::TextButton& getRefreshButton() noexcept { return refreshButton; }
 
 private:
+    /** The caption and the box of one device role. */
+    struct Row
+    {
+        const DeviceRoleInfo* info = nullptr;
+        juce::Label label;
+        juce::ComboBox box;
+    };
+
+    Row& rowOf (DeviceRole role) noexcept;
+    const juce::Array<juce::MidiDeviceInfo>& devicesFor (const Row& row) const noexcept;
     void changeListenerCallback (juce::ChangeBroadcaster*) override { refreshDeviceLists(); }
-    void fillBox (juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& currentId,
-                  const juce::String& rememberedId, const juce::String& rememberedName, bool offIsWarning = true);
-    void inputChosen();
-    void outputChosen();
-    void keyboardChosen();
-    static juce::String findChosenIdentifier (const juce::ComboBox& box, const juce::Array<juce::MidiDeviceInfo>& devices,
-                                              const juce::String& rememberedId);
+    void fillBox (Row& row);
+    void deviceChosen (const Row& row);
+    juce::String findChosenIdentifier (const Row& row) const;
 
     OrvaneControlAudioProcessor& processor;
     bool updating = false;
     juce::Array<juce::MidiDeviceInfo> inputDevices;
     juce::Array<juce::MidiDeviceInfo> outputDevices;
-    juce::Label inputLabel;
-    juce::Label outputLabel;
-    juce::Label keyboardLabel;
-    juce::ComboBox inputBox;
-    juce::ComboBox outputBox;
-    juce::ComboBox keyboardBox;
+    std::array<Row, deviceRoles.size()> rows;
     juce::TextButton refreshButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDeviceSection)

@@ -267,6 +267,38 @@ TEST_F (DeviceSectionFixture, ChoosingADeviceOpensItAndOffClosesIt)
     EXPECT_EQ (devices->inputOpens, 2);
 }
 
+TEST_F (DeviceSectionFixture, EachDeviceRoleHasItsBoxAndRemembersItsChoice)
+{
+    createProcessor (true);
+    auto& s = createSection();
+
+    const std::pair<DeviceRole, juce::String> choices[] {
+        { DeviceRole::midiIn, VirtualInstrument::inputIdentifier },
+        { DeviceRole::midiOut, VirtualInstrument::outputIdentifier },
+        { DeviceRole::keyboardIn, VirtualInstrument::keyboardIdentifier },
+    };
+
+    for (const auto& [role, identifier] : choices)
+    {
+        const auto& info = DeviceRoles::of (role);
+        auto& box = s.getBox (role);
+        EXPECT_EQ (s.getLabel (role).getText(), info.label);
+        EXPECT_EQ (box.getTooltip(), info.description);
+        EXPECT_EQ (box.findColour (juce::ComboBox::textColourId) == Palette::red, info.isPartOfLink) << info.label;
+
+        processor->chooseMidiDevice (role, identifier);
+        EXPECT_EQ (processor->getOpenMidiDevice (role), identifier) << info.label;
+        EXPECT_EQ (processor->getParameters().state[DeviceRoles::idProperty (role)].toString(), identifier) << info.label;
+        EXPECT_EQ (processor->getDeviceChoices().getChosen (role), identifier) << info.label;
+        EXPECT_TRUE (processor->getDeviceChoices().getChosenName (role).isNotEmpty()) << info.label;
+        EXPECT_TRUE (dispatchUntil ([&box] { return box.getSelectedId() > 1; })) << info.label;
+
+        box.setSelectedId (1, juce::sendNotificationSync);   // OFF
+        EXPECT_TRUE (processor->getOpenMidiDevice (role).isEmpty()) << info.label;
+        EXPECT_TRUE (processor->getDeviceChoices().getChosen (role).isEmpty()) << info.label;
+    }
+}
+
 TEST_F (DeviceSectionFixture, RefreshReadsTheProcessorWithoutChangingIt)
 {
     createProcessor (true);
