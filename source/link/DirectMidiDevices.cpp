@@ -137,12 +137,6 @@ std::shared_ptr<OutputWriter> DirectMidiDevices::getWriter() const
     return writer;
 }
 
-bool DirectMidiDevices::isOutputWritten() const
-{
-    const auto current = getWriter();
-    return current == nullptr || current->isIdle();
-}
-
 bool DirectMidiDevices::waitUntilOutputWritten (int timeoutMs) const
 {
     const auto current = getWriter();

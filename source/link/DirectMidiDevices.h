@@ -83,9 +83,6 @@ public:
         queue was full and the message is lost. */
     bool send (juce::uint32 generation, const juce::uint8* data, int size);
 
-    /** Whether everything handed to the open output has been written (any thread). */
-    bool isOutputWritten() const;
-
     /** Waits until everything handed to the open output has been written; false if not within
         the time (any thread but the send thread). */
     bool waitUntilOutputWritten (int timeoutMs) const;

@@ -51,12 +51,6 @@ bool OutputWriter::write (const juce::uint8* data, int size)
     return true;
 }
 
-bool OutputWriter::isIdle() const
-{
-    const std::lock_guard<std::mutex> guard (shared->lock);
-    return shared->queue.empty() && ! shared->writing;
-}
-
 bool OutputWriter::waitUntilIdle (int timeoutMs) const
 {
     std::unique_lock<std::mutex> guard (shared->lock);

@@ -19,7 +19,7 @@
     the thread ends. Nobody waits for that: the caller takes the thread, to be joined once it has
     ended (MidiSendThread keeps it).
 
-    Threads: write from the send thread; isIdle, waitUntilIdle and getNumLost from any thread;
+    Threads: write from the send thread; waitUntilIdle and getNumLost from any thread;
     retire from the thread that closes the output (the message thread). */
 class OutputWriter
 {
@@ -35,9 +35,6 @@ public:
 
     /** Queues a message for the device; false (and counted as lost) when the queue is full. */
     bool write (const juce::uint8* data, int size);
-
-    /** Whether everything queued has been written. */
-    bool isIdle() const;
 
     /** Waits until everything queued has been written; false if not within the time. */
     bool waitUntilIdle (int timeoutMs) const;

@@ -302,12 +302,6 @@ juce::MidiMessage VirtualInstrument::createPatchDump()
     return createDump (InstrumentDump::Kind::patch).toMessage();
 }
 
-juce::MidiMessage VirtualInstrument::createStepDump()
-{
-    waitUntilReceived();
-    return createDump (InstrumentDump::Kind::step).toMessage();
-}
-
 //==============================================================================
 void VirtualInstrument::sendNrpn (int channel, int parameterNumber, int value)
 {
@@ -318,11 +312,6 @@ void VirtualInstrument::sendNrpn (int channel, int parameterNumber, int value)
 void VirtualInstrument::sendPatchDump()
 {
     sendMessage (createPatchDump());
-}
-
-void VirtualInstrument::sendStepDump()
-{
-    sendMessage (createStepDump());
 }
 
 void VirtualInstrument::sendMessage (const juce::MidiMessage& message)

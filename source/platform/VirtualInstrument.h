@@ -77,7 +77,6 @@ public:
     /** Queues messages to be delivered from the instrument's own thread; channel is 1..16. */
     void sendNrpn (int channel, int parameterNumber, int value);
     void sendPatchDump();
-    void sendStepDump();
     void sendMessage (const juce::MidiMessage& message);
 
     /** Queues a message played on the instrument's keys, delivered from the same thread (as
@@ -108,7 +107,6 @@ public:
 
     /** The patch dump (command 0x5B) of the instrument's current values. */
     juce::MidiMessage createPatchDump();
-    juce::MidiMessage createStepDump();
 
     //==============================================================================
     /** While recording, every message received is kept for inspection. */

@@ -38,9 +38,6 @@ public:
     /** Re-reads the differences, locks and the generation on show. */
     void refresh();
 
-    MutateTool& getMutateTool() noexcept { return mutateTool; }
-    MorphTool& getMorphTool() noexcept { return morphTool; }
-    BreedTool& getBreedTool() noexcept { return breedTool; }
 
     juce::TextButton& getInitButton() noexcept { return mutateTool.getInitButton(); }
     juce::TextButton& getMutateButton() noexcept { return mutateTool.getMutateButton(); }

@@ -24,7 +24,6 @@ public:
 
     explicit SeqPanelComponent (juce::AudioProcessorValueTreeState& tree);
 
-    juce::Label& getUnitCaption() noexcept { return unitCaption; }
     ~SeqPanelComponent() override = default;
 
     void paint (juce::Graphics& g) override;

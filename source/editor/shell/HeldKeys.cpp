@@ -1,7 +1,5 @@
 #include "editor/shell/HeldKeys.h"
 
-#include <algorithm>
-
 HeldKeys::HeldKeys (const Clock& clockToUse)
     : clock (clockToUse)
 {
@@ -29,11 +27,6 @@ void HeldKeys::release (int key)
     }
 }
 
-bool HeldKeys::isHeld (int key) const
-{
-    return keys.find (key) != keys.end();
-}
-
 bool HeldKeys::isDown (int key) const
 {
     const auto found = keys.find (key);
@@ -59,11 +52,6 @@ std::vector<std::pair<int, double>> HeldKeys::takeFinalReleases()
     }
 
     return finals;
-}
-
-bool HeldKeys::isWaiting() const noexcept
-{
-    return std::any_of (keys.begin(), keys.end(), [] (const auto& k) { return ! k.second.down; });
 }
 
 std::vector<int> HeldKeys::releaseAll()

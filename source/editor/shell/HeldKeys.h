@@ -27,17 +27,11 @@ public:
     /** A key went up: its release becomes final unless a press follows soon. */
     void release (int key);
 
-    /** Whether the key counts as held (down, or let go so recently that it may be a repeat). */
-    bool isHeld (int key) const;
-
     /** Whether the key is down, as the last report said. */
     bool isDown (int key) const;
 
     /** The keys whose release is final now, each with the time it was let go. */
     std::vector<std::pair<int, double>> takeFinalReleases();
-
-    /** Whether a release waits to become final. */
-    bool isWaiting() const noexcept;
 
     /** Every key counts as let go now (the focus went elsewhere); returns them. */
     std::vector<int> releaseAll();

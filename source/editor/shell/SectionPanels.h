@@ -29,7 +29,6 @@ public:
     }
 
     /** The right-click menus of the operators (0..3) and then the LFOs (4..6). */
-    PartMenu* getPartMenu (size_t index) const noexcept { return index < menus.size() ? menus[index].get() : nullptr; }
 
 private:
     std::array<std::unique_ptr<juce::Component>, Sections::count> panels;
