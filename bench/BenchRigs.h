@@ -12,6 +12,8 @@
 #include <chrono>
 #include <vector>
 
+using namespace orvane;
+
 namespace bench
 {
     using Clock = std::chrono::steady_clock;

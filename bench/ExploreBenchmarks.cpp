@@ -6,6 +6,8 @@
 #include "parameters/SoundVariation.h"
 #include "sounds/SoundBreeder.h"
 
+using namespace orvane;
+
 namespace bench
 {
     namespace

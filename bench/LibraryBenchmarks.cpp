@@ -8,6 +8,8 @@
 
 #include <malloc.h>
 
+using namespace orvane;
+
 namespace bench
 {
     namespace

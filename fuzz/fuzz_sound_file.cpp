@@ -6,6 +6,8 @@
 
 #include "sounds/SoundFile.h"
 
+using namespace orvane;
+
 namespace
 {
     juce::File& scratchFolder()

@@ -107,3 +107,30 @@ TEST (Layering, TheRulesThatMustNeverBreak)
         }
     }
 }
+
+TEST (Layering, EveryFileKeepsItsNamesInTheProjectsNamespace)
+{
+    // Only the two entry points JUCE looks up by name stay outside it.
+    const std::set<juce::String> entryPoints { "plugin/PluginEntryPoints.cpp", "standalone/StandaloneApplication.cpp" };
+    auto numFiles = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (sourceTree(), true, "*.h;*.cpp"))
+    {
+        const auto file = entry.getFile().getRelativePathFrom (sourceTree()).replaceCharacter ('\\', '/');
+        const auto text = entry.getFile().loadFileAsString();
+        const auto body = text.fromFirstOccurrenceOf ("\nnamespace orvane\n{\n", false, false);
+        ++numFiles;
+
+        ASSERT_TRUE (body.isNotEmpty()) << file << " declares nothing in namespace orvane";
+        EXPECT_FALSE (text.upToFirstOccurrenceOf ("\nnamespace orvane\n{\n", false, false).contains ("\nclass ")) << file;
+
+        const auto after = body.fromLastOccurrenceOf ("} // namespace orvane", false, false).trim();
+
+        if (entryPoints.count (file) == 0)
+        {
+            EXPECT_TRUE (after.isEmpty()) << file << " declares something after namespace orvane: " << after.substring (0, 60);
+        }
+    }
+
+    EXPECT_GT (numFiles, 150);
+}

@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+using namespace orvane;
+
 namespace
 {
     void printUsage()

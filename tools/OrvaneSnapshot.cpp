@@ -14,6 +14,8 @@
 #include <iostream>
 #include <optional>
 
+using namespace orvane;
+
 namespace
 {
     struct Options

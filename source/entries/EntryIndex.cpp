@@ -2,6 +2,9 @@
 
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 EntryIndex::EntryIndex (const ParameterCatalogue& catalogueToUse, juce::AudioProcessorValueTreeState& tree)
     : catalogue (catalogueToUse),
       count (juce::jmin (catalogueToUse.size(), maxEntries))
@@ -225,3 +228,5 @@ void EntryIndex::writeValuesInto (juce::ValueTree& state) const
             child.setProperty ("value", value, nullptr);
     }
 }
+
+} // namespace orvane

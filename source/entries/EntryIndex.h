@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace orvane
+{
+
 /** The catalogue entries as the processor reaches them: by identifier, by NRPN number, by step
     and by link bit, with each entry's tree parameter and raw value, and the gates that say
     whether an entry is active on the instrument now.
@@ -135,3 +138,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (EntryIndex)
 };
+
+} // namespace orvane

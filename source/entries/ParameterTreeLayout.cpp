@@ -1,5 +1,8 @@
 #include "entries/ParameterTreeLayout.h"
 
+namespace orvane
+{
+
 namespace
 {
     std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
@@ -39,3 +42,5 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterTreeLayout (c
 
     return layout;
 }
+
+} // namespace orvane

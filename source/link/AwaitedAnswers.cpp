@@ -1,5 +1,8 @@
 #include "link/AwaitedAnswers.h"
 
+namespace orvane
+{
+
 AwaitedAnswers::AwaitedAnswers (const Clock& clockToUse)
     : clock (clockToUse)
 {
@@ -40,6 +43,9 @@ namespace
 
 AwaitedAnswers::Arrival AwaitedAnswers::answerArrived() noexcept
 {
+    if (now() < identifyingUntilMs.load())
+        return Arrival::stale;
+
     takeOne (awaited);
 
     // Answers come in the order of their requests: those made before the replacement first.
@@ -55,7 +61,14 @@ void AwaitedAnswers::soundReplaced() noexcept
     dropUntilMs.store (now() + answerTimeoutMs);
 }
 
+void AwaitedAnswers::identifyingUntil (double untilMs) noexcept
+{
+    identifyingUntilMs.store (untilMs);
+}
+
 int AwaitedAnswers::getNumAwaited() const noexcept
 {
     return now() - lastSentMs.load() <= answerTimeoutMs ? awaited.load() : 0;
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <atomic>
 
+namespace orvane
+{
+
 /** The instrument's answers to dump requests that are on their way: counted from a request
     leaving to a patch dump arriving, for as long as an answer may take.
 
@@ -39,6 +42,10 @@ public:
     /** The sound was replaced: the answers now on their way are dropped when they come. */
     void soundReplaced() noexcept;
 
+    /** FIND is asking the devices until then: a patch dump that arrives before only
+        identifies the instrument and is dropped. */
+    void identifyingUntil (double untilMs) noexcept;
+
     /** How many answers are still awaited (requests sent within the answer time, unanswered). */
     int getNumAwaited() const noexcept;
 
@@ -51,4 +58,7 @@ private:
     std::atomic<int> toDrop { 0 };
     std::atomic<int> confirmationsAwaited { 0 };
     std::atomic<double> dropUntilMs { 0.0 };
+    std::atomic<double> identifyingUntilMs { 0.0 };
 };
+
+} // namespace orvane

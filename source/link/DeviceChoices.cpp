@@ -1,5 +1,8 @@
 #include "link/DeviceChoices.h"
 
+namespace orvane
+{
+
 DeviceChoices::DeviceChoices (MidiDeviceAccess& accessToUse, DirectMidiDevices& devicesToUse, juce::ValueTree& stateToUse,
                               juce::MidiInputCallback& callback, juce::MidiInputCallback& keyboard, Owner& ownerToTell)
     : access (accessToUse),
@@ -163,3 +166,5 @@ void DeviceChoices::midiDevicesChanged()
 
     changed.sendChangeMessage();
 }
+
+} // namespace orvane

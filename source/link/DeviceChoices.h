@@ -6,6 +6,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+namespace orvane
+{
+
 /** The MIDI devices the user chose: opens them, remembers each choice (and the device's name,
     to show a remembered device that is absent) in the saved state, and follows the device
     lists: a chosen device that vanishes is closed and stays the choice, one that comes back is
@@ -86,3 +89,5 @@ private:
     juce::ChangeBroadcaster changed;
     bool watching = false;
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "link/DeviceRole.h"
 
+namespace orvane
+{
+
 namespace DeviceRoles
 {
     const DeviceRoleInfo& of (DeviceRole role) noexcept
@@ -15,3 +18,5 @@ namespace DeviceRoles
     juce::Identifier idProperty (DeviceRole role) { return of (role).idProperty; }
     juce::Identifier nameProperty (DeviceRole role) { return of (role).nameProperty; }
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 /** The MIDI devices the user chooses on CONFIG. */
 enum class DeviceRole
 {
@@ -46,3 +49,5 @@ namespace DeviceRoles
     juce::Identifier idProperty (DeviceRole role);
     juce::Identifier nameProperty (DeviceRole role);
 }
+
+} // namespace orvane

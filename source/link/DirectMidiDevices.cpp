@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 DirectMidiDevices::DirectMidiDevices (MidiDeviceAccess& accessToUse)
     : access (accessToUse)
 {
@@ -210,3 +213,5 @@ DirectMidiDevices::ListChange DirectMidiDevices::compareWithList (const juce::Ar
 
     return rememberedId.isNotEmpty() && isListed (rememberedId) ? ListChange::returned : ListChange::none;
 }
+
+} // namespace orvane

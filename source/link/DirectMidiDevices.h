@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+namespace orvane
+{
+
 /** The direct MIDI input and output the processor opens itself, and the keyboard input (a
     second input whose notes the editor plays on the instrument).
 
@@ -115,3 +118,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (DirectMidiDevices)
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "link/DirectOutputWriter.h"
 
+namespace orvane
+{
+
 DirectOutputWriter::DirectOutputWriter (MidiSender& senderToRun, DirectMidiDevices& devicesToWrite,
                                         juce::AsyncUpdater& messageThreadWorkToTrigger)
     : sender (senderToRun),
@@ -173,3 +176,5 @@ int DirectOutputWriter::runStepWithoutAudio()
 
     return sender.hasWork() ? stepIntervalMs : -1;
 }
+
+} // namespace orvane

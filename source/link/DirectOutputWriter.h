@@ -11,6 +11,9 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace orvane
+{
+
 /** Everything that reaches the direct output, handed on by the process's one send thread.
 
     The send step (run by the audio callback) puts its messages into a queue instead of writing
@@ -130,3 +133,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (DirectOutputWriter)
 };
+
+} // namespace orvane

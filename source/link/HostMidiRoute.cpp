@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 namespace
 {
     // What MidiBuffer keeps with each event besides its bytes: its time and its size.
@@ -107,3 +110,5 @@ bool HostMidiRoute::canTake (int numBytes, int numMessages) const noexcept
     // What could never fit the host's buffer goes to the direct output alone, not held forever.
     return fits (*host, numBytes, numMessages, hostStorageBytes) || numBytes + numMessages * eventHeaderBytes > hostStorageBytes;
 }
+
+} // namespace orvane

@@ -7,6 +7,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 /** HOST OUT: the instrument reached through the host, for a user whose DAW owns the
     instrument's port and routes it through a MIDI track. For each audio block it takes the
     instrument's NRPNs and dumps out of the host's MIDI input (to the receiver) and lets the
@@ -64,3 +67,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (HostMidiRoute)
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "link/InstrumentLink.h"
 
+namespace orvane
+{
+
 namespace
 {
     bool isOnMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
@@ -152,3 +155,5 @@ LinkStatus::Devices InstrumentLink::describeDevices() const
     state.receiveOnConnect = parts.settings.getConnectAction() == LinkSettings::ConnectAction::receive;
     return state;
 }
+
+} // namespace orvane

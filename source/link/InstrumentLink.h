@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+namespace orvane
+{
+
 /** How far the instrument is reached, and what the editor does about it: asking for its sound,
     sending the editor's, the connect rule when a link is made, and the status line's word.
 
@@ -93,3 +96,5 @@ private:
     std::optional<Level> levelBeforeChanges;
     std::optional<juce::Time> connectRuleAskedAt;
 };
+
+} // namespace orvane

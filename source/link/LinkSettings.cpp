@@ -1,5 +1,8 @@
 #include "link/LinkSettings.h"
 
+namespace orvane
+{
+
 const juce::Identifier LinkSettings::onConnectIdentifier { "onConnect" };
 const juce::StringArray LinkSettings::connectActionNames { "RECEIVE", "SEND", "NOTHING" };
 const juce::Identifier LinkSettings::pacingIdentifier { "midiPacing" };
@@ -40,3 +43,5 @@ void LinkSettings::resetToDefaults()
     state.removeProperty (onConnectIdentifier, nullptr);
     state.removeProperty (pacingIdentifier, nullptr);
 }
+
+} // namespace orvane

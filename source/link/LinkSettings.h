@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace orvane
+{
+
 /** The link's two settings, kept as properties of the state tree like the device choices (they
     are not parameters: a host neither automates nor shows them): what happens when the
     instrument becomes connected, and the pacing of outgoing bytes. Message thread.
@@ -52,3 +55,5 @@ private:
     juce::ValueTree& state;
     const bool insideHost;
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "link/LinkStatus.h"
 
+namespace orvane
+{
+
 const juce::String LinkStatus::noDevicesText { "no MIDI in/out chosen" };
 const juce::String LinkStatus::noOutputText { "no MIDI out chosen" };
 const juce::String LinkStatus::sendingOnlyText { "sending only (no MIDI in)" };
@@ -58,3 +61,5 @@ juce::String LinkStatus::whyNoAnswerCanCome (const Devices& devices)
 
     return {};
 }
+
+} // namespace orvane

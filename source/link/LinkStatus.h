@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace orvane
+{
+
 /** What the editor's status line says: whether devices are chosen and present, whether the
     instrument has answered, and for a few seconds a note for the user (a sound loaded or
     saved, a file that holds no sound).
@@ -92,3 +95,5 @@ private:
     bool waiting = false;
     Event lastEvent = Event::none;
 };
+
+} // namespace orvane

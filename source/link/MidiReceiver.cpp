@@ -2,6 +2,9 @@
 
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 MidiReceiver::MidiReceiver (const EntryIndex& entriesToUse, juce::AsyncUpdater& trigger, AwaitedAnswers& answersToTell)
     : entries (entriesToUse),
       applyTrigger (trigger),
@@ -326,3 +329,5 @@ void MidiReceiver::applyPendingValues()
     applying = false;
     applyingThread = nullptr;
 }
+
+} // namespace orvane

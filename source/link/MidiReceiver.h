@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+namespace orvane
+{
+
 /** Everything that comes from the instrument: NRPNs put together from controllers on each
     channel, patch and step dumps, and the values they carry, parked in one pending-in slot per
     entry until the message thread applies them to the tree.
@@ -123,3 +126,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiReceiver)
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <semaphore.h>
 
+namespace orvane
+{
+
 /** A POSIX semaphore: posting is async-signal-safe and takes no lock (a system call only when
     the thread is waiting), so the audio thread may post. */
 class MidiSendThread::Semaphore
@@ -184,3 +187,5 @@ void MidiSendThread::run()
 
     lingering = false;
 }
+
+} // namespace orvane

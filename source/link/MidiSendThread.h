@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+namespace orvane
+{
+
 /** The thread of the process that decides what reaches the MIDI devices, shared by every
     processor (held through a juce::SharedResourcePointer): sixteen plug-ins in a host have one
     such thread.
@@ -93,3 +96,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiSendThread)
 };
+
+} // namespace orvane

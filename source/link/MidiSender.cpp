@@ -2,6 +2,9 @@
 
 #include "parameters/InstrumentProtocol.h"
 
+namespace orvane
+{
+
 MidiSender::MidiSender (const EntryIndex& entriesToUse, AwaitedAnswers& answersToTell)
     : entries (entriesToUse),
       answers (answersToTell)
@@ -273,3 +276,5 @@ void MidiSender::sendPendingValues (Destination& destination)
     if (sent == maxNrpnsPerStep || heldBack)
         anyPendingValue = true;
 }
+
+} // namespace orvane

@@ -8,6 +8,9 @@
 #include <array>
 #include <atomic>
 
+namespace orvane
+{
+
 /** Everything on its way to the instrument: the latest value of each changed entry (one
     pending-out slot per entry), the dump requests not yet sent and a queue of complete
     messages (pushed dumps).
@@ -154,3 +157,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiSender)
 };
+
+} // namespace orvane

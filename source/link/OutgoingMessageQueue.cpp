@@ -1,5 +1,8 @@
 #include "link/OutgoingMessageQueue.h"
 
+namespace orvane
+{
+
 OutgoingMessageQueue::OutgoingMessageQueue (int capacityInBytes, const std::atomic<juce::uint32>& tagSource)
     : tags (tagSource),
       fifo (capacityInBytes),
@@ -90,3 +93,5 @@ int OutgoingMessageQueue::readAll (const std::function<void (juce::uint32, const
 
     return count;
 }
+
+} // namespace orvane

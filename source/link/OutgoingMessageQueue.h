@@ -8,6 +8,9 @@
 #include <functional>
 #include <vector>
 
+namespace orvane
+{
+
 /** Messages on their way to a device, handed from one producing thread to one consuming thread
     without a lock: a ring of bytes, each message its tag (four bytes), its length (two) and
     its bytes. The tag is read from the given source when the message is sent: the device's
@@ -48,3 +51,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (OutgoingMessageQueue)
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "link/OutputWriter.h"
 
+namespace orvane
+{
+
 /** What the writer's thread shares with its owner; it lives as long as either. */
 struct OutputWriter::Shared
 {
@@ -108,3 +111,5 @@ void OutputWriter::run (const std::shared_ptr<Shared>& shared)
     shared->ended->store (true);
     shared->changed.notify_all();
 }
+
+} // namespace orvane

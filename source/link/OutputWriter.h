@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace orvane
+{
+
 /** One open direct output and the thread that writes to it: the only thread that may wait for
     the device (a driver that blocks, a backend that waits for the cable). The send thread hands
     it messages without waiting; it writes them in order.
@@ -63,3 +66,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (OutputWriter)
 };
+
+} // namespace orvane

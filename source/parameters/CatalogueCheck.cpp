@@ -6,6 +6,9 @@
 #include <map>
 #include <set>
 
+namespace orvane
+{
+
 namespace
 {
     /** The rules each entry must keep on its own: its range fits its kind, and its number, its
@@ -97,3 +100,5 @@ juce::StringArray findCatalogueProblems (const ParameterCatalogue& catalogue)
 
     return problems;
 }
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 namespace
 {
     constexpr const char* operatorPrefix = "op";
@@ -110,3 +113,5 @@ namespace EntryIds
         return parts.family == Parts::Family::other ? id : numbered (prefixOf (parts.family), "#", parts.field);
     }
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace orvane
+{
+
 /** Builds and reads the catalogue's entry identifiers: "op2_level" (an operator's field),
     "lfo1_rate" (an LFO's field), "link_lfo0_op1_level" (whether LFO 1 moves a link target),
     "arp_step_3" (a sequence step). Nothing else spells these out. */
@@ -47,3 +50,5 @@ namespace EntryIds
         as they are. */
     juce::String pattern (const juce::String& id);
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <limits>
 
+namespace orvane
+{
+
 namespace
 {
     using namespace InstrumentProtocol;
@@ -120,3 +123,5 @@ juce::MidiMessage InstrumentDump::toMessage() const
     const auto bytes = toBytes();
     return juce::MidiMessage (bytes.data(), (int) bytes.size());
 }
+
+} // namespace orvane

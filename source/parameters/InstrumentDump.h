@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+namespace orvane
+{
+
 /** A patch dump or step dump as plain values, and its bytes:
 
     F0 00 21 44 <command> <n> <n step values, two bytes each> [<entries, four bytes each>] F7
@@ -55,3 +58,5 @@ struct InstrumentDump
     /** The dump as one SysEx message. */
     juce::MidiMessage toMessage() const;
 };
+
+} // namespace orvane

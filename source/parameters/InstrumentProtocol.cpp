@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+namespace orvane
+{
+
 namespace InstrumentProtocol
 {
     std::array<juce::MidiMessage, 4> makeNrpnMessages (int channel, int number, int value) noexcept
@@ -63,3 +66,5 @@ namespace InstrumentProtocol
         }
     }
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 /** The instrument's message format: the numbers every message to and from the Orvane is
     built from, and the NRPN messages themselves. Dumps are read and written by InstrumentDump,
     NRPNs are put together from incoming controllers by NrpnAssembler.
@@ -91,3 +94,5 @@ namespace InstrumentProtocol
         least six bytes long and carry its manufacturer bytes. */
     SysexKind classifySysex (const juce::uint8* message, int size) noexcept;
 }
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "parameters/NrpnAssembler.h"
 
+namespace orvane
+{
+
 NrpnAssembler::Result NrpnAssembler::handleController (int channel, int controller, int value) noexcept
 {
     using namespace InstrumentProtocol;
@@ -45,3 +48,5 @@ void NrpnAssembler::reset() noexcept
 {
     channels.fill ({});
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 #include <array>
 #include <optional>
 
+namespace orvane
+{
+
 /** Puts NRPNs together from incoming controller messages, on each of the sixteen channels
     on its own:
     - 99 starts a new number and forgets everything received before it on that channel;
@@ -39,3 +42,5 @@ private:
 
     std::array<ChannelState, 16> channels;
 };
+
+} // namespace orvane

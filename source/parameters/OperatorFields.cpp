@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 namespace
 {
     ParameterSpec numberForm (float maxValue, float defaultValue, int shift)
@@ -140,3 +143,5 @@ namespace OperatorFields
         return juce::isPositiveAndBelow (operatorIndex, numOperators) ? firstBits[operatorIndex] : -1;
     }
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace orvane
+{
+
 /** One field of an FM operator. Each of the four operators has one catalogue entry per field;
     this table is the one place that says what the fields are, how each is sent, whether the
     LFOs can reach it and where the operator panels and the link matrix show it. */
@@ -58,3 +61,5 @@ namespace OperatorFields
     /** The first link bit of an operator (0..3): the instrument counts operators 1, 3, 2, 4. */
     int firstLinkBit (int operatorIndex) noexcept;
 }
+
+} // namespace orvane

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 const std::vector<LinkTarget>& getLinkTargets()
 {
     static const auto targets = []
@@ -301,3 +304,5 @@ const ParameterSpec& findParameterSpecOrFirst (const juce::String& id)
     jassertfalse;   // a control bound to an identifier that is not in the catalogue
     return getParameterCatalogue().front();
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 #include <array>
 #include <vector>
 
+namespace orvane
+{
+
 using ParameterCatalogue = std::vector<ParameterSpec>;
 
 /** One row of the table of what an LFO can be linked to. */
@@ -96,3 +99,5 @@ bool isConditionMet (const ParameterSpec& spec, int gateValue) noexcept;
 /** Whether a step (0..15) is active in this arpeggiator mode with this sequence length
     (choice index: steps 0..arpLength play). */
 bool isStepActive (int stepIndex, int arpMode, int arpLength) noexcept;
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 namespace
 {
     struct Description
@@ -209,3 +212,5 @@ namespace ParameterDescriptions
         return juce::MidiMessage::getMidiNoteName (midiNote, true, true, 4);
     }
 }
+
+} // namespace orvane

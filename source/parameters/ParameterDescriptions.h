@@ -2,6 +2,9 @@
 
 #include "parameters/ParameterCatalogue.h"
 
+namespace orvane
+{
+
 /** What each catalogue entry does, in one plain sentence, and how its value reads with its
     unit: the one table the editor's tooltips, value boxes and value bubbles come from.
 
@@ -33,3 +36,5 @@ namespace ParameterDescriptions
     /** The note name of a MIDI note number ("C4" for 60). */
     juce::String noteName (int midiNote);
 }
+
+} // namespace orvane

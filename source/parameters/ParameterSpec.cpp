@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 const std::array<int, 13> syncDivisionValues { 0, 30, 50, 70, 95, 110, 135, 160, 180, 200, 220, 240, 255 };
 
 int roundToIntSaturating (float value) noexcept
@@ -160,3 +163,5 @@ float ParameterSpec::fromDeviceValue (int v) const noexcept
             return defaultValue;
     }
 }
+
+} // namespace orvane

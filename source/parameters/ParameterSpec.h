@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 /** Which plug-in parameter class a catalogue entry becomes. */
 enum class ParameterKind : int
 {
@@ -69,3 +72,5 @@ extern const std::array<int, 13> syncDivisionValues;
 
 /** Rounds like juce::roundToInt, but maps NaN to 0 and saturates values beyond the int range. */
 int roundToIntSaturating (float value) noexcept;
+
+} // namespace orvane

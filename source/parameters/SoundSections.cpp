@@ -3,6 +3,9 @@
 #include "parameters/EntryIds.h"
 #include "parameters/ParameterCatalogue.h"
 
+namespace orvane
+{
+
 namespace SoundSections
 {
     SoundSection of (const ParameterSpec& spec)
@@ -37,3 +40,5 @@ namespace SoundSections
         return juce::isPositiveAndBelow (index, count) ? names[index] : "";
     }
 }
+
+} // namespace orvane

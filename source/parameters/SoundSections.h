@@ -4,6 +4,9 @@
 
 #include <bitset>
 
+namespace orvane
+{
+
 /** The parts a sound is made of, as the musician sees them: MAIN, each operator, each LFO, the
     arpeggiator, its steps (SEQ) and the link matrix. Every entry of a sound belongs to exactly
     one; the setup (what CONFIG shows) belongs to none. */
@@ -35,3 +38,5 @@ namespace SoundSections
         return juce::isPositiveAndBelow (index, count) ? (SoundSection) index : SoundSection::none;
     }
 }
+
+} // namespace orvane

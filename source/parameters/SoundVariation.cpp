@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace orvane
+{
+
 namespace
 {
     constexpr float floatStep = 0.01f;   // the interval of the float parameters
@@ -221,3 +224,5 @@ std::vector<size_t> SoundVariation::entriesOfLfo (int lfoIndex) const
 
     return result;
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace orvane
+{
+
 /** New sounds from existing ones: a plain starting sound, mutation by an amount, morphing
     between two sounds, crossover of parents, and the list of entries in which two sounds
     differ. Sounds are values in the entries' own units, in catalogue order; the setup's
@@ -64,3 +67,5 @@ private:
     const ParameterCatalogue& catalogue;
     std::vector<SoundSection> sections;
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "platform/Clock.h"
 
+namespace orvane
+{
+
 namespace
 {
     class SystemClock final : public Clock
@@ -14,3 +17,5 @@ std::shared_ptr<const Clock> Clock::createSystemClock()
 {
     return std::make_shared<SystemClock>();
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace orvane
+{
+
 /** Where the code that measures time reads it: the test note's click and length, how long the
     status line waits for an answer or shows a note, how long a released key waits to be sure it
     was let go. The system clock in the application; tests give a clock they step.
@@ -23,3 +26,5 @@ public:
     /** The system's clocks. */
     static std::shared_ptr<const Clock> createSystemClock();
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <map>
 
+namespace orvane
+{
+
 InstrumentMemory::InstrumentMemory()
 {
     // One value per NRPN number, per step and per link bit: entries that share a number
@@ -267,3 +270,5 @@ bool InstrumentMemory::isNoteHeld (int channel, int note) const noexcept
     return juce::isPositiveAndBelow (channel - 1, 16) && juce::isPositiveAndBelow (note, 128)
            && heldNotes[(size_t) (channel - 1)][(size_t) note];
 }
+
+} // namespace orvane

@@ -7,6 +7,9 @@
 #include <array>
 #include <vector>
 
+namespace orvane
+{
+
 /** What the instrument holds: a device value for every catalogue entry it knows, and the
     sequence length. Entries that share an NRPN number (a rate and its sync division) share one
     value, as on the wire.
@@ -72,3 +75,5 @@ private:
     std::array<int, 16> pressure {};
     int numNotesPlayed = 0;
 };
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+namespace orvane
+{
+
 namespace
 {
     class JuceInput final : public MidiInputDevice
@@ -126,3 +129,5 @@ std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess()
 
     return system;
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <memory>
 
+namespace orvane
+{
+
 /** MIDI devices as the operating system reports them, through JUCE.
 
     Changes of the device lists are reported to the listeners through JUCE's own broadcast
@@ -33,3 +36,5 @@ private:
     juce::MidiDeviceListConnection connection;
     bool connected = false;
 };
+
+} // namespace orvane

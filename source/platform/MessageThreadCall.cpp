@@ -2,6 +2,9 @@
 
 #include <memory>
 
+namespace orvane
+{
+
 namespace MessageThreadCall
 {
     bool isOffMessageThread()
@@ -29,3 +32,5 @@ namespace MessageThreadCall
         return finished->wait (timeoutMs);
     }
 }
+
+} // namespace orvane

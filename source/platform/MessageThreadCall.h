@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** Work that must run on the message thread, asked for from any thread: hosts call a plug-in
     from threads of their own (an LV2 host restores a state from its main thread, while JUCE
     runs the plug-in's message thread apart).
@@ -20,3 +23,5 @@ namespace MessageThreadCall
         hold the message manager's lock. */
     bool isOffMessageThread();
 }
+
+} // namespace orvane

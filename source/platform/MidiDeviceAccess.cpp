@@ -1,5 +1,8 @@
 #include "platform/MidiDeviceAccess.h"
 
+namespace orvane
+{
+
 juce::String MidiDeviceAccess::findName (const juce::String& identifier, bool isInput)
 {
     for (const auto& device : isInput ? getAvailableInputs() : getAvailableOutputs())
@@ -8,3 +11,5 @@ juce::String MidiDeviceAccess::findName (const juce::String& identifier, bool is
 
     return {};
 }
+
+} // namespace orvane

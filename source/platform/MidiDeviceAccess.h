@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace orvane
+{
+
 /** An open MIDI input: delivers to the callback it was opened with from start() on.
 
     Its callback runs on the device's own thread while the backend holds its lock (see
@@ -89,3 +92,5 @@ private:
 /** The system's MIDI devices through JUCE's MidiInput and MidiOutput, plus the virtual
     instrument when the environment variable ORVANE_VIRTUAL_INSTRUMENT is set. */
 std::unique_ptr<MidiDeviceAccess> createDefaultMidiDeviceAccess();
+
+} // namespace orvane

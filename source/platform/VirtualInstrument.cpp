@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace orvane
+{
+
 const juce::String VirtualInstrument::deviceName { "Orvane (virtual)" };
 const juce::String VirtualInstrument::inputIdentifier { "orvane-virtual-instrument-in" };
 const juce::String VirtualInstrument::outputIdentifier { "orvane-virtual-instrument-out" };
@@ -526,3 +529,5 @@ int VirtualInstrument::getNumMessagesDropped()
 {
     return numMessagesDropped.load();
 }
+
+} // namespace orvane

@@ -16,6 +16,9 @@
 #include <tuple>
 #include <vector>
 
+namespace orvane
+{
+
 /** An in-process stand-in for the instrument, behind devices that keep the rules of JUCE's
     Linux MIDI backend.
 
@@ -220,3 +223,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualInstrument)
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "platform/VirtualInstrumentDeviceAccess.h"
 
+namespace orvane
+{
+
 VirtualInstrumentDeviceAccess::VirtualInstrumentDeviceAccess (std::unique_ptr<MidiDeviceAccess> underlyingDevices)
     : underlying (std::move (underlyingDevices))
 {
@@ -105,3 +108,5 @@ std::unique_ptr<MidiOutputDevice> VirtualInstrumentDeviceAccess::openOutput (con
 
     return underlying != nullptr ? underlying->openOutput (identifier) : nullptr;
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include "platform/VirtualInstrument.h"
 
+namespace orvane
+{
+
 /** Lists the virtual instrument as two inputs (its MIDI out and its keys) and one output while
     it is plugged in, after the
     devices of an optional underlying access (the system's devices in the application, none in
@@ -39,3 +42,5 @@ private:
     juce::Array<int> loopedNotes;
     int ticks = 0;
 };
+
+} // namespace orvane

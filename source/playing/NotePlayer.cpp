@@ -2,6 +2,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 namespace
 {
     juce::uint16 channelBit (int channel) noexcept
@@ -189,3 +192,5 @@ void NotePlayer::send (Lane lane, const juce::MidiMessage& message)
     sender.countBytesSentElsewhere (message.getRawDataSize());
     writer.sendNow (lane, message);
 }
+
+} // namespace orvane

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <functional>
 
+namespace orvane
+{
+
 /** The notes the editor plays on the instrument: the test note and the on-screen keyboard (on
     the message thread) and the keyboard input (on its callback thread), always on the
     instrument's channel.
@@ -102,3 +105,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (NotePlayer)
 };
+
+} // namespace orvane

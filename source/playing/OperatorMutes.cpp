@@ -2,6 +2,9 @@
 
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 OperatorMutes::OperatorMutes (EntryIndex& entriesToUse, MidiSender& senderToUse, DirectOutputWriter& writerToUse)
     : entries (entriesToUse),
       sender (senderToUse),
@@ -122,3 +125,5 @@ void OperatorMutes::apply (bool sendChanges)
 
     changed.sendChangeMessage();
 }
+
+} // namespace orvane

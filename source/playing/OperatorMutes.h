@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+namespace orvane
+{
+
 /** Operator mute and solo, listening aids that are not part of the sound: a muted operator, or
     every operator but the soloed ones while any is soloed, is silenced — its level goes to the
     instrument as 0 (as an NRPN now, and in every dump while silenced) while the tree, the
@@ -60,3 +63,5 @@ private:
     std::array<bool, numOperators> muted {}, soloed {}, silenced {};
     juce::ChangeBroadcaster changed;
 };
+
+} // namespace orvane

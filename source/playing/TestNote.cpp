@@ -1,5 +1,8 @@
 #include "playing/TestNote.h"
 
+namespace orvane
+{
+
 const juce::Identifier TestNote::noteProperty { "testNote" };
 const juce::Identifier TestNote::velocityProperty { "testNoteVelocity" };
 const juce::Identifier TestNote::lengthProperty { "testNoteLengthMs" };
@@ -138,3 +141,5 @@ void TestNote::setNote (int note) { state.setProperty (noteProperty, juce::jlimi
 void TestNote::setVelocity (int velocity) { state.setProperty (velocityProperty, juce::jlimit (1, 127, velocity), nullptr); }
 void TestNote::setLengthMs (int lengthMs) { state.setProperty (lengthProperty, juce::jlimit (50, 10000, lengthMs), nullptr); }
 void TestNote::setPlayingAfterLoad (bool shouldPlay) { state.setProperty (playAfterLoadProperty, shouldPlay, nullptr); }
+
+} // namespace orvane

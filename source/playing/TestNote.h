@@ -8,6 +8,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** The test note: a note played on the instrument from a button or the space bar, through the
     on-screen keyboard's state (so that it lights up there and sounds like a key played on it).
 
@@ -84,3 +87,5 @@ private:
     double pressedAtMs = 0.0;
     double endAtMs = 0.0;
 };
+
+} // namespace orvane

@@ -4,12 +4,17 @@
 #include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 juce::AudioProcessorEditor* OrvaneControlAudioProcessor::createEditor()
 {
     return new OrvaneControlAudioProcessorEditor (*this);
 }
 
+} // namespace orvane
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new OrvaneControlAudioProcessor();
+    return new orvane::OrvaneControlAudioProcessor();
 }

@@ -5,6 +5,9 @@
 #include "platform/MessageThreadCall.h"
 #include "processor/SavedStateChecks.h"
 
+namespace orvane
+{
+
 //==============================================================================
 OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDeviceAccess> midiDevices,
                                                           std::shared_ptr<const Clock> clockToUse)
@@ -45,6 +48,12 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
 
     soundKeeper.forget();
 
+    finder.onAsking = [this] (double untilMs) { answers.identifyingUntil (untilMs); };
+    finder.onProgress = [this] {
+        link.showNote (finder.getProgressText());
+        findChanged.sendChangeMessage();
+    };
+
     // Built on a host's thread, the parameter tree's timer (started before its tree exists)
     // could not run on the message thread until here.
     messageThreadHeld.reset();
@@ -56,6 +65,10 @@ OrvaneControlAudioProcessor::~OrvaneControlAudioProcessor()
         messageThreadHeld = std::make_unique<juce::MessageManagerLock>();
 
     *alive = false;   // a restore posted by a host thread and not yet run does nothing now
+
+    finder.onFinished = nullptr;
+    finder.onProgress = nullptr;
+    finder.cancel();
 
     // The input's callback has returned for the last time once the devices are closed; the
     // send thread lets go of this processor when the writer goes.
@@ -517,6 +530,82 @@ juce::String OrvaneControlAudioProcessor::getLinkStatusText() const
 void OrvaneControlAudioProcessor::chooseMidiDevice (DeviceRole role, const juce::String& identifier) { deviceChoices.choose (role, identifier); }
 juce::String OrvaneControlAudioProcessor::getOpenMidiDevice (DeviceRole role) const { return devices.getId (role); }
 
+void OrvaneControlAudioProcessor::startFinding (bool offerOnly)
+{
+    dismissFoundPairs();
+
+    InstrumentFinder::Settings settings;
+    const auto keyboard = deviceChoices.getChosen (DeviceRole::keyboardIn);
+
+    if (keyboard.isNotEmpty())
+    {
+        settings.excludedInputs.add (keyboard);
+        settings.excludedNames.add (deviceChoices.getChosenName (DeviceRole::keyboardIn));
+    }
+
+    settings.excludedNames.add (JucePlugin_Name);   // the editor's own ports, where a host makes them
+    settings.excludedNames.removeEmptyStrings();
+    settings.channel = juce::roundToInt (entries.getValue (channelIndex)) + 1;
+
+    // A dump through a 5-pin DIN cable takes a third of a second more to come back.
+    settings.answerTimeMs = AwaitedAnswers::answerTimeoutMs + (getPacing() == Pacing::din ? 1000.0 : 0.0);
+
+    finder.onFinished = [this, offerOnly] (InstrumentFinder::Outcome outcome) {
+        answers.identifyingUntil (0.0);   // what comes from now on is the link's own
+
+        if (outcome == InstrumentFinder::Outcome::found)
+        {
+            const auto& pairs = finder.getFound();
+
+            if (pairs.size() == 1 && ! offerOnly)
+                useFoundPairs (pairs, 0);
+            else if (pairs.size() > 1 || offerOnly)
+            {
+                foundPairs = pairs;
+                offeringFoundPair = offerOnly && pairs.size() == 1;
+            }
+        }
+
+        findChanged.sendChangeMessage();
+    };
+
+    finder.start (settings);
+}
+
+void OrvaneControlAudioProcessor::cancelFinding()
+{
+    finder.cancel();
+}
+
+void OrvaneControlAudioProcessor::useFoundPair (size_t index)
+{
+    const auto pairs = foundPairs;
+    dismissFoundPairs();
+
+    if (index < pairs.size())
+        useFoundPairs (pairs, index);
+}
+
+void OrvaneControlAudioProcessor::useFoundPairs (const std::vector<InstrumentFinder::Pair>& pairs, size_t index)
+{
+    // Both chosen at once: one two-way link, and the connect rule applies once.
+    const auto& pair = pairs[index];
+    chooseMidiDevice (DeviceRole::midiOut, pair.output.identifier);
+    chooseMidiDevice (DeviceRole::midiIn, pair.input.identifier);
+    link.showNote ("FIND: using " + pair.describe() + ".");
+    findChanged.sendChangeMessage();
+}
+
+void OrvaneControlAudioProcessor::dismissFoundPairs()
+{
+    if (foundPairs.empty() && ! offeringFoundPair)
+        return;
+
+    foundPairs.clear();
+    offeringFoundPair = false;
+    findChanged.sendChangeMessage();
+}
+
 void OrvaneControlAudioProcessor::deviceChoiceStarting()
 {
     // Within a restore the rule is decided once the whole state is in.
@@ -636,3 +725,4 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
     deviceChoices.openRemembered();
 }
 
+} // namespace orvane

@@ -11,6 +11,7 @@
 #include "link/HostMidiRoute.h"
 #include "link/InstrumentLink.h"
 #include "link/LinkSettings.h"
+#include "link/InstrumentFinder.h"
 #include "link/LinkStatus.h"
 #include "link/MidiReceiver.h"
 #include "link/MidiSender.h"
@@ -27,6 +28,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace orvane
+{
 
 /** The plug-in processor: owns the parameter tree and the direct MIDI devices,
     sends parameter changes to the instrument as NRPNs and applies what the instrument
@@ -125,6 +129,30 @@ public:
 
     /** The devices chosen (also when absent), their names, and word of their changes. */
     DeviceChoices& getDeviceChoices() noexcept { return deviceChoices; }
+
+    //==============================================================================
+    /** FIND: asks every MIDI output (but the editor's own and KEYBOARD IN's) for the
+        instrument's sound and listens on every input (but KEYBOARD IN). One pair that answers
+        is chosen as if by hand (the connect rule applies once); several wait for the user's
+        choice. With offerOnly, one pair waits to be offered instead (the first start). The
+        answers only identify the instrument: they never change the sound. Its progress is on
+        the status line. */
+    void startFinding (bool offerOnly = false);
+    void cancelFinding();
+    bool isFinding() const noexcept { return finder.isRunning(); }
+    InstrumentFinder& getFinder() noexcept { return finder; }
+
+    /** The pairs of the last FIND that wait for the user: several to choose from, or one to
+        offer; empty otherwise. */
+    const std::vector<InstrumentFinder::Pair>& getFoundPairs() const noexcept { return foundPairs; }
+    bool isOfferingFoundPair() const noexcept { return offeringFoundPair; }
+
+    /** Makes a found pair the direct output and input, remembered as if chosen by hand. */
+    void useFoundPair (size_t index);
+    void dismissFoundPairs();
+
+    /** Tells (on the message thread) when FIND starts, moves on, ends or its pairs are used. */
+    juce::ChangeBroadcaster& getFindBroadcaster() noexcept { return findChanged; }
 
     /** Sets everything to its default, the sound and the setup (channel, switches, ON CONNECT,
         pacing), keeping the devices and the editor's view; an open output gets the result as
@@ -280,6 +308,7 @@ private:
     void replaceSound (const std::function<void()>& replace, Replacement replacement);
 
     void restoreState (const juce::MemoryBlock& data);
+    void useFoundPairs (const std::vector<InstrumentFinder::Pair>& pairs, size_t index);
 
     //==============================================================================
     // Held while a host builds or deletes the plug-in on a thread of its own: the parts that
@@ -311,6 +340,10 @@ private:
     NotePlayer notes;   // before the devices: the keyboard input delivers to it
     DeviceChoices deviceChoices;
     InstrumentLink link;
+    InstrumentFinder finder { *midiDeviceAccess, *clock };
+    std::vector<InstrumentFinder::Pair> foundPairs;
+    bool offeringFoundPair = false;
+    juce::ChangeBroadcaster findChanged;
     TestNote testNote;
     const size_t arpLengthIndex;
     const size_t hostOutIndex;
@@ -334,3 +367,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessor)
 };
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace orvane
+{
+
 namespace SavedStateChecks
 {
     bool isWellFormedUtf8 (const juce::uint8* text, int numBytes) noexcept
@@ -91,3 +94,5 @@ namespace SavedStateChecks
         return xml;
     }
 }
+
+} // namespace orvane

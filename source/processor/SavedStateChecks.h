@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace orvane
+{
+
 /** Checks a saved state needs before JUCE reads it and after, so that a damaged or hostile blob
     can neither crash the reader nor leave a state that saves differently from how it reads.
     Plain functions of the bytes and the XML; any thread.
@@ -25,3 +28,5 @@ namespace SavedStateChecks
         expected tag (repeated attributes of the root and its children removed); otherwise null. */
     std::unique_ptr<juce::XmlElement> readCheckedXml (const void* data, int sizeInBytes, const juce::Identifier& rootTag);
 }
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "sounds/EditHistory.h"
 
+namespace orvane
+{
+
 /** One step: the values of some parameters before and after. The change has happened already
     when the step is made, so performing it the first time does nothing. */
 class EditHistory::ParameterChange final : public juce::UndoableAction
@@ -267,3 +270,5 @@ EditHistory::ScopedStep::~ScopedStep()
     if (--history.groupDepth == 0)
         history.addStep (history.groupChanges, history.groupName, history.groupScope, std::move (history.groupStory));
 }
+
+} // namespace orvane

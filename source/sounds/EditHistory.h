@@ -12,6 +12,9 @@
 #include <atomic>
 #include <functional>
 
+namespace orvane
+{
+
 /** Undo and redo of what the user does in the editor.
 
     A step is one gesture on one control (a whole drag, or a run of wheel clicks or arrow keys
@@ -146,3 +149,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (EditHistory)
 };
+
+} // namespace orvane

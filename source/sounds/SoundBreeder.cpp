@@ -1,5 +1,8 @@
 #include "sounds/SoundBreeder.h"
 
+namespace orvane
+{
+
 namespace
 {
     // Each candidate's own seeds, spread from the generation's.
@@ -87,3 +90,5 @@ std::vector<SoundVariation::Values> SoundBreeder::getParents() const
 
     return parents;
 }
+
+} // namespace orvane

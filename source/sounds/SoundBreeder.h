@@ -4,6 +4,9 @@
 
 #include <deque>
 
+namespace orvane
+{
+
 /** EXPLORE's generations of candidate sounds. A generation is eight candidates made from the
     current sound by mutation or, when two or more candidates of the generation before are
     marked as parents, by crossover of them (each section whole from one parent) and then
@@ -52,3 +55,5 @@ private:
     std::deque<Generation> generations;
     int bred = 0;
 };
+
+} // namespace orvane

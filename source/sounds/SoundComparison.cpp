@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace orvane
+{
+
 void SoundComparison::holdReference (std::vector<float> values)
 {
     held = std::move (values);
@@ -14,3 +17,5 @@ std::vector<float> SoundComparison::exchange (std::vector<float> shown)
     showingReference = ! showingReference;
     return shown;
 }
+
+} // namespace orvane

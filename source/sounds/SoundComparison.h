@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace orvane
+{
+
 /** A/B compare: the sound held aside to swap with the one on screen. At first it is the sound
     last received from the instrument or loaded; each swap holds the one that was on screen in
     its place. Plain values (normalised, in entry order); message thread.
@@ -31,3 +34,5 @@ private:
     std::vector<float> held;   // empty until a sound was received or loaded
     bool showingReference = false;
 };
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+namespace orvane
+{
+
 namespace SoundFile
 {
     Contents read (const juce::File& file)
@@ -84,3 +87,5 @@ namespace SoundFile
         return (name.isEmpty() ? juce::String ("Untitled") : name) + fileExtension;
     }
 }
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace orvane
+{
+
 /** Sounds as files: the instrument's patch dump (or step dump) in a .syx file, one sound or a
     bank of several in a row. The sound's name is the file's name.
 
@@ -42,3 +45,5 @@ namespace SoundFile
     /** A file name for a sound's name, with the characters no file name may hold replaced. */
     juce::String fileNameFor (const juce::String& soundName);
 }
+
+} // namespace orvane

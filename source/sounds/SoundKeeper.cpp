@@ -1,5 +1,8 @@
 #include "sounds/SoundKeeper.h"
 
+namespace orvane
+{
+
 const juce::Identifier SoundKeeper::nameProperty { "soundName" };
 const juce::Identifier SoundKeeper::editedProperty { "soundEdited" };
 const juce::Identifier SoundKeeper::libraryFolderProperty { "soundLibraryFolder" };
@@ -280,3 +283,5 @@ void SoundKeeper::readFrom (const juce::ValueTree& restored)
 {
     kept (restored[nameProperty].toString(), static_cast<bool> (restored[editedProperty]));
 }
+
+} // namespace orvane

@@ -8,6 +8,9 @@
 #include <functional>
 #include <vector>
 
+namespace orvane
+{
+
 /** Sounds as files: loading and saving .syx files, the user's library, and the name of the
     sound on screen with whether it was edited since it was loaded or saved.
 
@@ -163,3 +166,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SoundKeeper)
 };
+
+} // namespace orvane

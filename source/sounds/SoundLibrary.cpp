@@ -4,6 +4,9 @@
 #include <chrono>
 #include <filesystem>
 
+namespace orvane
+{
+
 juce::File SoundLibrary::getDefaultFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orvane Control").getChildFile ("Sounds");
@@ -221,3 +224,5 @@ SoundFile::Contents SoundLibrary::read (const Entry& entry) const
 
     return contents;
 }
+
+} // namespace orvane

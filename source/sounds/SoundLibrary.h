@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+namespace orvane
+{
+
 /** The user's collection of sounds: the .syx files of one folder, a bank's sounds each as an
     entry of their own, found by name.
 
@@ -96,3 +99,5 @@ private:
     std::vector<Entry> entries;
     std::map<juce::String, KnownFile> known;   // by full path: what was read at the last look
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "sounds/SoundShaper.h"
 
+namespace orvane
+{
+
 const juce::Identifier SoundShaper::lockedProperty { "lockedSections" };
 const juce::Identifier SoundShaper::amountProperty { "exploreAmount" };
 
@@ -373,3 +376,5 @@ void SoundShaper::chooseCandidate (int candidate)
     replaceWith (applyLocks (generation->candidates[(size_t) candidate], "the candidate"),
                  "Candidate " + juce::String (candidate + 1) + " of generation " + juce::String (generation->number));
 }
+
+} // namespace orvane

@@ -10,6 +10,9 @@
 
 #include <optional>
 
+namespace orvane
+{
+
 /** The editor's ways to find sounds rather than dial them: INIT, mutation with section locks,
     copy, paste and swap of an operator or an LFO, MORPH between the A and B sounds of A/B
     compare, and taking single values from the other side.
@@ -142,3 +145,5 @@ private:
     SoundVariation::Values morphA, morphB, morphStart, morphLeft;
     float morphPosition = 0.0f;
 };
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include "standalone/StandaloneCommandLine.h"
 
+namespace orvane
+{
+
 juce::String AboutBox::getText()
 {
     return StandaloneCommandLine::versionLine() + "\n\n"
@@ -18,3 +21,5 @@ void AboutBox::show (juce::Component* parent)
                                                                  getText(), TRANS ("Close"), parent);
     juce::AlertWindow::showAsync (options, nullptr);
 }
+
+} // namespace orvane

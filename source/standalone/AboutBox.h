@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 /** Options → About: the application's name and version, the JUCE it was built with, and the
     licence. */
 namespace AboutBox
@@ -9,3 +12,5 @@ namespace AboutBox
     juce::String getText();
     void show (juce::Component* parent);
 }
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "standalone/EditMenu.h"
 
+namespace orvane
+{
+
 namespace EditMenu
 {
     juce::PopupMenu create (EditHistory& history, int undoItemId, int redoItemId)
@@ -34,3 +37,5 @@ namespace EditMenu
         return menu;
     }
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 /** The standalone's Edit menu: Undo and Redo, each named after the step it takes back or does
     again, with their keys, disabled when there is nothing to undo or redo; and the Undo history,
     the latest steps by name, where choosing one takes back it and every step after it. */
@@ -14,3 +17,5 @@ namespace EditMenu
 
     juce::PopupMenu create (EditHistory& history, int undoItemId, int redoItemId);
 }
+
+} // namespace orvane

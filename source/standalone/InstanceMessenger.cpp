@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 namespace
 {
     constexpr auto messageSuffix = ".message";
@@ -105,3 +108,5 @@ void InstanceMessenger::takeMessages()
             onMessage (message);
     }
 }
+
+} // namespace orvane

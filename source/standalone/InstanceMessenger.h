@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+namespace orvane
+{
+
 /** One running application per user: the first start holds a lock file in the user's settings
     folder; a later start, while that one runs, leaves its message (the files it was asked to
     open) in a folder beside the lock and waits until the running one has taken it. The running
@@ -42,3 +45,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstanceMessenger)
 };
+
+} // namespace orvane

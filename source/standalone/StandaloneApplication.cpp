@@ -5,6 +5,9 @@
 
 #include <iostream>
 
+namespace orvane
+{
+
 StandaloneApplication::StandaloneApplication()
 {
     juce::PropertiesFile::Options options;
@@ -171,5 +174,7 @@ void StandaloneApplication::systemRequestedQuit()
     }
 }
 
+} // namespace orvane
+
 juce::JUCEApplicationBase* juce_CreateApplication();
-juce::JUCEApplicationBase* juce_CreateApplication() { return new StandaloneApplication(); }
+juce::JUCEApplicationBase* juce_CreateApplication() { return new orvane::StandaloneApplication(); }

@@ -4,6 +4,9 @@
 #include "standalone/StandaloneCommandLine.h"
 #include "standalone/StandaloneWindow.h"
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The standalone application: JUCE's standalone application with our own main window.
@@ -42,3 +45,5 @@ private:
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;   // only when there is no display
     bool unsavedSoundAsked = false, unsavedSoundAnswered = false;
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "standalone/StandaloneCommandLine.h"
 
+namespace orvane
+{
+
 namespace
 {
     // A message carries one absolute path per line; a path holding a line break could not be
@@ -47,3 +50,5 @@ juce::String StandaloneCommandLine::versionLine()
 {
     return juce::String (juce::CharPointer_UTF8 (JucePlugin_Name)) + " " + JucePlugin_VersionString;
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace orvane
+{
+
 /** What the application was started with: `--version`, and the sound files to open (a file
     manager passes the one the musician opened). Paths are made absolute against the folder
     the application was started in, so that they still mean the same file when they are
@@ -22,3 +25,5 @@ struct StandaloneCommandLine
     /** What `--version` prints, e.g. "Orvane Control 0.1.0". */
     static juce::String versionLine();
 };
+
+} // namespace orvane

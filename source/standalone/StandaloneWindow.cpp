@@ -6,6 +6,9 @@
 #include "standalone/UnsavedSoundQuestion.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 namespace
 {
     /** The audio device settings, without MIDI lists or test tone, and a Close button. */
@@ -179,3 +182,5 @@ void StandaloneWindow::askToResetToDefaults()
                 processor->resetToDefaults();
     });
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 // JUCE's standalone window needs the modules above included first.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 class OrvaneControlAudioProcessorEditor;
 
@@ -52,3 +55,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneWindow)
 };
+
+} // namespace orvane

@@ -3,6 +3,9 @@
 #include "editor/look/ControlLookAndFeel.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 namespace
 {
     const juce::String nameField { "name" };
@@ -93,3 +96,5 @@ void UnsavedSoundQuestion::showQuestionWindow (const juce::String& question, con
                              }),
                              true);
 }
+
+} // namespace orvane

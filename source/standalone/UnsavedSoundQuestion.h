@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 class SoundKeeper;
 
@@ -43,3 +46,5 @@ public:
     static void showQuestionWindow (const juce::String& question, const juce::String& proposedName, juce::Component* near,
                                     std::function<void (Answer, const juce::String& name)> answered);
 };
+
+} // namespace orvane

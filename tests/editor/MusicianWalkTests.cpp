@@ -26,6 +26,8 @@
 #include <random>
 #include <set>
 
+using namespace orvane;
+
 namespace
 {
     using ConnectAction = LinkSettings::ConnectAction;

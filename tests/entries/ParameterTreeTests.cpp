@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace orvane;
+
 TEST (ParameterTree, HoldsOneParameterPerEntryInCatalogueOrder)
 {
     OrvaneControlAudioProcessor processor (std::make_unique<VirtualInstrumentDeviceAccess>());

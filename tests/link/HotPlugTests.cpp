@@ -7,6 +7,8 @@
 #include "editor/panels/ConfigPanelComponent.h"
 #include "editor/panels/MidiDeviceSection.h"
 
+using namespace orvane;
+
 namespace
 {
     using ConnectAction = LinkSettings::ConnectAction;

@@ -8,6 +8,8 @@
 
 #include <random>
 
+using namespace orvane;
+
 namespace
 {
     using ConnectAction = LinkSettings::ConnectAction;

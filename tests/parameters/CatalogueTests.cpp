@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+using namespace orvane;
+
 namespace
 {
     const ParameterSpec& entry (const char* id)

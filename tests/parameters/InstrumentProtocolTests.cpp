@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace orvane;
+
 namespace
 {
     using Bytes = std::vector<juce::uint8>;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+using namespace orvane;
+
 namespace
 {
     const ParameterCatalogue& catalogue() { return getParameterCatalogue(); }

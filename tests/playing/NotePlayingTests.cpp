@@ -4,6 +4,8 @@
 #include "editor/panels/MidiDeviceSection.h"
 #include "support/ProcessorFixture.h"
 
+using namespace orvane;
+
 class NotePlaying : public ProcessorFixture
 {
 public:

@@ -5,6 +5,8 @@
 
 #include "parameters/InstrumentDump.h"
 
+using namespace orvane;
+
 class OperatorMute : public ProcessorFixture
 {
 protected:

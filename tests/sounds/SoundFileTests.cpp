@@ -11,6 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace orvane;
+
 namespace
 {
     using Bytes = std::vector<juce::uint8>;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace orvane;
+
 namespace
 {
     juce::File freshFolder (const juce::String& name)

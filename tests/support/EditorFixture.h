@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+using namespace orvane;
+
 /** Clicks a button the way a mouse click does, and lets the click message (and what it posts
     in turn) be delivered. */
 inline void clickButton (juce::Button& button)

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+using namespace orvane;
+
 /** A processor wired to a virtual instrument, as a GoogleTest fixture: the instrument records
     what it receives from the start. */
 class ProcessorFixture : public ::testing::Test, public ProcessorRig

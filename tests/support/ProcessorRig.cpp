@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+namespace orvane
+{
+
 ProcessorRig::ProcessorRig (juce::AudioProcessor::WrapperType type)
 {
     auto access = std::make_unique<VirtualInstrumentDeviceAccess>();
@@ -155,3 +158,5 @@ size_t ProcessorRig::indexOf (const juce::String& id)
 {
     return (size_t) (findParameterSpec (id) - getParameterCatalogue().data());
 }
+
+} // namespace orvane

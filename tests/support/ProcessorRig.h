@@ -19,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+namespace orvane
+{
+
 /** A processor and its instrument. Connecting does nothing by itself here (the connect rule is
     NOTHING), so that what a test sends is all that reaches the instrument; the tests of the
     connect rule choose it themselves. */
@@ -96,3 +99,5 @@ public:
     VirtualInstrument* instrument = nullptr;
     std::unique_ptr<OrvaneControlAudioProcessor> processor;
 };
+
+} // namespace orvane

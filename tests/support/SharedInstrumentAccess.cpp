@@ -1,5 +1,8 @@
 #include "support/SharedInstrumentAccess.h"
 
+namespace orvane
+{
+
 SharedInstrumentAccess::SharedInstrumentAccess (VirtualInstrumentDeviceAccess& accessToShare) : shared (accessToShare) {}
 
 SharedInstrumentAccess::~SharedInstrumentAccess() { shared.removeListener (this); }
@@ -25,3 +28,5 @@ void SharedInstrumentAccess::listenerAdded()
 }
 
 void SharedInstrumentAccess::midiDevicesChanged() { notifyDevicesChanged(); }
+
+} // namespace orvane

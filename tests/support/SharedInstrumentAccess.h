@@ -2,6 +2,9 @@
 
 #include "platform/VirtualInstrumentDeviceAccess.h"
 
+namespace orvane
+{
+
 /** A device access that lends out a virtual instrument owned elsewhere, so that the instrument
     can outlive processors, or serve two of them at once. */
 class SharedInstrumentAccess final : public MidiDeviceAccess, private MidiDeviceAccess::Listener
@@ -21,3 +24,5 @@ private:
 
     VirtualInstrumentDeviceAccess& shared;
 };
+
+} // namespace orvane

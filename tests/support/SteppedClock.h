@@ -7,6 +7,9 @@
 
 #include <atomic>
 
+namespace orvane
+{
+
 class SteppedClock final : public Clock
 {
 public:
@@ -20,3 +23,5 @@ private:
     static constexpr juce::int64 startOfDay = 1797500000000;   // a fixed day, 12:53:20 UTC
     std::atomic<double> milliseconds { 1000.0 };
 };
+
+} // namespace orvane

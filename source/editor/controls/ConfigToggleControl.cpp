@@ -2,6 +2,9 @@
 
 #include "parameters/ParameterCatalogue.h"
 
+namespace orvane
+{
+
 ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterIdToUse,
                                           const juce::String& labelText)
     : parameterId (parameterIdToUse),
@@ -18,3 +21,5 @@ void ConfigToggleControl::resized()
 {
     button.setBounds (getLocalBounds());
 }
+
+} // namespace orvane

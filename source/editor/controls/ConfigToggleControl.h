@@ -7,6 +7,9 @@
 
 #include <memory>
 
+namespace orvane
+{
+
 /** An on/off switch with its caption, bound to one parameter of the tree. */
 class ConfigToggleControl : public juce::Component
 {
@@ -27,3 +30,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigToggleControl)
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** A toggle button whose tooltip is made when it is shown, so that it can tell the current
     state (what the switch does, and "On" or "Off"). */
 class DescribedToggleButton : public juce::ToggleButton
@@ -24,3 +27,5 @@ public:
         describe = [this, &entry] { return ParameterDescriptions::makeTooltip (entry, getToggleState() ? 1.0 : 0.0); };
     }
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "editor/controls/EditorKeys.h"
 
+namespace orvane
+{
+
 namespace EditorKeys
 {
     Command commandFor (const juce::KeyPress& key) noexcept
@@ -36,3 +39,5 @@ namespace EditorKeys
         return Command::none;
     }
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 /** The editor's keys, as a Linux user presses them: JUCE's X11 backend reports Ctrl+Z as a
     lower-case 'z' (an upper-case one only with Shift), so letters are matched in either case.
 */
@@ -21,3 +24,5 @@ namespace EditorKeys
 
     Command commandFor (const juce::KeyPress& key) noexcept;
 }
+
+} // namespace orvane

@@ -3,6 +3,9 @@
 #include "parameters/EntryIds.h"
 #include "parameters/ParameterDescriptions.h"
 
+namespace orvane
+{
+
 namespace
 {
     int roundedValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
@@ -71,3 +74,5 @@ void EntryActivity::update()
     if (onChange)
         onChange (isActive());
 }
+
+} // namespace orvane

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** Follows whether a catalogue entry is active on the instrument (its sync switch; for a step,
     the arpeggiator mode and the sequence length) and tells a control when that changes, on the
     message thread, so that an inactive control can be drawn dimmed while staying usable.
@@ -44,3 +47,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (EntryActivity)
 };
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "parameters/OperatorFields.h"
 
+namespace orvane
+{
+
 EnvelopeGraph::EnvelopeGraph (juce::AudioProcessorValueTreeState& tree, int operatorIndex)
 {
     const auto stages = OperatorFields::envelopeStages();
@@ -89,3 +92,5 @@ void EnvelopeGraph::paint (juce::Graphics& g)
     g.setFont (getSmallCaptionFont());
     g.drawText ("ENV", area.reduced (2.0f, 0.0f), juce::Justification::topRight, false);
 }
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 #include <array>
 #include <memory>
 
+namespace orvane
+{
+
 /** A small picture of an operator's envelope: the rise of the attack, the fall of the decay to
     the sustain level, the sustain's own fade while the key is held, and the release, drawn from
     the operator's five envelope values and redrawn whenever one of them changes.
@@ -48,3 +51,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeGraph)
 };
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "parameters/ParameterDescriptions.h"
 
+namespace orvane
+{
+
 FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                             const juce::String& labelText, const Measures& measuresToUse)
     : spec (&findParameterSpecOrFirst (parameterId)),
@@ -101,3 +104,5 @@ void FaderControl::paintValueBar (juce::Graphics& g, juce::Rectangle<float> bar,
                                              false));
     g.fillRoundedRectangle (bar, cornerSize);
 }
+
+} // namespace orvane

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+namespace orvane
+{
+
 /** A custom-drawn vertical fader bound to one parameter: it paints its own label, track and
     value, and lays an invisible vertical slider over the track to take the mouse. The two
     faders of the editor (operator and sequence step) differ only in what they draw on the
@@ -95,3 +98,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaderControl)
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                     const juce::String& labelText, Style controlStyle)
     : spec (&findParameterSpecOrFirst (parameterId)),
@@ -159,3 +162,5 @@ void MainPanelControl::resized()
     if (slider != nullptr)
         slider->setBounds (3, 1 + labelHeight, areaWidth, areaHeight - labelHeight);
 }
+
+} // namespace orvane

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** A caption over a rotary knob with a value box, or over a drop-down list, bound to one
     parameter of the tree. An identifier that is not in the catalogue binds the first entry.
 */
@@ -68,3 +71,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanelControl)
 };
+
+} // namespace orvane

@@ -3,6 +3,9 @@
 #include "editor/look/Palette.h"
 #include "parameters/ParameterDescriptions.h"
 
+namespace orvane
+{
+
 OperatorFaderControl::OperatorFaderControl (juce::AudioProcessorValueTreeState& tree,
                                             const juce::String& parameterId,
                                             const juce::String& labelText)
@@ -35,3 +38,5 @@ void OperatorFaderControl::paint (juce::Graphics& g)
 
     paintValueText (g, frame, getValueText(), Palette::text);
 }
+
+} // namespace orvane

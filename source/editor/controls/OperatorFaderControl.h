@@ -2,6 +2,9 @@
 
 #include "editor/controls/FaderControl.h"
 
+namespace orvane
+{
+
 /** One vertical operator fader: a value bar from the bottom of the track and the value (or
     the choice text) under it.
 */
@@ -20,3 +23,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OperatorFaderControl)
 };
+
+} // namespace orvane

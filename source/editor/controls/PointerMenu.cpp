@@ -1,5 +1,8 @@
 #include "editor/controls/PointerMenu.h"
 
+namespace orvane
+{
+
 PointerMenu::Show PointerMenu::showAsync()
 {
     return [] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) { juce::PopupMenu (menu).showMenuAsync (options); };
@@ -19,3 +22,5 @@ bool PointerMenu::answersRightClickItself (const juce::Component* component)
 
     return false;
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** Context menus open where the pointer is: at the screen position of the right-click that asked
     for them, whichever component under the panel took the click. */
 class PointerMenu
@@ -21,3 +24,5 @@ public:
         list, a text box its own menu): then no panel menu opens over it. */
     static bool answersRightClickItself (const juce::Component* component);
 };
+
+} // namespace orvane

@@ -3,6 +3,9 @@
 #include "editor/look/Palette.h"
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 SequenceStepControl::SequenceStepControl (juce::AudioProcessorValueTreeState& tree, int stepIndex)
     : FaderControl (tree, EntryIds::ofStep (stepIndex), juce::String (stepIndex + 1), { 14, 6, 10, 180, 1.0 })
 {
@@ -52,3 +55,5 @@ void SequenceStepControl::paint (juce::Graphics& g)
 
     paintValueText (g, frame, getValueText (value), value < 128 ? Palette::text : Palette::textDim);
 }
+
+} // namespace orvane

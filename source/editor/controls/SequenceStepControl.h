@@ -2,6 +2,9 @@
 
 #include "editor/controls/FaderControl.h"
 
+namespace orvane
+{
+
 /** One step fader of the sequencer: a bipolar bar around a centre line for the note offset
     (-127..127) and "OFF" for 128.
 */
@@ -21,3 +24,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceStepControl)
 };
+
+} // namespace orvane

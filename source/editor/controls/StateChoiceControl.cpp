@@ -4,6 +4,9 @@
 #include "editor/controls/MainPanelControl.h"
 #include "editor/look/Palette.h"
 
+namespace orvane
+{
+
 StateChoiceControl::StateChoiceControl (juce::ValueTree stateToFollow, const juce::String& labelText,
                                         const juce::StringArray& choices, std::function<int()> readChoice,
                                         std::function<void (int)> writeChoice)
@@ -40,3 +43,5 @@ void StateChoiceControl::resized()
 {
     MainPanelControl::layOutDropDown (label, comboBox, getWidth(), getHeight());
 }
+
+} // namespace orvane

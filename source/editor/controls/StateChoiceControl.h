@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** A caption over a drop-down list, like MainPanelControl's drop-down, for a setting that is
     kept as a property of the state rather than as a parameter (ON CONNECT). It reads and
     writes the setting through the functions it is given, and reads it again whenever the state
@@ -34,3 +37,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateChoiceControl)
 };
+
+} // namespace orvane

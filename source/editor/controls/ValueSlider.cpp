@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 namespace
 {
     /** A small dark bubble with the value's text. */
@@ -123,3 +126,5 @@ void ValueSlider::showBubble()
     bubble->setVisible (true);
     bubble->toFront (false);
 }
+
+} // namespace orvane

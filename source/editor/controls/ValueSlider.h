@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+namespace orvane
+{
+
 /** The slider of every knob and fader: while it is dragged a bubble beside it tells the value
     with its unit, and the mouse wheel moves it in even steps (one step per wheel click, a finer
     one with Shift) instead of by a share of its range.
@@ -44,3 +47,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueSlider)
 };
+
+} // namespace orvane

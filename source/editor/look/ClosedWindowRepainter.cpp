@@ -1,5 +1,8 @@
 #include "editor/look/ClosedWindowRepainter.h"
 
+namespace orvane
+{
+
 class ClosedWindowRepainter::Follower : private juce::ComponentListener
 {
 public:
@@ -103,3 +106,5 @@ void ClosedWindowRepainter::forgetClosed()
 {
     followers.erase (std::remove_if (followers.begin(), followers.end(), [] (const auto& f) { return f->isClosed(); }), followers.end());
 }
+
+} // namespace orvane

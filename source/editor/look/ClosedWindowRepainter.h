@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** Repaints, at once, what a menu or a dialog covered in the windows under it when it closes
     (is hidden or deleted), so that nothing it drew stays behind until the window system gets
     round to asking for it. Message thread.
@@ -40,3 +43,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClosedWindowRepainter)
 };
+
+} // namespace orvane

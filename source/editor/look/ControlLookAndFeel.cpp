@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 const juce::Identifier ControlLookAndFeel::sectionTabButtonProperty { "sectionTabButton" };
 const juce::Identifier ControlLookAndFeel::squareButtonProperty { "squareButton" };
 const juce::Identifier ControlLookAndFeel::pulseButtonProperty { "pulseButton" };
@@ -376,3 +379,5 @@ void styleButton (juce::TextButton& button, const juce::String& text, const juce
     button.setButtonText (text);
     button.setTooltip (tooltip);
 }
+
+} // namespace orvane

@@ -8,6 +8,9 @@
 #include <map>
 #include <tuple>
 
+namespace orvane
+{
+
 /** Draws every control of the editor: rotary knobs as arcs, text buttons as rounded
     (or square) tabs that may pulse, and toggle buttons as a small box with a caption.
 
@@ -125,3 +128,5 @@ void styleButton (juce::TextButton& button, const juce::String& text, const juce
 
 /** The caption font, made smaller (down to 9 points) until the text fits the width. */
 juce::Font getCaptionFontToFit (const juce::String& text, float width);
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "editor/look/LogoImage.h"
 
+namespace orvane
+{
+
 namespace LogoImage
 {
     // 131 x 36 RGBA PNG: an operator ring and the word "ORVANE".
@@ -130,3 +133,5 @@ static const unsigned char pngBytes[] =
         return juce::ImageFileFormat::loadFrom (getData(), getSize());
     }
 }   // namespace LogoImage
+
+} // namespace orvane

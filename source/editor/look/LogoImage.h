@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 /** The logo shown at the left of the editor's top bar, embedded as PNG bytes. */
 namespace LogoImage
 {
@@ -11,3 +14,5 @@ namespace LogoImage
     /** Decodes the PNG bytes; 131 x 36 pixels with alpha. */
     juce::Image createImage();
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace orvane
+{
+
 /** The editor's named colours. */
 struct Palette
 {
@@ -36,3 +39,5 @@ struct Palette
     static inline const juce::Colour rollBeyondLength { 0x42000000 };   // over the steps the sequence does not play
     static inline const juce::Colour rollNoteEdge { 0xffffffff };       // a note's edge, given the note's fade as alpha
 };
+
+} // namespace orvane

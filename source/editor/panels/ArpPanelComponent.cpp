@@ -3,6 +3,9 @@
 #include "editor/look/ControlLookAndFeel.h"
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
 {
     setUpPanelTitle (*this, titleLabel, "ARP");
@@ -48,3 +51,5 @@ void ArpPanelComponent::resized()
     area.removeFromTop (4);
     midiSyncToggle.setBounds (area.removeFromTop (20).withSizeKeepingCentre (82, 20));
 }
+
+} // namespace orvane

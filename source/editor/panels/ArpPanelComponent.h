@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** The ARP section: arpeggiator mode, rate, range and sync division, and its MIDI sync switch. */
 class ArpPanelComponent : public juce::Component
 {
@@ -33,3 +36,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpPanelComponent)
 };
+
+} // namespace orvane

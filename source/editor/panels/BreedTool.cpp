@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 void BreedTool::CandidateButton::clicked (const juce::ModifierKeys& modifiers)
 {
     if (const auto& action = modifiers.isPopupMenu() ? onRightClick : onLeftClick)
@@ -114,3 +117,5 @@ void BreedTool::choose (int k)
     if (onSoundChanged != nullptr)
         onSoundChanged();
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 class SoundShaper;
 
@@ -61,3 +64,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BreedTool)
 };
+
+} // namespace orvane

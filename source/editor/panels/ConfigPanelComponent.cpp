@@ -4,6 +4,9 @@
 #include "editor/panels/MidiDeviceSection.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 ConfigPanelComponent::ConfigPanelComponent (OrvaneControlAudioProcessor& processorToUse)
     : processor (processorToUse),
       state (processorToUse.getParameters().state)
@@ -126,3 +129,5 @@ void ConfigPanelComponent::resized()
     pacingToggle.setBounds (columnWidth + horizontalGap + 7 + ((pacingIndex % 2) != 0 ? toggleWidth + 12 : 0),
                             top + (rest - 124) / 2 + (pacingIndex / 2) * 26, toggleWidth, 20);
 }
+
+} // namespace orvane

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The CONFIG section: the direct MIDI device row, the setup entries (the MIDI channel and LED
@@ -50,3 +53,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigPanelComponent)
 };
+
+} // namespace orvane

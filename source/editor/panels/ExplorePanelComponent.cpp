@@ -5,6 +5,9 @@
 #include "parameters/ParameterDescriptions.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 namespace
 {
     constexpr int exploreRefreshIntervalMs = 200;
@@ -196,3 +199,5 @@ void ExplorePanelComponent::listBoxItemClicked (int row, const juce::MouseEvent&
 
     refresh();
 }
+
+} // namespace orvane

@@ -8,6 +8,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 class SoundShaper;
 
@@ -88,3 +91,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExplorePanelComponent)
 };
+
+} // namespace orvane

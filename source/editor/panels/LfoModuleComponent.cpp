@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 namespace
 {
     juce::String getControllerSwitchText (int lfoIndex)
@@ -93,3 +96,5 @@ void LfoModuleComponent::resized()
         buttonBlock.removeFromTop (2);
     }
 }
+
+} // namespace orvane

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** One LFO section: title, rate and depth knobs, shape and sync division lists and the
     four switches (MIDI sync, loop, retrigger and the LFO's MIDI controller source).
 */
@@ -38,3 +41,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoModuleComponent)
 };
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 namespace
 {
     constexpr int libraryRefreshIntervalMs = 1000;
@@ -418,3 +421,5 @@ void LibraryPanelComponent::askTheUser (const juce::String& question, const juce
             action();
     });
 }
+
+} // namespace orvane

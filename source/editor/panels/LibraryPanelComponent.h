@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The LIBRARY section, 460 x 212 in the editor: the sounds of the user's library folder,
@@ -94,3 +97,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryPanelComponent)
 };
+
+} // namespace orvane

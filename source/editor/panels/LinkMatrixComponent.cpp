@@ -5,6 +5,9 @@
 #include "parameters/EntryIds.h"
 #include "parameters/OperatorFields.h"
 
+namespace orvane
+{
+
 namespace
 {
     struct LinkRow
@@ -297,3 +300,4 @@ void LinkMatrixComponent::paint (juce::Graphics& g)
     paintGroup (g, areas[2], lfoRows, (int) std::size (lfoRows), 1, innerHeight);
 }
 
+} // namespace orvane

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** The LINKS section: all 135 LFO link switches as small squares, grouped by target,
     with a CLEAR button per column. Fixed size 540 x 212.
 */
@@ -88,3 +91,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinkMatrixComponent)
 };
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 LinksPanelComponent::LinksPanelComponent (OrvaneControlAudioProcessor& processor)
     : matrix (processor.getParameters())
 {
@@ -18,3 +21,5 @@ LinksPanelComponent::~LinksPanelComponent()
 {
     setViewedComponent (nullptr, false);
 }
+
+} // namespace orvane

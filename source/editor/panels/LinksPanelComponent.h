@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The LINKS section as the editor shows it: the link matrix in a viewport of its own, with
@@ -22,3 +25,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinksPanelComponent)
 };
+
+} // namespace orvane

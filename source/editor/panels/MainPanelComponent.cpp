@@ -3,6 +3,9 @@
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 
+namespace orvane
+{
+
 namespace
 {
     enum ControlIndex
@@ -155,3 +158,5 @@ void MainPanelComponent::layoutLists (int leftWidth, int rightLimit, int innerHe
     controls[(size_t) notePriority]->setBounds (rightX, y + 4, rightWidth, priorityHeight);
     vibratoSyncToggle.setBounds (rightX + 4, y + 4 + priorityHeight, rightWidth - 4, juce::jmax (0, juce::jmin (16, left - 4 - priorityHeight)));
 }
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** The MAIN section: algorithm, feedback, tuning, fat, vibrato (its rate as a knob, or its
     sync division while it follows MIDI clock), glide, volume, the three mode selectors and the
     note priority, 456 x 212 pixels in the editor.
@@ -39,3 +42,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanelComponent)
 };
+
+} // namespace orvane

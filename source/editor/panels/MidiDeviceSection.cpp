@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 namespace
 {
     constexpr int offItemId = 1;
@@ -33,7 +36,18 @@ MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToCo
     refreshButton.onClick = [this] { refreshDeviceLists(); };
     addAndMakeVisible (refreshButton);
 
+    findButton.getProperties().set (ControlLookAndFeel::sectionTabButtonProperty, true);
+    findButton.onClick = [this] {
+        if (processor.isFinding())
+            processor.cancelFinding();
+        else
+            processor.startFinding();
+    };
+    addAndMakeVisible (findButton);
+
     refreshDeviceLists();
+    refreshFindButton();
+    processor.getFindBroadcaster().addChangeListener (this);
 
     // Devices that come and go, and devices the processor opens or closes by itself, show here
     // without REFRESH.
@@ -42,7 +56,25 @@ MidiDeviceSection::MidiDeviceSection (OrvaneControlAudioProcessor& processorToCo
 
 MidiDeviceSection::~MidiDeviceSection()
 {
+    processor.getFindBroadcaster().removeChangeListener (this);
     processor.getDeviceChoices().getChangeBroadcaster().removeChangeListener (this);
+}
+
+void MidiDeviceSection::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &processor.getFindBroadcaster())
+        refreshFindButton();
+    else
+        refreshDeviceLists();
+}
+
+void MidiDeviceSection::refreshFindButton()
+{
+    const auto finding = processor.isFinding();
+    findButton.setButtonText (finding ? "CANCEL" : "FIND");
+    findButton.setTooltip (finding ? "Stops looking for the instrument; the devices stay as they are."
+                                   : "Finds the instrument: asks every MIDI output for its sound and chooses the output and "
+                                     "input on which it answers (KEYBOARD IN is left out).");
 }
 
 MidiDeviceSection::Row& MidiDeviceSection::rowOf (DeviceRole role) noexcept
@@ -148,10 +180,15 @@ void MidiDeviceSection::resized()
     const auto width = getWidth();
     const auto height = getHeight();
 
+    const auto buttonHeight = juce::jlimit (0, 24, height - 17);
     const auto buttonWidth = juce::jmin (width, 82);
-    refreshButton.setBounds (width - buttonWidth, 17, buttonWidth, juce::jlimit (0, 24, height - 17));
+    refreshButton.setBounds (width - buttonWidth, 17, buttonWidth, buttonHeight);
 
     auto rest = width - buttonWidth;
+    rest -= juce::jmin (rest, 6);
+    const auto findWidth = juce::jmin (rest, 64);
+    findButton.setBounds (rest - findWidth, 17, findWidth, buttonHeight);
+    rest -= findWidth;
     rest -= juce::jmin (rest, 8);
     constexpr int gap = 8;
     const auto numRows = (int) rows.size();
@@ -170,3 +207,5 @@ void MidiDeviceSection::resized()
         x = juce::jmin (rest, x + boxWidth + gap);
     }
 }
+
+} // namespace orvane

@@ -7,9 +7,13 @@
 
 #include <array>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
-/** One box per device role (MIDI IN, MIDI OUT, KEYBOARD IN) and the REFRESH button: chooses the
+/** One box per device role (MIDI IN, MIDI OUT, KEYBOARD IN), FIND (which finds the instrument's
+    output and input by asking every device; CANCEL while it asks) and REFRESH: chooses the
     processor's direct MIDI devices and the keyboard that plays the instrument through it. The
     link's devices show "OFF" in red while their direction has no open device (KEYBOARD IN may
     well be off); a chosen device that is absent shows as "(not connected)".
@@ -37,6 +41,7 @@ public:
     juce::Label& getOutputLabel() noexcept { return getLabel (DeviceRole::midiOut); }
     juce::Label& getKeyboardLabel() noexcept { return getLabel (DeviceRole::keyboardIn); }
     juce::TextButton& getRefreshButton() noexcept { return refreshButton; }
+    juce::TextButton& getFindButton() noexcept { return findButton; }
 
 private:
     /** The caption and the box of one device role. */
@@ -49,7 +54,8 @@ private:
 
     Row& rowOf (DeviceRole role) noexcept;
     const juce::Array<juce::MidiDeviceInfo>& devicesFor (const Row& row) const noexcept;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { refreshDeviceLists(); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void refreshFindButton();
     void fillBox (Row& row);
     void deviceChosen (const Row& row);
     juce::String findChosenIdentifier (const Row& row) const;
@@ -60,6 +66,9 @@ private:
     juce::Array<juce::MidiDeviceInfo> outputDevices;
     std::array<Row, deviceRoles.size()> rows;
     juce::TextButton refreshButton;
+    juce::TextButton findButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDeviceSection)
 };
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "sounds/SoundShaper.h"
 
+namespace orvane
+{
+
 MorphTool::MorphTool (SoundShaper& shaperToUse)
     : shaper (shaperToUse)
 {
@@ -69,3 +72,5 @@ void MorphTool::showValue()
 {
     value.setText (juce::String (juce::roundToInt (slider.getValue() * 100.0)) + " %", juce::dontSendNotification);
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 class SoundShaper;
 
 /** EXPLORE's MORPH: a slider between A (the edited sound) and B (the one received or loaded),
@@ -35,3 +38,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorphTool)
 };
+
+} // namespace orvane

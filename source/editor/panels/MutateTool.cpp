@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "sounds/SoundShaper.h"
 
+namespace orvane
+{
+
 namespace
 {
     constexpr int allSectionsItem = 1;   // then one item per section
@@ -70,3 +73,5 @@ void MutateTool::mutate()
     if (onSoundChanged != nullptr)
         onSoundChanged();
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 class SoundShaper;
 
 /** EXPLORE's first tool: INIT sets a plain starting sound; MUTATE moves the sections chosen in
@@ -37,3 +40,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MutateTool)
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 #include "parameters/OperatorFields.h"
 #include "playing/OperatorMutes.h"
 
+namespace orvane
+{
+
 namespace
 {
     constexpr const char* envelopeButtonLabels[] { "OFF", "FWD", "P-P" };
@@ -208,3 +211,5 @@ void OperatorBankComponent::resized()
     for (size_t i = 0; i < faders.size(); ++i)
         faders[i]->setBounds (area.getX() + (int) i * faderWidth, area.getY(), faderWidth, area.getHeight());
 }
+
+} // namespace orvane

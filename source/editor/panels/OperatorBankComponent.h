@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 class OperatorMutes;
 
 /** One FM operator: its title, eight faders (detune, multiplier, level and the envelope
@@ -64,3 +67,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OperatorBankComponent)
 };
+
+} // namespace orvane

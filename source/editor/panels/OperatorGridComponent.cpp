@@ -1,5 +1,8 @@
 #include "editor/panels/OperatorGridComponent.h"
 
+namespace orvane
+{
+
 OperatorGridComponent::OperatorGridComponent (juce::AudioProcessorValueTreeState& tree, OperatorMutes* mutes)
 {
     for (int operatorIndex = 0; operatorIndex < 4; ++operatorIndex)
@@ -25,3 +28,5 @@ void OperatorGridComponent::resized()
     for (size_t i = 0; i < banks.size() && i < std::size (origins); ++i)
         banks[i]->setBounds (origins[i].x, origins[i].y, cellWidth, cellHeight);
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** The OPERATORS section: the four operator banks, two by two. */
 class OperatorGridComponent : public juce::Component
 {
@@ -23,3 +26,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OperatorGridComponent)
 };
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include "editor/controls/EditorKeys.h"
 
+namespace orvane
+{
+
 PartMenu::PartMenu (juce::Component& panelToServe, SoundShaper& shaperToUse, SoundShaper::Part partToUse, int indexToUse)
     : panel (panelToServe),
       shaper (shaperToUse),
@@ -86,3 +89,5 @@ bool PartMenu::keyPressed (const juce::KeyPress& key, juce::Component*)
 
     return true;
 }
+
+} // namespace orvane

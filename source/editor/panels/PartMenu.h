@@ -5,6 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 /** The right-click menu of an operator's or an LFO's panel, and its Ctrl+C and Ctrl+V: copy,
     paste, swap with another of its kind, mutate it, lock it; a right-click anywhere on the panel
     (but on a choice box or a text box) opens it at the pointer. A click on the panel gives it the
@@ -43,3 +46,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PartMenu)
 };
+
+} // namespace orvane

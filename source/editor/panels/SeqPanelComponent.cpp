@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "parameters/EntryIds.h"
 
+namespace orvane
+{
+
 const juce::Identifier SeqPanelComponent::pianoRollViewProperty ("seqPianoRollView");
 const juce::String SeqPanelComponent::unitText ("semitones from the key held; OFF rests");
 
@@ -105,3 +108,5 @@ void SeqPanelComponent::resized()
         area.removeFromLeft (3);
     }
 }
+
+} // namespace orvane

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+
 /** The SEQ section: the sequence length and the sixteen steps, shown either as step faders
     or as the piano roll. The chosen view is kept in the parameter tree's state.
 */
@@ -55,3 +58,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqPanelComponent)
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 namespace
 {
     constexpr float rollInset = 2.0f;
@@ -323,3 +326,5 @@ juce::String SequenceRollComponent::getPitchLabel (int offset)
 {
     return ParameterDescriptions::noteName (heldNote + offset);
 }
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 /** The piano-roll view of the sixteen sequencer steps: thirteen rows of offsets (-6..+6 at
     first; the mouse wheel scrolls them), each labelled with the note it plays from a held C4,
     over an OFF strip. A step whose note lies above or
@@ -80,3 +83,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceRollComponent)
 };
+
+} // namespace orvane

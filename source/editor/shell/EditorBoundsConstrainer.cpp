@@ -1,5 +1,8 @@
 #include "editor/shell/EditorBoundsConstrainer.h"
 
+namespace orvane
+{
+
 EditorBoundsConstrainer::EditorBoundsConstrainer (const EditorSizeRules& rulesToFollow, LayoutSource layoutSource)
     : rules (rulesToFollow),
       layout (std::move (layoutSource))
@@ -44,3 +47,5 @@ void EditorBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const j
     if (isStretchingTop && ! isStretchingBottom)
         bounds.setY (baseY + baseHeight - bounds.getHeight());
 }
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** Keeps the editor within the sizes its display allows: at least the narrowest width whose
     height still fits (850 at the least), no wider than the screen, with the height tied to the
     width; dragging the top edge keeps the bottom edge in place.
@@ -33,3 +36,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBoundsConstrainer)
 };
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include "editor/shell/TopBarGeometry.h"
 
+namespace orvane
+{
+
 EditorLayout::EditorLayout (const Sections::Visible& visibleSections, bool keyboardShown)
     : visible (visibleSections),
       keyboard (keyboardShown)
@@ -132,3 +135,5 @@ juce::Rectangle<int> EditorLayout::smallestSize()
 {
     return { minimumWidth, topAreaHeightFor (minimumWidth) + rowHeight + outerMargin };
 }
+
+} // namespace orvane

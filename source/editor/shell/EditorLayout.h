@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+namespace orvane
+{
+
 /** The arithmetic of the editor's layout, in the content's own pixels (the editor is these,
     zoomed): the top area (margin, top bar, gap), and under it the visible sections in rows of
     fixed height that wrap at the available width; the heights that follow, and the size rules
@@ -81,3 +84,5 @@ private:
     Sections::Visible visible;
     bool keyboard = false;
 };
+
+} // namespace orvane

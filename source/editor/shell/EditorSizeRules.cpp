@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace orvane
+{
+
 namespace
 {
     constexpr int layoutBudgetWithoutDisplay = 3184;
@@ -133,3 +136,5 @@ float EditorSizeRules::largestFittingZoom (float wanted) const
 
     return juce::jmin (wanted, 1.0f);
 }
+
+} // namespace orvane

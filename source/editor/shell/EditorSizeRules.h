@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+namespace orvane
+{
+
 /** The size rules that keep the editor, and the window that holds it, on its display: what the
     display allows at the current zoom, what a window around the editor takes (its frame and
     title bar), and which zooms fit at all.
@@ -68,3 +71,5 @@ private:
     const bool insideHost;
     float zoom = 1.0f;
 };
+
+} // namespace orvane

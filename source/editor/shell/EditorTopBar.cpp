@@ -6,6 +6,9 @@
 #include "editor/look/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 namespace
 {
     const juce::String undoGlyph { juce::CharPointer_UTF8 ("\xe2\x86\xb6") };   // an arrow turning back
@@ -183,3 +186,5 @@ double EditorTopBar::pulseAmountAt (juce::uint32 milliseconds) noexcept
     const auto t = milliseconds % 1100;
     return (t < 550 ? t : 1100 - t) / 550.0;
 }
+
+} // namespace orvane

@@ -9,6 +9,9 @@
 #include <array>
 #include <functional>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The editor's top bar, which stays in place while the panels scroll under it: the logo, a
@@ -69,3 +72,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorTopBar)
 };
+
+} // namespace orvane

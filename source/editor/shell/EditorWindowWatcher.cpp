@@ -1,5 +1,8 @@
 #include "editor/shell/EditorWindowWatcher.h"
 
+namespace orvane
+{
+
 EditorWindowWatcher::EditorWindowWatcher (std::function<void()> windowResized)
     : onWindowResized (std::move (windowResized))
 {
@@ -45,3 +48,5 @@ void EditorWindowWatcher::componentMovedOrResized (juce::Component& window, bool
         window.setBounds (onScreen);
     }
 }
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace orvane
+{
+
 /** Watches a window that wraps the editor (the standalone application's): when the window
     follows a new editor size, the editor lays itself out again for the size the window now
     has, and a window that would reach past its display is moved back onto it, only as far as
@@ -24,3 +27,5 @@ private:
     juce::Component::SafePointer<juce::Component> watched;
     bool keepingOnScreen = false;
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "editor/shell/HeldKeys.h"
 
+namespace orvane
+{
+
 HeldKeys::HeldKeys (const Clock& clockToUse)
     : clock (clockToUse)
 {
@@ -64,3 +67,5 @@ std::vector<int> HeldKeys::releaseAll()
     keys.clear();
     return released;
 }
+
+} // namespace orvane

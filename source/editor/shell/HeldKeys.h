@@ -5,6 +5,9 @@
 #include <map>
 #include <vector>
 
+namespace orvane
+{
+
 /** Keys of the computer's keyboard that play something while held, as X11 reports them: a
     held key repeats as a release followed by a press, and JUCE hides the release only when the
     press has already arrived, which on a busy machine it has not. So a release counts only once
@@ -46,3 +49,5 @@ private:
     const Clock& clock;
     std::map<int, Key> keys;
 };
+
+} // namespace orvane

@@ -1,5 +1,8 @@
 #include "editor/shell/HostSizeRequest.h"
 
+namespace orvane
+{
+
 HostSizeRequest::HostSizeRequest (juce::Component& editorToResize)
     : editor (editorToResize)
 {
@@ -18,3 +21,5 @@ void HostSizeRequest::ask (juce::Rectangle<int> wanted)
             safeEditor->setSize (wanted.getWidth(), wanted.getHeight());
     });
 }
+
+} // namespace orvane

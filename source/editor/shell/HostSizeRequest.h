@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 /** Inside a host, the host sizes the editor's window itself: the editor lays out in what it is
     given and asks, once the host's own resizing is over, for the size its rows need. Each size
     is asked for once, so that a host that refuses it is not asked again and again. Message
@@ -22,3 +25,5 @@ private:
     juce::Component& editor;
     juce::Rectangle<int> lastAsked;
 };
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 #include "playing/NotePlayer.h"
 #include "playing/TestNote.h"
 
+namespace orvane
+{
+
 const juce::Identifier KeyboardStrip::shownProperty { "editorKeyboardShown" };
 const juce::String KeyboardStrip::playingKeys { "awsedftgyhujkolp;" };
 
@@ -239,3 +242,5 @@ void KeyboardStrip::timerCallback()
     keyboard.endReleasedKeys();
     notes.updateShownNotes();
 }
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 
 #include <map>
 
+namespace orvane
+{
+
 class NotePlayer;
 class TestNote;
 
@@ -84,3 +87,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (KeyboardStrip)
 };
+
+} // namespace orvane

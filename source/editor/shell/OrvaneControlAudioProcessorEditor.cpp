@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 const juce::Identifier OrvaneControlAudioProcessorEditor::zoomProperty { "editorZoom" };
 
 namespace
@@ -484,3 +487,5 @@ void OrvaneControlAudioProcessorEditor::showZoomMenu (const juce::PopupMenu::Opt
 
     showMenu (menu, options);
 }
+
+} // namespace orvane

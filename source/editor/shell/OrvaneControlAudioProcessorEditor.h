@@ -1,14 +1,15 @@
 #pragma once
 
+#include "editor/controls/PointerMenu.h"
 #include "editor/shell/EditorBoundsConstrainer.h"
 #include "editor/shell/EditorLayout.h"
 #include "editor/shell/EditorSizeRules.h"
 #include "editor/shell/EditorTopBar.h"
 #include "editor/shell/EditorWindowWatcher.h"
+#include "editor/shell/FoundInstrumentQuestion.h"
 #include "editor/shell/HeldKeys.h"
 #include "editor/shell/HostSizeRequest.h"
 #include "editor/shell/KeyboardStrip.h"
-#include "editor/controls/PointerMenu.h"
 #include "editor/shell/Section.h"
 #include "editor/shell/SectionPanels.h"
 #include "editor/shell/SoundFileDrop.h"
@@ -18,6 +19,9 @@
 
 #include <memory>
 #include <optional>
+
+namespace orvane
+{
 
 class OrvaneControlAudioProcessor;
 class ControlLookAndFeel;
@@ -117,6 +121,9 @@ public:
     juce::TextButton& getPlayButton() noexcept { return topBar.getPlayButton(); }
     juce::TextButton& getKeyboardButton() noexcept { return topBar.getKeyboardButton(); }
 
+    /** The question about what FIND found, while it waits for the user. */
+    FoundInstrumentQuestion& getFoundInstrumentQuestion() noexcept { return foundInstrumentQuestion; }
+
     /** How the background's right-click shows the zoom menu (at the pointer). */
     PointerMenu::Show showMenu = PointerMenu::showAsync();
 
@@ -155,6 +162,9 @@ private:
     SoundFileDrop fileDrop;
     EditorWindowWatcher windowWatcher { [this] { resized(); } };
     juce::TooltipWindow tooltipWindow { this, 700 };
+    FoundInstrumentQuestion foundInstrumentQuestion { processor, *this };   // last: it may show at once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessorEditor)
 };
+
+} // namespace orvane

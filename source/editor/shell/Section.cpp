@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 namespace
 {
     template <typename Panel>
@@ -155,3 +158,5 @@ namespace Sections
         state.setProperty (property, bits, nullptr);
     }
 }
+
+} // namespace orvane

@@ -6,6 +6,9 @@
 #include <array>
 #include <memory>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The editor's sections, in the order of their tabs and their rows. */
@@ -67,3 +70,5 @@ namespace Sections
 
     void store (juce::ValueTree& state, const Visible& visible);
 }
+
+} // namespace orvane

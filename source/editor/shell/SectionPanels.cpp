@@ -3,6 +3,9 @@
 #include "editor/panels/OperatorGridComponent.h"
 #include "processor/OrvaneControlAudioProcessor.h"
 
+namespace orvane
+{
+
 SectionPanels::SectionPanels (OrvaneControlAudioProcessor& processor)
 {
     // Each panel keeps what it painted and redraws only what changed in it: a repaint of the
@@ -23,3 +26,5 @@ SectionPanels::SectionPanels (OrvaneControlAudioProcessor& processor)
 }
 
 SectionPanels::~SectionPanels() = default;
+
+} // namespace orvane

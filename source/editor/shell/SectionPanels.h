@@ -8,6 +8,9 @@
 #include <array>
 #include <memory>
 
+namespace orvane
+{
+
 class OrvaneControlAudioProcessor;
 
 /** The editor's section panels, one per row of the section table, made by the table's own
@@ -36,3 +39,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SectionPanels)
 };
+
+} // namespace orvane

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace orvane
+{
+
 SoundFileDrop::SoundFileDrop (juce::Component& editorToHighlight, SoundKeeper& keeperToLoadWith)
     : editor (editorToHighlight),
       keeper (keeperToLoadWith)
@@ -54,3 +57,5 @@ void SoundFileDrop::paintOver (juce::Graphics& g) const
         g.drawRect (editor.getLocalBounds(), 3);
     }
 }
+
+} // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace orvane
+{
+
 class SoundKeeper;
 
 /** Sound files dropped on the editor: a .syx file is loaded (the first, when several come),
@@ -30,3 +33,5 @@ private:
     SoundKeeper& keeper;
     bool over = false;
 };
+
+} // namespace orvane

@@ -4,6 +4,9 @@
 #include "editor/look/Palette.h"
 #include "sounds/SoundFile.h"
 
+namespace orvane
+{
+
 SoundNameLabel::SoundNameLabel()
 {
     setTooltip ("The current sound; * marks edits not yet saved. Drag the name out of the window to keep the sound as a .syx file");
@@ -54,3 +57,5 @@ void SoundNameLabel::mouseUp (const juce::MouseEvent&)
 {
     dragging = false;
 }
+
+} // namespace orvane

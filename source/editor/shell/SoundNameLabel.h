@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+namespace orvane
+{
+
 /** The current sound's name in the top bar ("*" marks unsaved edits). Dragging it out of the
     window drops the sound as a .syx file where it lands (a file manager, a folder, a DAW).
 */
@@ -38,3 +41,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundNameLabel)
 };
+
+} // namespace orvane

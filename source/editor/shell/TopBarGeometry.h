@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace orvane
+{
+
 /** Where the parts of the top bar go, as plain numbers that the layout and the bar share. The
     logo and the tabs keep their places at every width (a tab never moves under the pointer);
     the sound's name over the status line and the action buttons follow the tabs on the same
@@ -58,3 +61,5 @@ struct TopBarGeometry
     /** The bar's height at a width (inside the editor's margins). */
     static int heightFor (int barWidth) { return barWidth >= singleRowWidth() ? rowHeight : 2 * rowHeight + rowGap; }
 };
+
+} // namespace orvane

@@ -13,6 +13,8 @@
 #include "parameters/ParameterDescriptions.h"
 #include "standalone/EditMenu.h"
 
+using namespace orvane;
+
 namespace
 {
     using Command = EditorKeys::Command;

@@ -14,6 +14,8 @@
 
 #include <set>
 
+using namespace orvane;
+
 namespace
 {
     using Editor = OrvaneControlAudioProcessorEditor;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace orvane;
+
 namespace
 {
     const auto black = juce::Colours::black;

@@ -6,6 +6,8 @@
 
 #include <map>
 
+using namespace orvane;
+
 namespace
 {
     using Rect = juce::Rectangle<int>;
@@ -99,12 +101,14 @@ TEST_F (ProcessorFixture, ConfigPanelAtTheEditorSize)
     EXPECT_EQ (panel.getTitleLabel().getBounds(), Rect (7, 4, 486, 14));
     EXPECT_EQ (devices.getBounds(), Rect (7, 20, 486, 40));
     EXPECT_EQ (devices.getRefreshButton().getBounds(), Rect (404, 17, 82, 23));
-    EXPECT_EQ (devices.getInputLabel().getBounds(), Rect (0, 0, 126, 14));
-    EXPECT_EQ (devices.getInputBox().getBounds(), Rect (1, 17, 124, 23));
-    EXPECT_EQ (devices.getOutputLabel().getBounds(), Rect (134, 0, 126, 14));
-    EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (135, 17, 124, 23));
-    EXPECT_EQ (devices.getKeyboardLabel().getBounds(), Rect (268, 0, 126, 14));
-    EXPECT_EQ (devices.getKeyboardBox().getBounds(), Rect (269, 17, 124, 23));
+    EXPECT_EQ (devices.getFindButton().getBounds(), Rect (334, 17, 64, 23));
+    EXPECT_EQ (devices.getFindButton().getButtonText(), "FIND");
+    EXPECT_EQ (devices.getInputLabel().getBounds(), Rect (0, 0, 103, 14));
+    EXPECT_EQ (devices.getInputBox().getBounds(), Rect (1, 17, 101, 23));
+    EXPECT_EQ (devices.getOutputLabel().getBounds(), Rect (111, 0, 103, 14));
+    EXPECT_EQ (devices.getOutputBox().getBounds(), Rect (112, 17, 101, 23));
+    EXPECT_EQ (devices.getKeyboardLabel().getBounds(), Rect (222, 0, 103, 14));
+    EXPECT_EQ (devices.getKeyboardBox().getBounds(), Rect (223, 17, 101, 23));
 
     // the title, then CHANNEL and ON CONNECT over the LED knob
     ASSERT_EQ (panel.getNumControls(), 2);

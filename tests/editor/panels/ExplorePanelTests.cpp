@@ -7,6 +7,8 @@
 #include "editor/panels/OperatorGridComponent.h"
 #include "support/EditorFixture.h"
 
+using namespace orvane;
+
 namespace
 {
     class ExplorePanel : public ProcessorFixture

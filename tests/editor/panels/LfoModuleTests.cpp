@@ -4,6 +4,8 @@
 #include "editor/panels/LfoModuleComponent.h"
 #include "editor/controls/SequenceStepControl.h"
 
+using namespace orvane;
+
 using namespace sectiontests;
 
 namespace

@@ -3,6 +3,8 @@
 #include "editor/panels/LibraryPanelComponent.h"
 #include "sounds/SoundFile.h"
 
+using namespace orvane;
+
 namespace
 {
     using Editor = OrvaneControlAudioProcessorEditor;

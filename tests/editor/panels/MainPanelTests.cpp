@@ -3,6 +3,8 @@
 #include "editor/panels/MainPanelComponent.h"
 #include "parameters/ParameterDescriptions.h"
 
+using namespace orvane;
+
 namespace
 {
     using Rect = juce::Rectangle<int>;

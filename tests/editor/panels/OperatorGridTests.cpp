@@ -4,6 +4,8 @@
 
 #include "editor/panels/OperatorGridComponent.h"
 
+using namespace orvane;
+
 using namespace sectiontests;
 
 namespace

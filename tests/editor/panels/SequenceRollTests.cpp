@@ -2,6 +2,8 @@
 
 #include "editor/panels/SequenceRollComponent.h"
 
+using namespace orvane;
+
 using namespace sectiontests;
 
 namespace

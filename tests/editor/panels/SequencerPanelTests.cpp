@@ -4,6 +4,8 @@
 #include "editor/panels/ArpPanelComponent.h"
 #include "editor/panels/SeqPanelComponent.h"
 
+using namespace orvane;
+
 using namespace sectiontests;
 
 namespace

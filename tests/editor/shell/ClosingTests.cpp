@@ -5,6 +5,8 @@
 
 #include "standalone/UnsavedSoundQuestion.h"
 
+using namespace orvane;
+
 namespace
 {
     using Answer = UnsavedSoundQuestion::Answer;

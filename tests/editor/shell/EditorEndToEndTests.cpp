@@ -11,6 +11,8 @@
 #include "editor/controls/SequenceStepControl.h"
 #include "parameters/OperatorFields.h"
 
+using namespace orvane;
+
 using EditorEndToEnd = EditorFixture;
 
 TEST_F (EditorEndToEnd, ADumpFromTheInstrumentMovesTheControlsOnScreen)

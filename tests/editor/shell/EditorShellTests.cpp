@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+using namespace orvane;
+
 namespace
 {
     using Editor = OrvaneControlAudioProcessorEditor;

@@ -6,6 +6,8 @@
 #include "editor/shell/KeyboardStrip.h"
 #include "parameters/ParameterDescriptions.h"
 
+using namespace orvane;
+
 using namespace sectiontests;
 
 class KeyboardStripTest : public EditorFixture

@@ -6,6 +6,8 @@
 #include "editor/panels/SeqPanelComponent.h"
 #include "editor/controls/SequenceStepControl.h"
 
+using namespace orvane;
+
 namespace
 {
     class StatusLine : public EditorFixture

@@ -6,6 +6,8 @@
 
 #include "editor/shell/TopBarGeometry.h"
 
+using namespace orvane;
+
 namespace
 {
     using Editor = OrvaneControlAudioProcessorEditor;
