@@ -65,9 +65,25 @@ void StandaloneApplication::initialise (const juce::String&)
                                                          juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                                                          createPluginHolder());
         mainWindow->setVisible (true);
+        offerFoundInstrument();
     }
 
     openSoundFiles (commandLine);
+}
+
+void StandaloneApplication::offerFoundInstrument()
+{
+    // The very first start (no devices remembered): FIND looks, and the editor offers what it
+    // finds, if exactly one instrument answers.
+    auto* processor = getProcessor();
+
+    if (processor == nullptr)
+        return;
+
+    const auto& choices = processor->getDeviceChoices();
+
+    if (choices.getChosen (DeviceRole::midiIn).isEmpty() && choices.getChosen (DeviceRole::midiOut).isEmpty())
+        processor->startFinding (true);
 }
 
 void StandaloneApplication::handOverToRunningInstance (const StandaloneCommandLine& commandLine)

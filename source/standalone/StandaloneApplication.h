@@ -38,6 +38,7 @@ private:
     OrvaneControlAudioProcessor* getProcessor() const;
     void handOverToRunningInstance (const StandaloneCommandLine& commandLine);
     void openSoundFiles (const StandaloneCommandLine& commandLine);
+    void offerFoundInstrument();
 
     juce::ApplicationProperties appProperties;
     InstanceMessenger instanceMessenger { getInstanceFolder() };

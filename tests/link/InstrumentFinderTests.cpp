@@ -316,31 +316,17 @@ namespace
 
         OrvaneControlAudioProcessor& processor() { return *rig->processor; }
 
-        /** Lets every device take in what it was sent and deliver its answers, then steps the
-            clock, until FIND is over. */
         bool findToTheEnd()
         {
-            auto& finder = processor().getFinder();
-
-            for (int round = 0; round < 400 && processor().isFinding(); ++round)
-            {
-                for (auto* instrumentAccess : { access.get(), secondAccess })
+            return rig->findToTheEnd ([this] {
+                if (secondAccess != nullptr)
                 {
-                    if (instrumentAccess != nullptr)
-                    {
-                        instrumentAccess->getInstrument().waitUntilReceived();
-                        instrumentAccess->getInstrument().waitUntilSent();
-                    }
+                    secondAccess->getInstrument().waitUntilReceived();
+                    secondAccess->getInstrument().waitUntilSent();
                 }
 
                 decoys->waitUntilDelivered();
-                flushMessageQueue();
-                finder.update();
-                rig->clock->advance (50.0);
-                finder.update();
-            }
-
-            return ! processor().isFinding();
+            });
         }
 
         juce::String chosen (DeviceRole role) { return processor().getDeviceChoices().getChosen (role); }

@@ -148,6 +148,27 @@ std::vector<std::pair<int, int>> ProcessorRig::sentNrpns() const
     return reader.getNrpns();
 }
 
+bool ProcessorRig::findToTheEnd (const std::function<void()>& deliverOthers)
+{
+    auto& finder = processor->getFinder();
+
+    for (int round = 0; round < 400 && processor->isFinding(); ++round)
+    {
+        instrument->waitUntilReceived();
+        instrument->waitUntilSent();
+
+        if (deliverOthers)
+            deliverOthers();
+
+        flushMessageQueue();
+        finder.update();
+        clock->advance (50.0);
+        finder.update();
+    }
+
+    return ! processor->isFinding();
+}
+
 void ProcessorRig::advanceClock (double ms)
 {
     clock->advance (ms);

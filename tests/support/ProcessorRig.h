@@ -14,6 +14,7 @@
 #include "processor/OrvaneControlAudioProcessor.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -90,6 +91,10 @@ public:
     std::vector<std::pair<int, int>> sentNrpns() const;
 
     static size_t indexOf (const juce::String& id);
+
+    /** Lets the instrument (and whatever else deliverOthers waits for) take in what FIND sent
+        and deliver its answers, then steps the clock, until FIND is over; false if it is not. */
+    bool findToTheEnd (const std::function<void()>& deliverOthers = {});
 
     /** Steps the processor's clock, then lets timers that look at it run. */
     void advanceClock (double ms);

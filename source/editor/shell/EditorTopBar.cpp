@@ -49,6 +49,12 @@ EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, std::f
     statusLine.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (statusLine);
 
+    findOfferButton.setButtonText ("FIND");
+    findOfferButton.setTooltip ("No answer came: FIND asks every MIDI output for the instrument's sound and chooses the "
+                                "output and input on which it answers");
+    findOfferButton.onClick = [this] { processor.startFinding(); };
+    addChildComponent (findOfferButton);
+
     makeActionButton (undoButton, undoGlyph, "Undo");
     makeActionButton (redoButton, redoGlyph, "Redo");
     makeActionButton (compareButton, "A/B", "Switches between your edited sound and the one last received or loaded");
@@ -148,11 +154,33 @@ void EditorTopBar::resized()
     auto nameAndStatus = rest.reduced (4, 0);
     soundName.setBounds (nameAndStatus.removeFromTop (nameAndStatus.getHeight() / 2));
     statusLine.setBounds (nameAndStatus);
+
+    if (findOfferButton.isVisible())
+        layOutFindOffer();
+}
+
+void EditorTopBar::layOutFindOffer()
+{
+    // Under the name, as wide as it; FIND, while shown, takes the line's end.
+    auto status = soundName.getBounds().withY (soundName.getBottom()).withHeight (statusLine.getHeight());
+
+    if (findOfferButton.isVisible())
+        findOfferButton.setBounds (status.removeFromRight (juce::jmin (status.getWidth(), 48)).reduced (0, 1));
+
+    statusLine.setBounds (status);
 }
 
 void EditorTopBar::update()
 {
-    statusLine.setText (processor.getLinkStatusText(), juce::dontSendNotification);
+    const auto status = processor.getLinkStatusText();
+    statusLine.setText (status, juce::dontSendNotification);
+
+    if (const auto offer = status.startsWith (LinkStatus::noAnswerText) && ! processor.isFinding(); offer != findOfferButton.isVisible())
+    {
+        findOfferButton.setVisible (offer);
+        layOutFindOffer();
+    }
+
     soundName.setText (processor.getSoundKeeper().getDisplayName());
     compareButton.setEnabled (processor.canCompareSounds());
     compareButton.setToggleState (! processor.isShowingEditedSound(), juce::dontSendNotification);

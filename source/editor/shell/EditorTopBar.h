@@ -53,12 +53,16 @@ public:
     /** Told when KEYS is clicked, with whether the keyboard is to be shown. */
     std::function<void (bool)> onKeyboardClicked;
     juce::Label& getStatusLine() noexcept { return statusLine; }
+
+    /** FIND, offered at the status line's end while a dump request went unanswered. */
+    juce::TextButton& getFindOfferButton() noexcept { return findOfferButton; }
     SoundNameLabel& getSoundName() noexcept { return soundName; }
     juce::ImageComponent& getLogo() noexcept { return logo; }
 
 private:
     static void makeActionButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
     void updateUndoButtons();
+    void layOutFindOffer();
     void followPlayButton();
     juce::TextButton& buttonAt (TopBarGeometry::Button button) noexcept;
 
@@ -67,6 +71,7 @@ private:
     std::array<juce::TextButton, Sections::count> sectionButtons;
     SoundNameLabel soundName;
     juce::Label statusLine;   // what the link to the instrument is doing
+    juce::TextButton findOfferButton;
     juce::TextButton undoButton, redoButton, compareButton, requestDumpButton, pushAllButton, playButton, keyboardButton;
     bool playButtonDown = false;
 

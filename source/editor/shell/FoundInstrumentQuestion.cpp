@@ -22,21 +22,26 @@ void FoundInstrumentQuestion::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     const auto waiting = ! processor.getFoundPairs().empty();
 
-    if (waiting && window == nullptr)
-        show();
-    else if (! waiting && window != nullptr)
-        window.reset();   // used or dismissed elsewhere (a new FIND)
+    if (waiting && ! asking)
+        ask();
+    else if (! waiting && asking)
+        close();   // used or dismissed elsewhere (a new FIND)
 }
 
-void FoundInstrumentQuestion::show()
+void FoundInstrumentQuestion::ask()
 {
     const auto& pairs = processor.getFoundPairs();
     const auto offering = processor.isOfferingFoundPair();
+    asking = true;
 
-    const auto message = offering ? "Orvane found on " + pairs.front().describe() + ": use it?"
-                                  : juce::String ((int) pairs.size()) + " instruments answered. Which one should the editor use?";
+    question = offering ? "Orvane found on " + pairs.front().describe() + ": use it?"
+                        : juce::String ((int) pairs.size()) + " instruments answered. Which one should the editor use?";
 
-    window = std::make_unique<juce::AlertWindow> (offering ? "Instrument found" : "Instruments found", message,
+    // Without a display (a headless run) the question waits unseen for an answer.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
+
+    window = std::make_unique<juce::AlertWindow> (offering ? "Instrument found" : "Instruments found", question,
                                                   juce::MessageBoxIconType::QuestionIcon, &near);
 
     if (! offering)
@@ -62,20 +67,33 @@ void FoundInstrumentQuestion::show()
 
 void FoundInstrumentQuestion::answer (bool useIt)
 {
-    if (window == nullptr)
+    const auto* box = window != nullptr ? window->getComboBoxComponent (pairsBoxName) : nullptr;
+    choose (useIt ? std::optional<size_t> ((size_t) (box != nullptr ? juce::jmax (0, box->getSelectedItemIndex()) : 0)) : std::nullopt);
+}
+
+void FoundInstrumentQuestion::choose (std::optional<size_t> pairIndex)
+{
+    if (! asking)
         return;
 
-    const auto* box = window->getComboBoxComponent (pairsBoxName);
-    const auto chosen = box != nullptr ? juce::jmax (0, box->getSelectedItemIndex()) : 0;
-
     // Closed first: using or dismissing the pairs tells this question again.
-    window->exitModalState (0);
-    window.reset();
+    close();
 
-    if (useIt)
-        processor.useFoundPair ((size_t) chosen);
+    if (pairIndex.has_value())
+        processor.useFoundPair (*pairIndex);
     else
         processor.dismissFoundPairs();
+}
+
+void FoundInstrumentQuestion::close()
+{
+    asking = false;
+
+    if (window != nullptr)
+    {
+        window->exitModalState (0);
+        window.reset();
+    }
 }
 
 } // namespace orvane

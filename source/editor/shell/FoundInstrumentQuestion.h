@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace orvane
 {
@@ -18,21 +19,33 @@ public:
     FoundInstrumentQuestion (OrvaneControlAudioProcessor& processor, juce::Component& near);
     ~FoundInstrumentQuestion() override;
 
-    /** The question on screen, or nullptr. */
+    /** Whether it waits for an answer (on screen where there is a display). */
+    bool isAsking() const noexcept { return asking; }
+
+    /** What it asks. */
+    const juce::String& getQuestion() const noexcept { return question; }
+
+    /** The window on screen, or nullptr. */
     juce::AlertWindow* getWindow() const noexcept { return window.get(); }
 
     /** Answers as its buttons do: use the pair chosen in its list (or the one offered). */
     void answer (bool useIt);
 
+    /** Uses the found pair with this index, or none ("Not now"). */
+    void choose (std::optional<size_t> pairIndex);
+
     static constexpr const char* pairsBoxName = "pairs";
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void show();
+    void ask();
+    void close();
 
     OrvaneControlAudioProcessor& processor;
     juce::Component& near;
     std::unique_ptr<juce::AlertWindow> window;
+    juce::String question;
+    bool asking = false;
 };
 
 } // namespace orvane
