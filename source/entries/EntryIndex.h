@@ -41,6 +41,32 @@ public:
     /** Every index whose entry carries this NRPN number, in catalogue order; nullptr if none. */
     const std::vector<size_t>* findIndicesForNrpn (int number) const noexcept;
 
+    /** The entry an NRPN sets: a step or a link by its value; otherwise, of the entries that
+        share its number, the one isActive (index) says is in use, or the first; noIndex for an
+        NRPN that matches no entry. */
+    template <typename IsActive>
+    size_t findEntryForNrpn (InstrumentProtocol::Nrpn nrpn, IsActive&& isActive) const noexcept
+    {
+        using namespace InstrumentProtocol;
+
+        if (nrpn.number == stepNrpn)
+            return getStepEntry (stepIndexOfValue (nrpn.value));
+
+        if (const auto lfo = linkSourceOfNumber (nrpn.number); lfo >= 0)
+            return getLinkEntry (lfo, linkTargetOfValue (nrpn.value));
+
+        const auto* sharing = findIndicesForNrpn (nrpn.number);
+
+        if (sharing == nullptr)
+            return noIndex;
+
+        for (auto i : *sharing)
+            if (i < size() && isActive (i))
+                return i;
+
+        return sharing->front();
+    }
+
     size_t getStepEntry (int step) const noexcept;
     size_t getLinkEntry (int lfo, int target) const noexcept;
 

@@ -4,9 +4,10 @@ namespace orvane
 {
 
 DirectOutputWriter::DirectOutputWriter (MidiSender& senderToRun, DirectMidiDevices& devicesToWrite,
-                                        juce::AsyncUpdater& messageThreadWorkToTrigger)
+                                        juce::AsyncUpdater& messageThreadWorkToTrigger, MidiTrafficTap& trafficToTell)
     : sender (senderToRun),
       devices (devicesToWrite),
+      traffic (trafficToTell),
       messageThreadWork (messageThreadWorkToTrigger)
 {
     lastBlockSeenMs = juce::Time::getMillisecondCounterHiRes();
@@ -128,6 +129,7 @@ bool DirectOutputWriter::handOverQueues()
 {
     const auto handOver = [this] (juce::uint32 generation, const juce::uint8* data, int size) {
         devices.send (generation, data, size);
+        traffic.record (MidiTrafficTap::Port::midiOut, data, size);
     };
 
     // What is played first: it was played before the step's messages were decided.

@@ -3,6 +3,7 @@
 #include "link/DirectMidiDevices.h"
 #include "link/MidiSendThread.h"
 #include "link/MidiSender.h"
+#include "link/MidiTrafficTap.h"
 #include "link/OutgoingMessageQueue.h"
 
 #include <juce_events/juce_events.h>
@@ -43,7 +44,11 @@ public:
     static constexpr int stepIntervalMs = 3;
     static constexpr int queueBytes = 16 * 1024;
 
-    DirectOutputWriter (MidiSender& sender, DirectMidiDevices& devices, juce::AsyncUpdater& messageThreadWork);
+    DirectOutputWriter (MidiSender& sender, DirectMidiDevices& devices, juce::AsyncUpdater& messageThreadWork,
+                        MidiTrafficTap& traffic);
+
+    /** Where what goes over the cable is kept for the MIDI monitor. */
+    MidiTrafficTap& getTrafficTap() noexcept { return traffic; }
     ~DirectOutputWriter() override;
 
     /** Where the send step puts what it sends (the audio thread's destination). */
@@ -105,6 +110,7 @@ private:
 
     MidiSender& sender;
     DirectMidiDevices& devices;
+    MidiTrafficTap& traffic;
     juce::AsyncUpdater& messageThreadWork;
     juce::SharedResourcePointer<MidiSendThread> sendThread;
 

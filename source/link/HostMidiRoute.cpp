@@ -17,9 +17,10 @@ namespace
     }
 }
 
-HostMidiRoute::HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiverToFeed)
+HostMidiRoute::HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiverToFeed, MidiTrafficTap& trafficToTell)
     : direct (directOutput),
-      receiver (receiverToFeed)
+      receiver (receiverToFeed),
+      traffic (trafficToTell)
 {
     passedOn.ensureSize (passedOnCapacity);
 
@@ -41,6 +42,8 @@ int HostMidiRoute::takeInput (juce::MidiBuffer& hostBuffer) noexcept
 
     for (const auto metadata : hostBuffer)
     {
+        traffic.record (MidiTrafficTap::Port::hostIn, metadata.data, metadata.numBytes);
+
         if (receiver.handleHostMessage (metadata.data, metadata.numBytes) == MidiReceiver::Outcome::consumed)
         {
             anyTaken = true;
@@ -99,7 +102,10 @@ void HostMidiRoute::send (const juce::MidiMessage* messages, size_t numMessages)
 
     for (size_t i = 0; i < numMessages; ++i)
         if (fits (*host, messages[i].getRawDataSize(), 1, hostStorageBytes))
+        {
             host->addEvent (messages[i], 0);
+            traffic.record (MidiTrafficTap::Port::hostOut, messages[i]);
+        }
 }
 
 bool HostMidiRoute::canTake (int numBytes, int numMessages) const noexcept

@@ -2,6 +2,7 @@
 
 #include "link/MidiReceiver.h"
 #include "link/MidiSender.h"
+#include "link/MidiTrafficTap.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -39,7 +40,7 @@ public:
         when it is swapped in, and for the block's writing. */
     static constexpr int roomyStorageBytes = passedOnCapacity + hostStorageBytes;
 
-    HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiver);
+    HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiver, MidiTrafficTap& traffic);
 
     /** Hands the instrument's messages in the host's input to the receiver and keeps the
         rest in the buffer; returns the bytes that pass on. */
@@ -55,6 +56,7 @@ public:
 private:
     MidiSender::Destination& direct;
     MidiReceiver& receiver;
+    MidiTrafficTap& traffic;
     juce::MidiBuffer* host = nullptr;
     juce::MidiBuffer passedOn;
 

@@ -2,8 +2,10 @@
 
 #include "parameters/InstrumentDump.h"
 #include "parameters/InstrumentProtocol.h"
+#include "parameters/ParameterCatalogue.h"
 
 #include <algorithm>
+#include <set>
 
 namespace orvane
 {
@@ -44,13 +46,30 @@ struct InstrumentFinder::Listened final : private juce::MidiInputCallback
             taken.swap (arrived);
         }
 
-        int valid = 0;
+        return (int) std::count_if (taken.begin(), taken.end(), [] (const auto& bytes) { return isInstrumentsSound (bytes); });
+    }
 
-        for (const auto& bytes : taken)
-            if (const auto dump = InstrumentDump::parse (bytes.data(), (int) bytes.size()); dump && dump->kind == InstrumentDump::Kind::patch)
-                ++valid;
+    /** Whether a message is a patch dump as the instrument sends it: whole, and carrying the
+        entries of a sound (SysEx that only has the instrument's header is not). */
+    static bool isInstrumentsSound (const std::vector<juce::uint8>& bytes)
+    {
+        const auto dump = InstrumentDump::parse (bytes.data(), (int) bytes.size());
 
-        return valid;
+        if (! dump.has_value() || dump->kind != InstrumentDump::Kind::patch)
+            return false;
+
+        static const auto known = [] {
+            std::set<int> numbers;
+
+            for (const auto& spec : getParameterCatalogue())
+                if (spec.inPatchDump && spec.nrpn >= 0)
+                    numbers.insert (spec.nrpn);
+
+            return numbers;
+        }();
+
+        const auto numKnown = std::count_if (dump->entries.begin(), dump->entries.end(), [] (const auto& e) { return known.count (e.number) > 0; });
+        return numKnown >= (long) known.size() / 2;
     }
 
     juce::MidiDeviceInfo info;

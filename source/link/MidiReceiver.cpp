@@ -176,24 +176,7 @@ void MidiReceiver::resetAssembly()
 
 size_t MidiReceiver::findEntryForNrpn (InstrumentProtocol::Nrpn nrpn) const noexcept
 {
-    using namespace InstrumentProtocol;
-
-    if (nrpn.number == stepNrpn)
-        return entries.getStepEntry (stepIndexOfValue (nrpn.value));
-
-    if (const auto lfo = linkSourceOfNumber (nrpn.number); lfo >= 0)
-        return entries.getLinkEntry (lfo, linkTargetOfValue (nrpn.value));
-
-    const auto* sharing = entries.findIndicesForNrpn (nrpn.number);
-
-    if (sharing == nullptr)
-        return EntryIndex::noIndex;
-
-    for (auto i : *sharing)
-        if (i < entries.size() && isEntryActiveCountingReceived (i))
-            return i;
-
-    return sharing->front();
+    return entries.findEntryForNrpn (nrpn, [this] (size_t i) { return isEntryActiveCountingReceived (i); });
 }
 
 void MidiReceiver::handleNrpn (InstrumentProtocol::Nrpn nrpn)

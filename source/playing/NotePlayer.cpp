@@ -135,6 +135,7 @@ bool NotePlayer::playFromKeyboard (const juce::MidiMessage& message)
 
 void NotePlayer::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    writer.getTrafficTap().record (MidiTrafficTap::Port::keyboardIn, message);
     playFromKeyboard (message);
 }
 

@@ -22,8 +22,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       devices (*midiDeviceAccess),
       sender (entries, answers),
       receiver (entries, *this, answers),
-      writer (sender, devices, *this),
-      hostRoute (writer.getStepQueue(), receiver),
+      writer (sender, devices, *this, traffic),
+      hostRoute (writer.getStepQueue(), receiver, traffic),
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); },
@@ -205,6 +205,7 @@ void OrvaneControlAudioProcessor::pushPatchDump() { link.pushDump(); }
 
 void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    traffic.record (MidiTrafficTap::Port::midiIn, message);
     notes.showIncoming (message);
 
     if (receiver.handleMessage (message) == MidiReceiver::Outcome::passThrough && entries.isPassingMidiThrough())

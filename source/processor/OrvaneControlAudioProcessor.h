@@ -151,6 +151,12 @@ public:
     void useFoundPair (size_t index);
     void dismissFoundPairs();
 
+    /** The entries' index: values, gates and NRPN numbers (the MIDI monitor reads it). */
+    const EntryIndex& getEntryIndex() const noexcept { return entries; }
+
+    /** What goes over the cable, for the MIDI monitor (which switches it on while it is open). */
+    MidiTrafficTap& getTrafficTap() noexcept { return traffic; }
+
     /** Tells (on the message thread) when FIND starts, moves on, ends or its pairs are used. */
     juce::ChangeBroadcaster& getFindBroadcaster() noexcept { return findChanged; }
 
@@ -326,6 +332,7 @@ private:
     LinkSettings linkSettings;
     EntryIndex entries;
     AwaitedAnswers answers { *clock };
+    MidiTrafficTap traffic { *clock };
     DirectMidiDevices devices;
     MidiSender sender;
     MidiReceiver receiver;

@@ -99,6 +99,7 @@ juce::PopupMenu StandaloneWindow::createMenu() const
                               juce::roundToInt (editor->getZoom() * 100.0f) == percent);
 
         menu.addSubMenu (TRANS ("Zoom"), zoomMenu);
+        menu.addItem (midiMonitor, TRANS ("MIDI monitor..."));
     }
 
     menu.addSeparator();
@@ -141,6 +142,10 @@ void StandaloneWindow::handleMenuItem (int item)
         case loadState: pluginHolder->askUserToLoadState(); break;
         case resetState: askToResetToDefaults(); break;
         case about: AboutBox::show (this); break;
+        case midiMonitor:
+            if (auto* editor = getOrvaneEditor())
+                editor->showMidiMonitor();
+            break;
         case undo:
         case redo:
             if (auto* processor = getOrvaneProcessor())

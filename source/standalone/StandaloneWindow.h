@@ -34,6 +34,7 @@ public:
         undo,
         redo,
         about,
+        midiMonitor,
         zoomBase = 1000   // + the percentage
     };
 

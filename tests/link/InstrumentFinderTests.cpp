@@ -152,7 +152,7 @@ namespace
                     // the instrument's header and command, then bytes that make no dump
                     if (message.isController() && message.getControllerNumber() == 38)
                     {
-                        const juce::uint8 header[] { 0xf0, 0x00, 0x21, 0x2e, 0x5b, 0x13, 0x7f, 0x01, 0xf7 };
+                        const juce::uint8 header[] { 0xf0, 0x00, 0x21, 0x44, 0x5b, 0x13, 0x7f, 0x01, 0x02, 0x03, 0x04, 0xf7 };
                         queueDelivery (name, juce::MidiMessage (header, (int) sizeof (header)));
                         const juce::uint8 other[] { 0xf0, 0x43, 0x10, 0x01, 0xf7 };
                         queueDelivery (name, juce::MidiMessage (other, (int) sizeof (other)));

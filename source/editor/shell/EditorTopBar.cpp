@@ -46,7 +46,8 @@ EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, std::f
     statusLine.setColour (juce::Label::textColourId, Palette::textDim);
     statusLine.setFont (getStatusFont());
     statusLine.setMinimumHorizontalScale (0.7f);
-    statusLine.setInterceptsMouseClicks (false, false);
+    statusLine.setTooltip ("Click to open the MIDI monitor: what goes over the cable, in the instrument's words");
+    statusLine.addMouseListener (this, false);
     addAndMakeVisible (statusLine);
 
     findOfferButton.setButtonText ("FIND");
@@ -157,6 +158,12 @@ void EditorTopBar::resized()
 
     if (findOfferButton.isVisible())
         layOutFindOffer();
+}
+
+void EditorTopBar::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.eventComponent == &statusLine && ! event.mods.isPopupMenu() && event.mouseWasClicked() && onStatusLineClicked)
+        onStatusLineClicked();
 }
 
 void EditorTopBar::layOutFindOffer()

@@ -54,6 +54,9 @@ public:
     std::function<void (bool)> onKeyboardClicked;
     juce::Label& getStatusLine() noexcept { return statusLine; }
 
+    /** Called when the status line is clicked (the editor opens the MIDI monitor). */
+    std::function<void()> onStatusLineClicked;
+
     /** FIND, offered at the status line's end while a dump request went unanswered. */
     juce::TextButton& getFindOfferButton() noexcept { return findOfferButton; }
     SoundNameLabel& getSoundName() noexcept { return soundName; }
@@ -63,6 +66,7 @@ private:
     static void makeActionButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
     void updateUndoButtons();
     void layOutFindOffer();
+    void mouseUp (const juce::MouseEvent& event) override;
     void followPlayButton();
     juce::TextButton& buttonAt (TopBarGeometry::Button button) noexcept;
 

@@ -54,6 +54,7 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     setOpaque (true);
 
     addAndMakeVisible (topBar);
+    topBar.onStatusLineClicked = [this] { showMidiMonitor(); };
     contentViewport.setViewedComponent (&content, false);
     contentViewport.setScrollBarsShown (false, false);
 
@@ -90,6 +91,24 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
 
     timerCallback();
     startTimer (50);
+}
+
+void OrvaneControlAudioProcessorEditor::showMidiMonitor()
+{
+    if (monitorWindow == nullptr)
+    {
+        // Closed later, not from inside its own close button's call.
+        monitorWindow = std::make_unique<MidiMonitorWindow> (processor, [safeThis = juce::Component::SafePointer (this)] {
+            juce::MessageManager::callAsync ([safeThis] {
+                if (safeThis != nullptr)
+                    safeThis->monitorWindow.reset();
+            });
+        });
+        monitorWindow->setLookAndFeel (lookAndFeel.get());
+    }
+
+    if (monitorWindow->isOnDesktop())
+        monitorWindow->toFront (true);
 }
 
 OrvaneControlAudioProcessorEditor::~OrvaneControlAudioProcessorEditor()

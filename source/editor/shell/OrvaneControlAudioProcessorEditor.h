@@ -10,6 +10,7 @@
 #include "editor/shell/HeldKeys.h"
 #include "editor/shell/HostSizeRequest.h"
 #include "editor/shell/KeyboardStrip.h"
+#include "editor/shell/MidiMonitorWindow.h"
 #include "editor/shell/Section.h"
 #include "editor/shell/SectionPanels.h"
 #include "editor/shell/SoundFileDrop.h"
@@ -121,6 +122,10 @@ public:
     juce::TextButton& getPlayButton() noexcept { return topBar.getPlayButton(); }
     juce::TextButton& getKeyboardButton() noexcept { return topBar.getKeyboardButton(); }
 
+    /** Opens the MIDI monitor's window (or brings it to the front). */
+    void showMidiMonitor();
+    MidiMonitorWindow* getMidiMonitorWindow() const noexcept { return monitorWindow.get(); }
+
     /** The question about what FIND found, while it waits for the user. */
     FoundInstrumentQuestion& getFoundInstrumentQuestion() noexcept { return foundInstrumentQuestion; }
 
@@ -162,7 +167,8 @@ private:
     SoundFileDrop fileDrop;
     EditorWindowWatcher windowWatcher { [this] { resized(); } };
     juce::TooltipWindow tooltipWindow { this, 700 };
-    FoundInstrumentQuestion foundInstrumentQuestion { processor, *this };   // last: it may show at once
+    FoundInstrumentQuestion foundInstrumentQuestion { processor, *this };   // it may show at once
+    std::unique_ptr<MidiMonitorWindow> monitorWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneControlAudioProcessorEditor)
 };
