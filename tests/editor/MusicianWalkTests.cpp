@@ -690,6 +690,30 @@ namespace
                       processor->setDirectMidiOutput ({});
                       processor->setDirectMidiOutput (VirtualInstrument::outputIdentifier);
                   } },
+                { "FIND, to its end or cancelled", 1, changesSetup, [=] {
+                      processor->startFinding();
+
+                      if (chance (30))
+                          processor->cancelFinding();
+                      else
+                          ASSERT_TRUE (findToTheEnd());
+                  } },
+                { "the MIDI monitor opened, read or closed", 1, none, [=] {
+                      if (auto* window = editor->getMidiMonitorWindow(); window != nullptr && chance (50))
+                      {
+                          window->closeButtonPressed();
+                          ASSERT_TRUE (dispatchUntil ([&] { return editor->getMidiMonitorWindow() == nullptr; }));
+                      }
+                      else if (window != nullptr)
+                      {
+                          window->getMonitor().takeTraffic();
+                          EXPECT_EQ (processor->getTrafficTap().getNumDropped(), 0);
+                      }
+                      else
+                      {
+                          editor->showMidiMonitor();
+                      }
+                  } },
                 { "the instrument unplugged and back", 2, changesSetup, [=] {
                       const auto twoWay = isTwoWay();
                       instrument->setPluggedIn (false);
