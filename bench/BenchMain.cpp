@@ -37,6 +37,7 @@ int main (int argc, char** argv)
     bench::registerLibraryBenchmarks();
     bench::registerNoteBenchmarks();
     bench::registerExploreBenchmarks();
+    bench::registerLinkToolsBenchmarks();
 
     bench::Results results;
     benchmark::RunSpecifiedBenchmarks (&results);
@@ -51,6 +52,7 @@ int main (int argc, char** argv)
     bench::addPacingRows (rows);
     bench::addNoteRows (rows, results);
     bench::addExploreRows (rows, results);
+    bench::addLinkToolsRows (rows, results);
     bench::addApplicationRows (rows, options);
     bench::addHostRows (rows, options);
     bench::addPackageRows (rows, options);

@@ -28,6 +28,9 @@ namespace bench
     void registerExploreBenchmarks();
     void addExploreRows (std::vector<Row>& rows, const Results& results);
 
+    void registerLinkToolsBenchmarks();
+    void addLinkToolsRows (std::vector<Row>& rows, const Results& results);
+
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
     /** A start-to-first-window figure (handed in as `option`, in ms) against the xmessage floor;

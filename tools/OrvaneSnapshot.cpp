@@ -4,6 +4,7 @@
 //   orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]
 //                   [--screen-width U | --no-display] [--connected] [--keys] [--output file.png]
 
+#include "editor/panels/MidiMonitorComponent.h"
 #include "editor/shell/KeyboardStrip.h"
 #include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 #include "processor/OrvaneControlAudioProcessor.h"
@@ -26,19 +27,23 @@ namespace
         bool connected = false;
         bool keys = false;
         bool explored = false;
+        bool found = false;     // FIND has run and chosen the instrument
+        bool monitor = false;   // the MIDI monitor after some traffic, instead of the editor
         juce::String output = "orvane-snapshot.png";
     };
 
     void printUsage()
     {
         std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
-                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--output file.png]\n"
+                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--found] [--monitor] [--output file.png]\n"
                      "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG, 9 LIBRARY\n"
                      "  --width: editor width (default: the width the editor chooses itself)\n"
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
                      "  --connected: open the virtual instrument as direct input and output first\n"
                      "  --keys: show the keyboard strip (KEYS)\n"
                      "  --explored: a sound kept for A/B, a few values edited since, OP2 locked, a generation bred\n"
+                     "  --found: FIND has found the virtual instrument and chosen it\n"
+                     "  --monitor: the MIDI monitor's window content after edits, a knob turned on the instrument and a dump\n"
                      "              and two of its candidates marked as parents\n";
     }
 
@@ -91,6 +96,10 @@ namespace
                 options.keys = true;
             else if (arg == "--explored")
                 options.explored = true;
+            else if (arg == "--found")
+                options.found = true;
+            else if (arg == "--monitor")
+                options.monitor = true;
             else if (arg == "--no-display")
                 options.screenWidth.reset();
             else if (! hasValue)
@@ -128,6 +137,40 @@ namespace
         shaper.breed (0.3f, 7);
         shaper.getBreeder().setParent (1, true);
         shaper.getBreeder().setParent (6, true);
+    }
+
+    // What the monitor shows after a little work: edits going out, a knob turned on the
+    // instrument, a key on the keyboard, a dump asked for and received.
+    juce::Image monitorAfterTraffic (ProcessorRig& rig)
+    {
+        auto& processor = *rig.processor;
+        MidiMonitorComponent monitor (processor);
+        monitor.setSize (900, 360);
+        rig.openInstrument();
+        rig.runBlocks();
+
+        for (const auto& [id, value] : { std::pair { "op1_level", 54.0f }, { "lfo0_shape", 3.0f }, { "arp_step_2", 7.0f } })
+        {
+            rig.clock->advance (240.0);
+            rig.set (id, value);
+            rig.runBlocks();
+        }
+
+        rig.clock->advance (900.0);
+        rig.instrument->sendNrpn (1, findParameterSpec ("feedback")->nrpn, findParameterSpec ("feedback")->toDeviceValue (5.0f));
+        processor.setKeyboardMidiInput (VirtualInstrument::keyboardIdentifier);
+        rig.instrument->waitUntilSent();
+        monitor.takeTraffic();
+        rig.clock->advance (650.0);
+        rig.instrument->playOnKeyboard (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+        rig.instrument->waitUntilSent();
+        rig.runBlocks();
+        monitor.takeTraffic();
+        rig.clock->advance (1300.0);
+        processor.requestPatchDump();
+        rig.settle();
+        monitor.takeTraffic();
+        return monitor.createComponentSnapshot (monitor.getLocalBounds(), true, 1.0f);
     }
 
     bool writePng (const juce::Image& image, const juce::File& file)
@@ -179,8 +222,20 @@ int main (int argc, char* argv[])
     if (options->explored)
         explore (processor);
 
+    if (options->found)
+    {
+        processor.startFinding();
+        rig.findToTheEnd();
+        rig.settle();
+    }
+
     juce::Image image;
 
+    if (options->monitor)
+    {
+        image = monitorAfterTraffic (rig);
+    }
+    else
     {
         const auto screenWidth = options->screenWidth;
         OrvaneControlAudioProcessorEditor editor (processor, [screenWidth] (const juce::Component&) { return screenWidth; });
