@@ -1,4 +1,4 @@
-// Rows 13: FIND and the MIDI monitor.
+// Rows 14: FIND and the MIDI monitor.
 
 #include "BenchRigs.h"
 #include "BenchRows.h"
@@ -146,21 +146,21 @@ namespace bench
     void addLinkToolsRows (std::vector<Row>& rows, const Results& results)
     {
         if (const auto seconds = secondsToFindAmongEight(); seconds >= 0.0)
-            rows.push_back ({ "13a FIND among 8 outputs (the instrument and 7 silent)", formatNumber ("%.2f s", seconds),
+            rows.push_back ({ "14a FIND among 8 outputs (the instrument and 7 silent)", formatNumber ("%.2f s", seconds),
                               "the answer window 2.00 s", formatNumber ("+%.0f ms", (seconds - 2.0) * 1000.0), "<= 2 s + 250 ms",
                               verdictFor (seconds <= 2.25) });
         else
-            rows.push_back (notMeasured ("13a FIND among 8 outputs (the instrument and 7 silent)", "<= 2 s + 250 ms"));
+            rows.push_back (notMeasured ("14a FIND among 8 outputs (the instrument and 7 silent)", "<= 2 s + 250 ms"));
 
-        rows.push_back (againstFloor (results, "13b processBlock 512x2, four values pending, MIDI monitor open", "process_four_monitor",
+        rows.push_back (againstFloor (results, "14b processBlock 512x2, four values pending, MIDI monitor open", "process_four_monitor",
                                       "process_four", "the same with it closed (1b)", 1.10, "<= 1.10x"));
 
         if (const auto closed = results.median ("monitor_copy_closed"))
-            rows.push_back ({ "13c a message seen with the monitor closed", formatTime (*closed), "-", "-", "<= 5 ns", verdictFor (*closed <= 5.0) });
+            rows.push_back ({ "14c a message seen with the monitor closed", formatTime (*closed), "-", "-", "<= 5 ns", verdictFor (*closed <= 5.0) });
         else
-            rows.push_back (notMeasured ("13c a message seen with the monitor closed", "<= 5 ns"));
+            rows.push_back (notMeasured ("14c a message seen with the monitor closed", "<= 5 ns"));
 
-        rows.push_back (againstFrame (results, "13d a message copied for the open monitor", "monitor_copy_open", 1.0e-5, "<= 1/100000 frame"));
-        rows.push_back (againstFrame (results, "13e a message told in the instrument's words", "monitor_words", 1.0e-4, "<= 1/10000 frame"));
+        rows.push_back (againstFrame (results, "14d a message copied for the open monitor", "monitor_copy_open", 1.0e-5, "<= 1/100000 frame"));
+        rows.push_back (againstFrame (results, "14e a message told in the instrument's words", "monitor_words", 1.0e-4, "<= 1/10000 frame"));
     }
 }

@@ -120,24 +120,37 @@ TEST_F (RealtimeSafety, HostOutReadsAndWritesTheHostsMidiWithoutAllocating)
             midi.addEvent (reply.data(), (int) reply.size(), 2);
     };
 
-    long totalAllocations = 0, totalDeallocations = 0;
-
-    for (int round = 0; round < 40; ++round)
+    // with the MIDI monitor closed, then open: the host's MIDI in and out is copied for it too
+    for (const auto monitorOpen : { false, true })
     {
-        set ("feedback", (float) (round % 30));
-        set ("glide", (float) (round % 15));
+        SCOPED_TRACE (monitorOpen ? "monitor open" : "monitor closed");
+        processor->getTrafficTap().setEnabled (monitorOpen);
+        long totalAllocations = 0, totalDeallocations = 0;
 
-        if (round % 10 == 0)
-            processor->pushPatchDump();
+        for (int round = 0; round < 40; ++round)
+        {
+            set ("feedback", (float) (round % 30));
+            set ("glide", (float) (round % 15));
 
-        fromHost (round);
-        AllocationHooks::Counter counter;
-        processor->processBlock (buffer, midi);
-        totalAllocations += counter.getAllocations();
-        totalDeallocations += counter.getDeallocations();
+            if (round % 10 == 0)
+                processor->pushPatchDump();
+
+            fromHost (round);
+            AllocationHooks::Counter counter;
+            processor->processBlock (buffer, midi);
+            totalAllocations += counter.getAllocations();
+            totalDeallocations += counter.getDeallocations();
+        }
+
+        EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));
+        const auto seen = processor->getTrafficTap().take();
+        const auto fromTheHost = std::count_if (seen.begin(), seen.end(), [] (const auto& m) { return m.port == MidiTrafficTap::Port::hostIn; });
+        const auto toTheHost = std::count_if (seen.begin(), seen.end(), [] (const auto& m) { return m.port == MidiTrafficTap::Port::hostOut; });
+        EXPECT_EQ (fromTheHost, monitorOpen ? 40 * 5 + 10 : 0);   // a note and four controllers a round, a dump every fourth
+        EXPECT_EQ (toTheHost > 0, monitorOpen);
     }
 
-    EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));
+    processor->getTrafficTap().setEnabled (false);
 }
 
 // A host whose MIDI buffer has no room set aside: the route gives it room of its own (made in
