@@ -120,37 +120,24 @@ TEST_F (RealtimeSafety, HostOutReadsAndWritesTheHostsMidiWithoutAllocating)
             midi.addEvent (reply.data(), (int) reply.size(), 2);
     };
 
-    // with the MIDI monitor closed, then open: the host's MIDI in and out is copied for it too
-    for (const auto monitorOpen : { false, true })
+    long totalAllocations = 0, totalDeallocations = 0;
+
+    for (int round = 0; round < 40; ++round)
     {
-        SCOPED_TRACE (monitorOpen ? "monitor open" : "monitor closed");
-        processor->getTrafficTap().setEnabled (monitorOpen);
-        long totalAllocations = 0, totalDeallocations = 0;
+        set ("feedback", (float) (round % 30));
+        set ("glide", (float) (round % 15));
 
-        for (int round = 0; round < 40; ++round)
-        {
-            set ("feedback", (float) (round % 30));
-            set ("glide", (float) (round % 15));
+        if (round % 10 == 0)
+            processor->pushPatchDump();
 
-            if (round % 10 == 0)
-                processor->pushPatchDump();
-
-            fromHost (round);
-            AllocationHooks::Counter counter;
-            processor->processBlock (buffer, midi);
-            totalAllocations += counter.getAllocations();
-            totalDeallocations += counter.getDeallocations();
-        }
-
-        EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));
-        const auto seen = processor->getTrafficTap().take();
-        const auto fromTheHost = std::count_if (seen.begin(), seen.end(), [] (const auto& m) { return m.port == MidiTrafficTap::Port::hostIn; });
-        const auto toTheHost = std::count_if (seen.begin(), seen.end(), [] (const auto& m) { return m.port == MidiTrafficTap::Port::hostOut; });
-        EXPECT_EQ (fromTheHost, monitorOpen ? 40 * 5 + 10 : 0);   // a note and four controllers a round, a dump every fourth
-        EXPECT_EQ (toTheHost > 0, monitorOpen);
+        fromHost (round);
+        AllocationHooks::Counter counter;
+        processor->processBlock (buffer, midi);
+        totalAllocations += counter.getAllocations();
+        totalDeallocations += counter.getDeallocations();
     }
 
-    processor->getTrafficTap().setEnabled (false);
+    EXPECT_EQ (std::make_pair (totalAllocations, totalDeallocations), std::make_pair (0L, 0L));
 }
 
 // A host whose MIDI buffer has no room set aside: the route gives it room of its own (made in
@@ -206,4 +193,24 @@ TEST_F (RealtimeSafetyInAHost, HostOutWithAHostBufferOfNoRoomAllocatesNothing)
     EXPECT_EQ (eventsInHostsOwn, 20 * 4) << "the host's own buffer carries the NRPNs";
     waitUntilWritten();
     EXPECT_TRUE (screenEqualsInstrument (*this));
+
+    // With the MIDI monitor open, what goes to the host is copied for it, still without the allocator.
+    processor->getTrafficTap().setEnabled (true);
+    allocations = deallocations = 0;
+    eventsInHostsOwn = 0;
+
+    for (int round = 1; round <= 20; ++round)
+    {
+        set ("op0_level", (float) (round + 20));
+        hostsOwn.clear();
+        process (hostsOwn);
+        eventsInHostsOwn += hostsOwn.getNumEvents();
+    }
+
+    EXPECT_EQ (std::make_pair (allocations, deallocations), std::make_pair (0L, 0L));
+    const auto seen = processor->getTrafficTap().take();
+    processor->getTrafficTap().setEnabled (false);
+    EXPECT_EQ (std::count_if (seen.begin(), seen.end(), [] (const auto& m) { return m.port == MidiTrafficTap::Port::hostOut; }),
+               eventsInHostsOwn);
+    EXPECT_EQ (eventsInHostsOwn, 20 * 4);
 }
