@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace orvane;
+
 /** JUCE's message manager, set up once for the whole fuzzing run. It is never shut down:
     a shutdown from a static destructor would run after JUCE's own statics are gone. */
 inline void initialiseJuceForFuzzing()

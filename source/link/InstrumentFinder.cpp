@@ -26,9 +26,9 @@ struct InstrumentFinder::Listened final : private juce::MidiInputCallback
         device.reset();
     }
 
-    bool open (MidiDeviceAccess& access)
+    bool open (MidiDeviceAccess& devices)
     {
-        device = access.openInput (info.identifier, *this);
+        device = devices.openInput (info.identifier, *this);
 
         if (device != nullptr)
             device->start();

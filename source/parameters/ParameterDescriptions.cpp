@@ -110,7 +110,7 @@ namespace
     };
 
     constexpr Unit semitones { "semitone", "semitones" };
-    constexpr Unit steps { "step", "steps" };
+    constexpr Unit stepsUnit { "step", "steps" };
 
     juce::String withUnit (const juce::String& number, int count, Unit unit)
     {
@@ -152,7 +152,7 @@ namespace ParameterDescriptions
             return withUnit (spec.choices[rounded], rounded, semitones);
 
         if (spec.id == EntryIds::arpLength && juce::isPositiveAndBelow (rounded, spec.choices.size()))
-            return withUnit (spec.choices[rounded], rounded + 1, steps);
+            return withUnit (spec.choices[rounded], rounded + 1, stepsUnit);
 
         if (spec.kind == ParameterKind::Choice && juce::isPositiveAndBelow (rounded, spec.choices.size()))
             return spec.choices[rounded];
