@@ -17,10 +17,12 @@ namespace
     }
 }
 
-HostMidiRoute::HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiverToFeed, MidiTrafficTap& trafficToTell)
+HostMidiRoute::HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiverToFeed, MidiTrafficTap& trafficToTell,
+                              ControllerInbox& controllerInbox)
     : direct (directOutput),
       receiver (receiverToFeed),
-      traffic (trafficToTell)
+      traffic (trafficToTell),
+      controllers (controllerInbox)
 {
     passedOn.ensureSize (passedOnCapacity);
 
@@ -44,7 +46,8 @@ int HostMidiRoute::takeInput (juce::MidiBuffer& hostBuffer) noexcept
     {
         traffic.record (MidiTrafficTap::Port::hostIn, metadata.data, metadata.numBytes);
 
-        if (receiver.handleHostMessage (metadata.data, metadata.numBytes) == MidiReceiver::Outcome::consumed)
+        if (receiver.handleHostMessage (metadata.data, metadata.numBytes) == MidiReceiver::Outcome::consumed
+            || controllers.offer (ControllerInbox::Lane::hostIn, metadata.data, metadata.numBytes))
         {
             anyTaken = true;
             continue;

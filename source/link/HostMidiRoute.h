@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/ControllerInbox.h"
 #include "link/MidiReceiver.h"
 #include "link/MidiSender.h"
 #include "link/MidiTrafficTap.h"
@@ -40,7 +41,8 @@ public:
         when it is swapped in, and for the block's writing. */
     static constexpr int roomyStorageBytes = passedOnCapacity + hostStorageBytes;
 
-    HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiver, MidiTrafficTap& traffic);
+    /** What MIDI learn takes of the host's input goes to the controllers' inbox, not on. */
+    HostMidiRoute (MidiSender::Destination& directOutput, MidiReceiver& receiver, MidiTrafficTap& traffic, ControllerInbox& controllers);
 
     /** Hands the instrument's messages in the host's input to the receiver and keeps the
         rest in the buffer; returns the bytes that pass on. */
@@ -57,6 +59,7 @@ private:
     MidiSender::Destination& direct;
     MidiReceiver& receiver;
     MidiTrafficTap& traffic;
+    ControllerInbox& controllers;
     juce::MidiBuffer* host = nullptr;
     juce::MidiBuffer passedOn;
 

@@ -14,10 +14,11 @@ namespace
 }
 
 NotePlayer::NotePlayer (MidiSender& senderToUse, DirectOutputWriter& writerToUse, const EntryIndex& entriesToUse,
-                        std::function<bool()> sendsDirectly)
+                        ControllerInbox& controllerInbox, std::function<bool()> sendsDirectly)
     : sender (senderToUse),
       writer (writerToUse),
       entries (entriesToUse),
+      controllers (controllerInbox),
       canSendDirectly (std::move (sendsDirectly))
 {
     keyboardState.addListener (this);
@@ -136,7 +137,9 @@ bool NotePlayer::playFromKeyboard (const juce::MidiMessage& message)
 void NotePlayer::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
     writer.getTrafficTap().record (MidiTrafficTap::Port::keyboardIn, message);
-    playFromKeyboard (message);
+
+    if (! controllers.offer (ControllerInbox::Lane::keyboardIn, message))
+        playFromKeyboard (message);
 }
 
 void NotePlayer::showIncoming (const juce::MidiMessage& message) noexcept

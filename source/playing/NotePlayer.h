@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/ControllerInbox.h"
 #include "link/DirectOutputWriter.h"
 #include "entries/EntryIndex.h"
 #include "link/MidiSender.h"
@@ -34,7 +35,9 @@ public:
     static constexpr int playedHere = 1;
     static constexpr int shownOnly = 2;
 
-    NotePlayer (MidiSender& sender, DirectOutputWriter& writer, const EntryIndex& entries,
+    /** The keyboard input's controllers that MIDI learn takes go to the inbox instead of the
+        instrument. */
+    NotePlayer (MidiSender& sender, DirectOutputWriter& writer, const EntryIndex& entries, ControllerInbox& controllers,
                 std::function<bool()> canSendDirectly);
     ~NotePlayer() override;
 
@@ -68,7 +71,7 @@ public:
         message was played. */
     bool playFromKeyboard (const juce::MidiMessage& message);
 
-    /** The keyboard input's callback: plays what it can. */
+    /** The keyboard input's callback: plays what it can of what MIDI learn does not take. */
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
     /** Any thread: a note the instrument (or another source) is playing, to be shown. */
@@ -91,6 +94,7 @@ private:
     MidiSender& sender;
     DirectOutputWriter& writer;
     const EntryIndex& entries;
+    ControllerInbox& controllers;
     std::function<bool()> canSendDirectly;
 
     // For each note, one bit per channel it was started on and not yet ended.

@@ -23,7 +23,7 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       sender (entries, answers),
       receiver (entries, *this, answers),
       writer (sender, devices, *this, traffic),
-      hostRoute (writer.getStepQueue(), receiver, traffic),
+      hostRoute (writer.getStepQueue(), receiver, traffic, controllerInbox),
       editHistory (entries, [this] { return receiver.isApplyingOnThisThread()
                                             || replacingSoundOnThread.load() == juce::Thread::getCurrentThreadId(); },
                    [this] (const std::function<void()>& changes) { replaceSound (changes); },
@@ -33,7 +33,8 @@ OrvaneControlAudioProcessor::OrvaneControlAudioProcessor (std::unique_ptr<MidiDe
       shaper (entries, editHistory, comparison, parameters.state, [this] (const std::function<void()>& replace) { replaceSound (replace); },
               [this] (const juce::String& note) { showNote (note); }),
       mutes (entries, sender, writer),
-      notes (sender, writer, entries, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
+      notes (sender, writer, entries, controllerInbox, [this] { return devices.isOutputOpen() || ! isHostRouteOn(); }),
+      controllerLearning (entries, editHistory, controllerInbox, clock, [this] (const juce::String& note) { showNote (note); }),
       deviceChoices (*midiDeviceAccess, devices, parameters.state, *this, notes, *this),
       link ({ devices, deviceChoices, linkSettings, entries, sender, writer }, [this] { return isHostRouteOn(); }, clock),
       testNote (notes.getKeyboardState(), NotePlayer::playedHere, parameters.state, [this] { return ! sender.hasQueuedMessages(); }, clock),
@@ -218,6 +219,9 @@ void OrvaneControlAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, c
 void OrvaneControlAudioProcessor::timerCallback()
 {
     followHostRoute();
+
+    if (controllerInbox.hasMessages())
+        controllerLearning.takeMoves();
 
     if (receiver.hasHostInput())
         handleAsyncUpdate();
@@ -471,8 +475,11 @@ void OrvaneControlAudioProcessor::replaceSound (const std::function<void()>& rep
     testNote.soundReplaced();
 }
 
-void OrvaneControlAudioProcessor::resetToDefaults()
+void OrvaneControlAudioProcessor::resetToDefaults (bool forgetControllerMap)
 {
+    if (forgetControllerMap)
+        controllerLearning.forgetAll();
+
     const EditHistory::ScopedStep step (editHistory, "Reset to default state", EditHistory::StepScope::wholeSound);
 
     replaceSound ([this] {
@@ -643,6 +650,8 @@ void OrvaneControlAudioProcessor::keyboardInputClosed()
     // no output they stay held until one opens again, which ends them then.
     if (devices.isOutputOpen())
         notes.endAllNotes();
+
+    controllerLearning.controllerGone();
 }
 
 void OrvaneControlAudioProcessor::directOutputOpened()
@@ -683,6 +692,8 @@ void OrvaneControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
     deviceChoices.writeOpenDevicesInto (state);
     soundKeeper.writeTo (state);
+    state.removeChild (state.getChildWithName (ControllerMap::treeType), nullptr);
+    state.appendChild (controllerLearning.toValueTree(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -722,6 +733,7 @@ void OrvaneControlAudioProcessor::restoreTree (const juce::XmlElement& xml)
     entries.writeValuesInto (parameters.state);
 
     soundKeeper.readFrom (parameters.state);
+    controllerLearning.readFrom (parameters.state.getChildWithName (ControllerMap::treeType));
     applyPacing();
     deviceChoices.openRemembered();
 }

@@ -3,6 +3,7 @@
 #include "parameters/ParameterCatalogue.h"
 #include "platform/Clock.h"
 #include "platform/MidiDeviceAccess.h"
+#include "link/ControllerInbox.h"
 #include "link/DeviceChoices.h"
 #include "link/DirectMidiDevices.h"
 #include "sounds/EditHistory.h"
@@ -16,6 +17,7 @@
 #include "link/MidiReceiver.h"
 #include "link/MidiSender.h"
 #include "playing/NotePlayer.h"
+#include "processor/ControllerLearning.h"
 #include "playing/OperatorMutes.h"
 #include "sounds/SoundComparison.h"
 #include "sounds/SoundShaper.h"
@@ -161,9 +163,13 @@ public:
     juce::ChangeBroadcaster& getFindBroadcaster() noexcept { return findChanged; }
 
     /** Sets everything to its default, the sound and the setup (channel, switches, ON CONNECT,
-        pacing), keeping the devices and the editor's view; an open output gets the result as
-        one dump. Undo brings the sound back (the setup has no history). */
-    void resetToDefaults();
+        pacing), keeping the devices and the editor's view, and the MIDI learn map unless asked
+        to forget it; an open output gets the result as one dump. Undo brings the sound back
+        (the setup has no history). */
+    void resetToDefaults (bool forgetControllerMap = false);
+
+    /** MIDI learn: which controller moves which entry, learning and forgetting (message thread). */
+    ControllerLearning& getControllerLearning() noexcept { return controllerLearning; }
 
     /** Undo and redo of the editor's edits (message thread). */
     EditHistory& getEditHistory() noexcept { return editHistory; }
@@ -333,6 +339,7 @@ private:
     EntryIndex entries;
     AwaitedAnswers answers { *clock };
     MidiTrafficTap traffic { *clock };
+    ControllerInbox controllerInbox;
     DirectMidiDevices devices;
     MidiSender sender;
     MidiReceiver receiver;
@@ -345,6 +352,7 @@ private:
     SoundShaper shaper;
     OperatorMutes mutes;
     NotePlayer notes;   // before the devices: the keyboard input delivers to it
+    ControllerLearning controllerLearning;
     DeviceChoices deviceChoices;
     InstrumentLink link;
     InstrumentFinder finder { *midiDeviceAccess, *clock };

@@ -1,5 +1,7 @@
 #include "sounds/EditHistory.h"
 
+#include <algorithm>
+
 namespace orvane
 {
 
@@ -41,10 +43,20 @@ public:
 
     int getSizeInUnits() override { return (int) changes.size() + 1; }
 
-    /** A gesture that joins this step: its entry ends where that gesture left it. */
-    void extendTo (float newAfter, std::any storyNow)
+    /** A gesture that joins this step: its entries end where that gesture left them, and an
+        entry it changed first comes in with its value before. */
+    void extendTo (const std::vector<Change>& more, std::any storyNow)
     {
-        changes.front().after = newAfter;
+        for (const auto& change : more)
+        {
+            const auto same = std::find_if (changes.begin(), changes.end(), [&] (const auto& c) { return c.entry == change.entry; });
+
+            if (same != changes.end())
+                same->after = change.after;
+            else
+                changes.push_back (change);
+        }
+
         after = std::move (storyNow);
     }
 
@@ -149,14 +161,20 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
 
     const auto after = lastValues[entry].load();
 
-    if (joinLastGesture (entry, after))
+    if (joinLastGesture ((juce::int64) entry, { { entry, gestureStart[entry], after } }))
         return;
 
     if (juce::exactlyEqual (after, gestureStart[entry]))
         return;
 
-    if (auto* made = addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits, gestureStory))
-        lastGesture = { made, entry, clock->getMillisecondCounter() };
+    rememberGesture (addStep ({ { entry, gestureStart[entry], after } }, entries.getSpec (entry).name, StepScope::edits, gestureStory),
+                     (juce::int64) entry);
+}
+
+void EditHistory::rememberGesture (ParameterChange* made, juce::int64 key)
+{
+    if (made != nullptr)
+        lastGesture = { made, key, clock->getMillisecondCounter() };
 }
 
 std::any EditHistory::captureStory() const
@@ -164,14 +182,14 @@ std::any EditHistory::captureStory() const
     return story.capture ? story.capture() : std::any();
 }
 
-bool EditHistory::joinLastGesture (size_t entry, float after)
+bool EditHistory::joinLastGesture (juce::int64 key, const std::vector<Change>& changes)
 {
     const auto now = clock->getMillisecondCounter();
 
-    if (lastGesture.step == nullptr || lastGesture.entry != entry || now - lastGesture.endedAtMs > runPauseMs)
+    if (lastGesture.step == nullptr || lastGesture.key != key || now - lastGesture.endedAtMs > runPauseMs)
         return false;
 
-    lastGesture.step->extendTo (after, captureStory());
+    lastGesture.step->extendTo (changes, captureStory());
     lastGesture.endedAtMs = now;
     return true;
 }
@@ -253,13 +271,14 @@ void EditHistory::clear()
 }
 
 //==============================================================================
-EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::String& name, StepScope scope)
+EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::String& name, StepScope scope, juce::int64 runKey)
     : history (historyToUse)
 {
     if (history.groupDepth++ == 0)
     {
         history.groupName = name;
         history.groupScope = scope;
+        history.groupRunKey = runKey;
         history.groupChanges.clear();
         history.groupStory = history.captureStory();
     }
@@ -267,8 +286,21 @@ EditHistory::ScopedStep::ScopedStep (EditHistory& historyToUse, const juce::Stri
 
 EditHistory::ScopedStep::~ScopedStep()
 {
-    if (--history.groupDepth == 0)
+    if (--history.groupDepth != 0)
+        return;
+
+    if (history.groupRunKey == noRun)
+    {
         history.addStep (history.groupChanges, history.groupName, history.groupScope, std::move (history.groupStory));
+        return;
+    }
+
+    const auto key = keyOfRun (history.groupRunKey);
+
+    if (history.groupChanges.empty() || history.joinLastGesture (key, history.groupChanges))
+        return;
+
+    history.rememberGesture (history.addStep (history.groupChanges, history.groupName, history.groupScope, std::move (history.groupStory)), key);
 }
 
 } // namespace orvane

@@ -85,11 +85,16 @@ public:
     /** How many steps have been made since the start (undo and redo make none). */
     int getNumStepsMade() const noexcept { return numStepsMade; }
 
+    /** A step made by a ScopedStep with a run key is joined by the next step of the same key
+        that ends within runPauseMs (the moves of one MIDI controller, however many entries it
+        moves); one without a key is never joined. */
+    static constexpr juce::int64 noRun = -1;
+
     /** Everything changed (on the message thread) while one of these lives is one step. */
     class ScopedStep
     {
     public:
-        ScopedStep (EditHistory& history, const juce::String& name, StepScope scope = StepScope::edits);
+        ScopedStep (EditHistory& history, const juce::String& name, StepScope scope = StepScope::edits, juce::int64 runKey = noRun);
         ~ScopedStep();
 
     private:
@@ -126,21 +131,25 @@ private:
     std::array<bool, EntryIndex::maxEntries> inGesture {};
     std::any gestureStory;   // as the last gesture began
 
-    // The last step, when it was a gesture on one entry and nothing has been made or undone
-    // since: a gesture on the same entry within runPauseMs joins it.
+    // The last step, when it was a gesture on one entry (its key is the entry) or a run of a
+    // ScopedStep's key, and nothing has been made or undone since: a gesture of the same key
+    // within runPauseMs joins it.
     struct LastGesture
     {
         ParameterChange* step = nullptr;
-        size_t entry = 0;
+        juce::int64 key = noRun;
         double endedAtMs = 0.0;
     };
 
-    bool joinLastGesture (size_t entry, float after);
+    static juce::int64 keyOfRun (juce::int64 runKey) noexcept { return (juce::int64 { 1 } << 40) + runKey; }
+    bool joinLastGesture (juce::int64 key, const std::vector<Change>& changes);
+    void rememberGesture (ParameterChange* made, juce::int64 key);
     LastGesture lastGesture;
     std::shared_ptr<const Clock> clock;
     int groupDepth = 0;
     juce::String groupName;
     StepScope groupScope = StepScope::edits;
+    juce::int64 groupRunKey = noRun;
     std::vector<Change> groupChanges;
     std::any groupStory;   // as the step began
     bool applying = false;
