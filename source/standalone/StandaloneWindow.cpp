@@ -174,17 +174,24 @@ void StandaloneWindow::showAudioSettings()
 
 void StandaloneWindow::askToResetToDefaults()
 {
-    const auto options = juce::MessageBoxOptions::makeOptionsOkCancel (juce::MessageBoxIconType::QuestionIcon,
-                                                                       TRANS ("Reset to default state"),
-                                                                       TRANS ("Set the sound and the setup (channel, switches, ON CONNECT, "
-                                                                              "pacing) to their defaults and send them to the instrument? "
-                                                                              "The MIDI devices and the visible sections stay as they are."),
-                                                                       TRANS ("Reset"), TRANS ("Cancel"), this);
+    auto* orvane = getOrvaneProcessor();
+    const auto hasMap = orvane != nullptr && ! orvane->getControllerLearning().getMap().getMappings().empty();
+    const auto question = TRANS ("Set the sound and the setup (channel, switches, ON CONNECT, pacing) to their defaults and send "
+                                 "them to the instrument? The MIDI devices and the visible sections stay as they are.");
+
+    // The MIDI learn map stays unless the user says otherwise.
+    const auto options = hasMap ? juce::MessageBoxOptions::makeOptionsYesNoCancel (
+                                      juce::MessageBoxIconType::QuestionIcon, TRANS ("Reset to default state"),
+                                      question + "\n\n" + TRANS ("Your MIDI learn map stays, unless you also forget it."), TRANS ("Reset"),
+                                      TRANS ("Reset and forget the MIDI map"), TRANS ("Cancel"), this)
+                                : juce::MessageBoxOptions::makeOptionsOkCancel (juce::MessageBoxIconType::QuestionIcon,
+                                                                                TRANS ("Reset to default state"), question, TRANS ("Reset"),
+                                                                                TRANS ("Cancel"), this);
 
     juce::AlertWindow::showAsync (options, [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int result) {
-        if (safeThis != nullptr && result == 1)
+        if (safeThis != nullptr && (result == 1 || result == 2))
             if (auto* processor = safeThis->getOrvaneProcessor())
-                processor->resetToDefaults();
+                processor->resetToDefaults (result == 2);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "editor/controls/ConfigToggleControl.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "parameters/ParameterCatalogue.h"
 
 namespace orvane
@@ -13,6 +14,7 @@ ConfigToggleControl::ConfigToggleControl (juce::AudioProcessorValueTreeState& tr
     button.describeEntry (findParameterSpecOrFirst (parameterId));
     addAndMakeVisible (button);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
+    ControlEntry::mark (button, parameterId);
 }
 
 ConfigToggleControl::~ConfigToggleControl() = default;

@@ -21,6 +21,25 @@ public:
 
     juce::String getTooltip() override { return describe ? describe() : juce::ToggleButton::getTooltip(); }
 
+    // A right-click opens the control's menu: it never flips the switch.
+    void mouseDown (const juce::MouseEvent& event) override
+    {
+        if (! event.mods.isPopupMenu())
+            juce::ToggleButton::mouseDown (event);
+    }
+
+    void mouseUp (const juce::MouseEvent& event) override
+    {
+        if (! event.mods.isPopupMenu())
+            juce::ToggleButton::mouseUp (event);
+    }
+
+    void mouseDrag (const juce::MouseEvent& event) override
+    {
+        if (! event.mods.isPopupMenu())
+            juce::ToggleButton::mouseDrag (event);
+    }
+
     /** A tooltip for a switch bound to an entry. */
     void describeEntry (const ParameterSpec& entry)
     {

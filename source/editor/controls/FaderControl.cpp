@@ -1,5 +1,6 @@
 #include "editor/controls/FaderControl.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 #include "parameters/ParameterDescriptions.h"
@@ -26,6 +27,7 @@ FaderControl::FaderControl (juce::AudioProcessorValueTreeState& tree, const juce
     addAndMakeVisible (slider);
 
     sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, slider);
+    ControlEntry::mark (slider, spec->id);
 
     if (EntryActivity::isGated (*spec))
         activity = std::make_unique<EntryActivity> (tree, *spec, [this] (bool active) {

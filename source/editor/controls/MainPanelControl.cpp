@@ -1,5 +1,7 @@
 #include "editor/controls/MainPanelControl.h"
 
+#include "editor/controls/ChoiceBox.h"
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 #include "parameters/ParameterDescriptions.h"
@@ -19,7 +21,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
 
     if (style == Style::DropDown)
     {
-        comboBox = std::make_unique<juce::ComboBox>();
+        comboBox = std::make_unique<ChoiceBox>();
 
         for (int i = 0; i < spec->choices.size(); ++i)
             if (spec->choices[i].isNotEmpty())
@@ -28,6 +30,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         comboBox->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (*comboBox);
         comboBoxAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, spec->id, *comboBox);
+        ControlEntry::mark (*comboBox, spec->id);
         comboBox->onChange = [this] { updateTooltip(); };
     }
     else
@@ -47,6 +50,7 @@ MainPanelControl::MainPanelControl (juce::AudioProcessorValueTreeState& tree, co
         slider->textFromValueFunction = valueText;
         addAndMakeVisible (*slider);
         sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec->id, *slider);
+        ControlEntry::mark (*slider, spec->id);
 
         // The attachment installs the parameter's own text conversions; the knob keeps its own.
         // Typed text that is no value of the entry leaves the value as it is; the slider clamps

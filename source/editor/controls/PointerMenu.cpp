@@ -1,5 +1,7 @@
 #include "editor/controls/PointerMenu.h"
 
+#include "editor/controls/ControlEntry.h"
+
 namespace orvane
 {
 
@@ -17,7 +19,8 @@ juce::PopupMenu::Options PointerMenu::optionsAt (const juce::MouseEvent& event, 
 bool PointerMenu::answersRightClickItself (const juce::Component* component)
 {
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
-        if (dynamic_cast<const juce::ComboBox*> (c) != nullptr || dynamic_cast<const juce::TextEditor*> (c) != nullptr)
+        if ((dynamic_cast<const juce::ComboBox*> (c) != nullptr && ControlEntry::of (*c).isEmpty())
+            || dynamic_cast<const juce::TextEditor*> (c) != nullptr)
             return true;
 
     return false;

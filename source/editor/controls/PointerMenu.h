@@ -21,7 +21,8 @@ public:
     static juce::PopupMenu::Options optionsAt (const juce::MouseEvent& event, juce::Component& owner);
 
     /** Whether the component a right-click landed on answers it itself (a choice box opens its
-        list, a text box its own menu): then no panel menu opens over it. */
+        list, a text box its own menu): then no panel menu opens over it. A choice box that edits
+        an entry (a ChoiceBox) leaves its right-click to the control's menu. */
     static bool answersRightClickItself (const juce::Component* component);
 };
 

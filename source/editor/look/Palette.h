@@ -38,6 +38,12 @@ struct Palette
     static inline const juce::Colour rollWhiteKey { 0x802f2f2f };
     static inline const juce::Colour rollBeyondLength { 0x42000000 };   // over the steps the sequence does not play
     static inline const juce::Colour rollNoteEdge { 0xffffffff };       // a note's edge, given the note's fade as alpha
+
+    // MIDI learn
+    static inline const juce::Colour learnVeil { 0x70000000 };      // over the panels in MIDI LEARN mode
+    static inline const juce::Colour learnMapped { 0xff5b94bd };    // a mapped control and its controller's tag
+    static inline const juce::Colour learnWaiting { 0xffff9f2d };   // a control waiting for a controller, or to be picked up
+    static inline const juce::Colour learnTagText { 0xff101010 };
 };
 
 } // namespace orvane

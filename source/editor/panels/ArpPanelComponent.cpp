@@ -1,5 +1,6 @@
 #include "editor/panels/ArpPanelComponent.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "parameters/EntryIds.h"
 
@@ -18,6 +19,7 @@ ArpPanelComponent::ArpPanelComponent (juce::AudioProcessorValueTreeState& tree)
     midiSyncToggle.describeEntry (findParameterSpecOrFirst ("arp_midi_sync"));
     addAndMakeVisible (midiSyncToggle);
     midiSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "arp_midi_sync", midiSyncToggle);
+    ControlEntry::mark (midiSyncToggle, "arp_midi_sync");
 }
 
 void ArpPanelComponent::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "editor/panels/LfoModuleComponent.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 #include "parameters/EntryIds.h"
@@ -44,6 +45,7 @@ void LfoModuleComponent::addToggle (juce::AudioProcessorValueTreeState& tree, co
     toggle->describeEntry (findParameterSpecOrFirst (parameterId));
     addAndMakeVisible (*toggle);
     toggleAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, *toggle));
+    ControlEntry::mark (*toggle, parameterId);
     toggles.push_back (std::move (toggle));
 }
 

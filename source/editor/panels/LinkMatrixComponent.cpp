@@ -1,5 +1,6 @@
 #include "editor/panels/LinkMatrixComponent.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 #include "parameters/EntryIds.h"
@@ -143,6 +144,7 @@ void LinkMatrixComponent::addLinkSwitches (std::vector<LinkCell>& cells, const j
         addAndMakeVisible (*button);
 
         linkAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, *button));
+        ControlEntry::mark (*button, id);
 
         cells.push_back ({ button.get(), row, column, lfo });
         linkToggles.push_back (std::move (button));

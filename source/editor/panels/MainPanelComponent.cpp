@@ -1,5 +1,6 @@
 #include "editor/panels/MainPanelComponent.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 
@@ -52,6 +53,7 @@ MainPanelComponent::MainPanelComponent (juce::AudioProcessorValueTreeState& tree
     vibratoSyncToggle.describeEntry (findParameterSpecOrFirst ("vibrato_midi_sync"));
     addAndMakeVisible (vibratoSyncToggle);
     vibratoSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "vibrato_midi_sync", vibratoSyncToggle);
+    ControlEntry::mark (vibratoSyncToggle, "vibrato_midi_sync");
 
     if (auto* sync = tree.getParameter ("vibrato_midi_sync"))
     {

@@ -1,5 +1,6 @@
 #include "editor/panels/OperatorBankComponent.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 #include "parameters/EntryIds.h"
@@ -69,11 +70,13 @@ void OperatorBankComponent::addEnvelopeModeButtons (juce::AudioProcessorValueTre
             refreshEnvelopeButtons();
         };
         addAndMakeVisible (*button);
+        ControlEntry::mark (*button, envelopeSpec.id);
         envelopeButtons.push_back (std::move (button));
     }
 
     envelopeModeBox.onChange = [this] { refreshEnvelopeButtons(); };
     envelopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, envelopeSpec.id, envelopeModeBox);
+    ControlEntry::mark (envelopeModeBox, envelopeSpec.id);
 }
 
 void OperatorBankComponent::addRateScalingBox (juce::AudioProcessorValueTreeState& tree)
@@ -94,6 +97,7 @@ void OperatorBankComponent::addRateScalingBox (juce::AudioProcessorValueTreeStat
     };
     addAndMakeVisible (rateScalingBox);
     rateScalingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, scalingSpec.id, rateScalingBox);
+    ControlEntry::mark (rateScalingBox, scalingSpec.id);
 }
 
 void OperatorBankComponent::addFaders (juce::AudioProcessorValueTreeState& tree)

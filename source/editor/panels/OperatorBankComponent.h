@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controls/ChoiceBox.h"
 #include "editor/controls/DescribedToggleButton.h"
 #include "editor/controls/EnvelopeGraph.h"
 #include "editor/controls/OperatorFaderControl.h"
@@ -56,13 +57,13 @@ private:
     const int operatorIndex;
     OperatorMutes* mutes = nullptr;
     juce::TextButton muteButton { "M" }, soloButton { "S" };
-    juce::ComboBox envelopeModeBox;
+    ChoiceBox envelopeModeBox;
     std::vector<std::unique_ptr<DescribedToggleButton>> envelopeButtons;
     std::vector<std::unique_ptr<OperatorFaderControl>> faders;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> envelopeAttachment;
     EnvelopeGraph envelopeGraph;
     juce::Label rateScalingCaption;
-    juce::ComboBox rateScalingBox;
+    ChoiceBox rateScalingBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rateScalingAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OperatorBankComponent)

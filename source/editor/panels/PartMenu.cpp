@@ -1,19 +1,24 @@
 #include "editor/panels/PartMenu.h"
 
+#include "editor/controls/ControlEntry.h"
 #include "editor/controls/EditorKeys.h"
+#include "editor/panels/ControllerMenu.h"
 
 namespace orvane
 {
 
-PartMenu::PartMenu (juce::Component& panelToServe, SoundShaper& shaperToUse, SoundShaper::Part partToUse, int indexToUse)
+PartMenu::PartMenu (juce::Component& panelToServe, SoundShaper& shaperToUse, ControllerLearning& learningToUse, SoundShaper::Part partToUse,
+                    int indexToUse)
     : panel (panelToServe),
       shaper (shaperToUse),
+      learning (learningToUse),
       part (partToUse),
       index (indexToUse)
 {
     panel.addMouseListener (this, true);   // the controls on it too
     panel.addKeyListener (this);
     panel.setWantsKeyboardFocus (true);
+    panel.getProperties().set (ControllerMenu::ownMenuProperty, true);
 }
 
 PartMenu::~PartMenu()
@@ -38,11 +43,18 @@ SoundSection PartMenu::getSection() const noexcept
     return SoundSections::fromIndex (SoundSections::indexOf (first) + index);
 }
 
-juce::PopupMenu PartMenu::createMenu()
+juce::PopupMenu PartMenu::createMenu (const juce::String& controlEntry)
 {
     const auto name = getName();
     const auto locked = shaper.isLocked (getSection());
     juce::PopupMenu menu;
+
+    if (controlEntry.isNotEmpty())
+    {
+        ControllerMenu::addItems (menu, learning, controlEntry);
+        menu.addSeparator();
+    }
+
     menu.addItem ("Copy " + name + "\tCtrl+C", [this] { shaper.copy (part, index); });
     menu.addItem ("Paste to " + name + "\tCtrl+V", shaper.canPaste (part), false, [this] { shaper.paste (part, index); });
 
@@ -73,7 +85,10 @@ void PartMenu::mouseDown (const juce::MouseEvent& event)
         panel.grabKeyboardFocus();
 
     if (event.mods.isPopupMenu() && ! PointerMenu::answersRightClickItself (event.eventComponent))
-        showMenu (createMenu(), PointerMenu::optionsAt (event, panel));
+    {
+        const auto* control = ControlEntry::findControl (event.eventComponent, &panel);
+        showMenu (createMenu (control != nullptr ? ControlEntry::of (*control) : juce::String()), PointerMenu::optionsAt (event, panel));
+    }
 }
 
 bool PartMenu::keyPressed (const juce::KeyPress& key, juce::Component*)

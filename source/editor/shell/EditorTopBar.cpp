@@ -66,6 +66,10 @@ EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, std::f
     makeActionButton (keyboardButton, "KEYS", "Shows or hides the keyboard under the sections");
     keyboardButton.setClickingTogglesState (true);
     keyboardButton.onClick = [this] { if (onKeyboardClicked) onKeyboardClicked (keyboardButton.getToggleState()); };
+    makeActionButton (learnButton, "MIDI LEARN", "MIDI LEARN mode: shows which controller moves each control; click a control, then move "
+                                                 "a knob on KEYBOARD IN's controller (or the host's MIDI input with HOST OUT) to map it");
+    learnButton.setClickingTogglesState (true);
+    learnButton.onClick = [this] { if (onLearnClicked) onLearnClicked (learnButton.getToggleState()); };
     playButton.onStateChange = [this] { followPlayButton(); };
     undoButton.onClick = [this] { processor.getEditHistory().undo(); };
     redoButton.onClick = [this] { processor.getEditHistory().redo(); };
@@ -73,7 +77,7 @@ EditorTopBar::EditorTopBar (OrvaneControlAudioProcessor& processorToShow, std::f
     requestDumpButton.onClick = [this] { processor.requestPatchDump(); };
     pushAllButton.onClick = [this] { processor.pushPatchDump(); };
 
-    for (auto* button : { &playButton, &keyboardButton, &undoButton, &redoButton, &compareButton, &requestDumpButton, &pushAllButton })
+    for (auto* button : { &playButton, &keyboardButton, &undoButton, &redoButton, &compareButton, &requestDumpButton, &pushAllButton, &learnButton })
         addAndMakeVisible (*button);
 
     updateUndoButtons();
@@ -126,6 +130,7 @@ juce::TextButton& EditorTopBar::buttonAt (TopBarGeometry::Button button) noexcep
         case TopBarGeometry::Button::undo: return undoButton;
         case TopBarGeometry::Button::keyboard: return keyboardButton;
         case TopBarGeometry::Button::play: return playButton;
+        case TopBarGeometry::Button::learn: return learnButton;
     }
 
     return pushAllButton;

@@ -46,12 +46,16 @@ public:
     juce::TextButton& getRedoButton() noexcept { return redoButton; }
     juce::TextButton& getPlayButton() noexcept { return playButton; }
     juce::TextButton& getKeyboardButton() noexcept { return keyboardButton; }
+    juce::TextButton& getLearnButton() noexcept { return learnButton; }
 
     /** The KEYS button's state, as the editor shows the keyboard. */
     void showKeyboard (bool shown);
 
     /** Told when KEYS is clicked, with whether the keyboard is to be shown. */
     std::function<void (bool)> onKeyboardClicked;
+
+    /** MIDI LEARN was switched on or off. */
+    std::function<void (bool)> onLearnClicked;
     juce::Label& getStatusLine() noexcept { return statusLine; }
 
     /** Called when the status line is clicked (the editor opens the MIDI monitor). */
@@ -76,7 +80,7 @@ private:
     SoundNameLabel soundName;
     juce::Label statusLine;   // what the link to the instrument is doing
     juce::TextButton findOfferButton;
-    juce::TextButton undoButton, redoButton, compareButton, requestDumpButton, pushAllButton, playButton, keyboardButton;
+    juce::TextButton undoButton, redoButton, compareButton, requestDumpButton, pushAllButton, playButton, keyboardButton, learnButton;
     bool playButtonDown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorTopBar)

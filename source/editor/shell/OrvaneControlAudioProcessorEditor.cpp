@@ -47,6 +47,8 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
       sizeRules (*this, std::move (usableAreaSource), insideHost),
       heldKeys (processorToEdit.getClock()),
       keyboardStrip (processorToEdit.getNotePlayer(), processorToEdit.getTestNote(), processorToEdit.getClock()),
+      controllerMenu (content, processorToEdit.getControllerLearning()),
+      learnOverlay (processorToEdit.getControllerLearning(), content),
       fileDrop (*this, processorToEdit.getSoundKeeper())
 {
     setWantsKeyboardFocus (true);   // undo, redo and zoom keys
@@ -70,6 +72,10 @@ OrvaneControlAudioProcessorEditor::OrvaneControlAudioProcessorEditor (OrvaneCont
     for (const auto& info : Sections::table())
         if (auto* panel = panels.get (info.section))
             content.addAndMakeVisible (*panel);
+
+    addChildComponent (learnOverlay);   // over the panels
+    topBar.onLearnClicked = [this] (bool on) { learnOverlay.setLearnMode (on); };
+    learnOverlay.onLearnModeChanged = [this] (bool on) { topBar.getLearnButton().setToggleState (on, juce::dontSendNotification); };
 
     keyboardShown = (bool) processor.getParameters().state.getProperty (KeyboardStrip::shownProperty, false);
     addChildComponent (keyboardStrip);
@@ -146,6 +152,13 @@ LibraryPanelComponent* OrvaneControlAudioProcessorEditor::getLibraryPanel() noex
 bool OrvaneControlAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     using Command = EditorKeys::Command;
+
+    if (key == juce::KeyPress::escapeKey && (learnOverlay.isLearnMode() || processor.getControllerLearning().isLearning()))
+    {
+        processor.getControllerLearning().cancelLearning();
+        learnOverlay.setLearnMode (false);
+        return true;
+    }
 
     switch (EditorKeys::commandFor (key))
     {
@@ -344,6 +357,7 @@ void OrvaneControlAudioProcessorEditor::resized()
 
     topBar.setBounds (0, 0, layoutWidth, topArea);
     contentViewport.setBounds (0, topArea, width, panelsHeight);
+    learnOverlay.setBounds (contentViewport.getBounds());
     contentViewport.setScrollBarsShown (scrolling, scrollsSideways);
     layOutPanels (contentWidth, juce::jmax (panelsHeight - sidewaysBar, panelsNeeded (contentWidth)));
 

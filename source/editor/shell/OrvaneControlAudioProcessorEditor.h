@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/controls/PointerMenu.h"
+#include "editor/panels/ControllerMenu.h"
+#include "editor/shell/ControllerLearnOverlay.h"
 #include "editor/shell/EditorBoundsConstrainer.h"
 #include "editor/shell/EditorLayout.h"
 #include "editor/shell/EditorSizeRules.h"
@@ -126,6 +128,10 @@ public:
     void showMidiMonitor();
     MidiMonitorWindow* getMidiMonitorWindow() const noexcept { return monitorWindow.get(); }
 
+    /** MIDI learn over the panels: MIDI LEARN mode, the control waiting, soft takeover. */
+    ControllerLearnOverlay& getLearnOverlay() noexcept { return learnOverlay; }
+    ControllerMenu& getControllerMenu() noexcept { return controllerMenu; }
+
     /** The question about what FIND found, while it waits for the user. */
     FoundInstrumentQuestion& getFoundInstrumentQuestion() noexcept { return foundInstrumentQuestion; }
 
@@ -164,6 +170,8 @@ private:
     juce::Component content;
     SectionPanels panels { processor };
     KeyboardStrip keyboardStrip;
+    ControllerMenu controllerMenu;
+    ControllerLearnOverlay learnOverlay;
     SoundFileDrop fileDrop;
     EditorWindowWatcher windowWatcher { [this] { resized(); } };
     juce::TooltipWindow tooltipWindow { this, 700 };

@@ -15,14 +15,15 @@ SectionPanels::SectionPanels (OrvaneControlAudioProcessor& processor)
             panels[(size_t) Sections::indexOf (info.section)]->setBufferedToImage (true);
 
     auto& shaper = processor.getSoundShaper();
+    auto& learning = processor.getControllerLearning();
 
     if (auto* grid = getAs<OperatorGridComponent> (Section::operators))
         for (int op = 0; op < grid->getNumBanks(); ++op)
-            menus.push_back (std::make_unique<PartMenu> (grid->getBank (op), shaper, SoundShaper::Part::operatorPart, op));
+            menus.push_back (std::make_unique<PartMenu> (grid->getBank (op), shaper, learning, SoundShaper::Part::operatorPart, op));
 
     for (const auto& [section, lfo] : { std::pair { Section::lfo1, 0 }, { Section::lfo2, 1 }, { Section::lfo3, 2 } })
         if (auto* panel = get (section))
-            menus.push_back (std::make_unique<PartMenu> (*panel, shaper, SoundShaper::Part::lfoPart, lfo));
+            menus.push_back (std::make_unique<PartMenu> (*panel, shaper, learning, SoundShaper::Part::lfoPart, lfo));
 }
 
 SectionPanels::~SectionPanels() = default;

@@ -30,10 +30,11 @@ struct TopBarGeometry
         redo,
         undo,
         keyboard,
-        play
+        play,
+        learn
     };
 
-    static constexpr std::array<int, 7> buttonWidths { 84, 104, 44, 30, 30, 46, 46 };
+    static constexpr std::array<int, 8> buttonWidths { 84, 104, 44, 30, 30, 46, 46, 84 };
 
     static int tabsWidth()
     {

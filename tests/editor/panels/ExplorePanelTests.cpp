@@ -206,9 +206,9 @@ TEST_F (ExplorePanel, OperatorAndLfoPanelsCopyPasteSwapAndLockFromTheirMenuAndKe
 {
     OperatorGridComponent grid (processor->getParameters());
     LfoModuleComponent lfo1 (processor->getParameters(), 0);
-    PartMenu op1Menu (grid.getBank (0), shaper(), SoundShaper::Part::operatorPart, 0);
-    PartMenu op3Menu (grid.getBank (2), shaper(), SoundShaper::Part::operatorPart, 2);
-    PartMenu lfoMenu (lfo1, shaper(), SoundShaper::Part::lfoPart, 0);
+    PartMenu op1Menu (grid.getBank (0), shaper(), processor->getControllerLearning(), SoundShaper::Part::operatorPart, 0);
+    PartMenu op3Menu (grid.getBank (2), shaper(), processor->getControllerLearning(), SoundShaper::Part::operatorPart, 2);
+    PartMenu lfoMenu (lfo1, shaper(), processor->getControllerLearning(), SoundShaper::Part::lfoPart, 0);
     EXPECT_TRUE (grid.getBank (0).getWantsKeyboardFocus());
 
     // Ctrl+C on OP1, Ctrl+V on OP3, as X11 reports the keys (lower-case letters)
@@ -261,8 +261,8 @@ TEST_F (ExplorePanel, RightClickMenusOpenAtThePointerAnywhereOnTheirPanel)
     window.addAndMakeVisible (grid);
     window.addAndMakeVisible (lfo1);
 
-    PartMenu opMenu (grid.getBank (1), shaper(), SoundShaper::Part::operatorPart, 1);
-    PartMenu lfoMenu (lfo1, shaper(), SoundShaper::Part::lfoPart, 0);
+    PartMenu opMenu (grid.getBank (1), shaper(), processor->getControllerLearning(), SoundShaper::Part::operatorPart, 1);
+    PartMenu lfoMenu (lfo1, shaper(), processor->getControllerLearning(), SoundShaper::Part::lfoPart, 0);
     std::vector<juce::Rectangle<int>> shownAt;
     const auto capture = [&shownAt] (const juce::PopupMenu&, const juce::PopupMenu::Options& options) {
         shownAt.push_back (options.getTargetScreenArea());
@@ -295,7 +295,8 @@ TEST_F (ExplorePanel, RightClickMenusOpenAtThePointerAnywhereOnTheirPanel)
         { "a fader on the operator", opMenu, firstChildOf (grid.getBank (1), (juce::Slider*) nullptr), true },
         { "the LFO's panel itself", lfoMenu, &lfo1, true },
         { "a knob on the LFO", lfoMenu, firstChildOf (lfo1, (juce::Slider*) nullptr), true },
-        { "the LFO's shape box (it opens its own list)", lfoMenu, firstChildOf (lfo1, (juce::ComboBox*) nullptr), false },
+        { "the LFO's shape box (a right-click gives its MIDI learn items, a left click its list)", lfoMenu,
+          firstChildOf (lfo1, (juce::ComboBox*) nullptr), true },
     };
 
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);

@@ -142,8 +142,11 @@ TEST_F (EditorFixture, TopBarSlotsAndTexts)
     EXPECT_EQ (e.getTopBar().getUndoButton().getBounds(), Rect (w - 298, 10, 26, 32));
     EXPECT_EQ (e.getKeyboardButton().getBounds(), Rect (w - 344, 10, 42, 32));
     EXPECT_EQ (e.getPlayButton().getBounds(), Rect (w - 390, 10, 42, 32));
-    EXPECT_EQ (e.getSoundName().getBounds(), Rect (786, 8, w - 1182, 18));
-    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (786, 26, w - 1182, 18));
+    EXPECT_EQ (e.getTopBar().getLearnButton().getBounds(), Rect (w - 474, 10, 80, 32));
+    EXPECT_EQ (e.getSoundName().getBounds(), Rect (786, 8, w - 1266, 18));
+    EXPECT_EQ (e.getStatusLine().getBounds(), Rect (786, 26, w - 1266, 18));
+    EXPECT_EQ (e.getTopBar().getLearnButton().getButtonText(), "MIDI LEARN");
+    EXPECT_TRUE (e.getTopBar().getLearnButton().getClickingTogglesState());
     EXPECT_EQ (e.getPlayButton().getButtonText(), "PLAY");
     EXPECT_TRUE (e.getKeyboardButton().getClickingTogglesState());
     EXPECT_EQ (e.getPushAllButton().getButtonText(), "PUSH ALL");
