@@ -43,6 +43,20 @@ juce::Component* ControlEntry::findControl (juce::Component* component, const ju
     return nullptr;
 }
 
+bool ControlEntry::isShownWithin (const juce::Component& control, const juce::Component& top)
+{
+    for (const auto* c = &control; c != nullptr; c = c->getParentComponent())
+    {
+        if (c == &top)
+            return true;
+
+        if (! c->isVisible())
+            return false;
+    }
+
+    return false;
+}
+
 juce::Array<juce::Component*> ControlEntry::findAll (juce::Component& parent)
 {
     juce::Array<juce::Component*> found;

@@ -18,6 +18,9 @@ namespace ControlEntry
     /** The control, at or above this component (up to, not past, top), that edits an entry. */
     juce::Component* findControl (juce::Component* component, const juce::Component* top = nullptr);
 
+    /** Whether a control and every component above it, up to (not past) top, are visible. */
+    bool isShownWithin (const juce::Component& control, const juce::Component& top);
+
     /** Every control inside a component that edits an entry, in the order they are found. */
     juce::Array<juce::Component*> findAll (juce::Component& parent);
 }

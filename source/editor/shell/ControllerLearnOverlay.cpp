@@ -88,7 +88,7 @@ juce::String ControllerLearnOverlay::tagFor (const ControllerMap::Mapping& mappi
 
 juce::Rectangle<int> ControllerLearnOverlay::boundsOf (juce::Component& control) const
 {
-    if (! control.isShowing() || getParentComponent() == nullptr)
+    if (getParentComponent() == nullptr || ! ControlEntry::isShownWithin (control, *getParentComponent()))
         return {};
 
     auto area = getLocalArea (&control, control.getLocalBounds());
