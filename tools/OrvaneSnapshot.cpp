@@ -29,13 +29,14 @@ namespace
         bool explored = false;
         bool found = false;     // FIND has run and chosen the instrument
         bool monitor = false;   // the MIDI monitor after some traffic, instead of the editor
+        bool learned = false;   // MIDI LEARN mode with a few controls mapped
         juce::String output = "orvane-snapshot.png";
     };
 
     void printUsage()
     {
         std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
-                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--found] [--monitor] [--output file.png]\n"
+                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--found] [--monitor] [--learned] [--output file.png]\n"
                      "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG, 9 LIBRARY\n"
                      "  --width: editor width (default: the width the editor chooses itself)\n"
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
@@ -44,6 +45,7 @@ namespace
                      "  --explored: a sound kept for A/B, a few values edited since, OP2 locked, a generation bred\n"
                      "  --found: FIND has found the virtual instrument and chosen it\n"
                      "  --monitor: the MIDI monitor's window content after edits, a knob turned on the instrument and a dump\n"
+                     "  --learned: MIDI LEARN mode with knobs, a fader, a choice and a macro mapped\n"
                      "              and two of its candidates marked as parents\n";
     }
 
@@ -100,6 +102,8 @@ namespace
                 options.found = true;
             else if (arg == "--monitor")
                 options.monitor = true;
+            else if (arg == "--learned")
+                options.learned = true;
             else if (arg == "--no-display")
                 options.screenWidth.reset();
             else if (! hasValue)
@@ -119,6 +123,21 @@ namespace
         }
 
         return options;
+    }
+
+    // A controller's map as MIDI LEARN mode shows it: knobs, a fader inverted, a choice on pitch
+    // bend, and one knob moving two entries.
+    void mapSomeControls (OrvaneControlAudioProcessor& processor)
+    {
+        ControllerMap map;
+        map.map ("tune", { ControllerSource::Kind::controlChange, 1, 74 }, false);
+        map.map ("feedback", { ControllerSource::Kind::controlChange, 1, 71 }, false);
+        map.map ("op1_level", { ControllerSource::Kind::controlChange, 1, 71 }, true);
+        map.map ("op2_level", { ControllerSource::Kind::controlChange, 1, 1, true }, false);
+        map.map ("transpose", { ControllerSource::Kind::pitchBend, 1, 0 }, false);
+        map.find ("op2_level")->low = 1.0f;
+        map.find ("op2_level")->high = 0.0f;
+        processor.getControllerLearning().readFrom (map.toValueTree());
     }
 
     // What EXPLORE shows after some work: what differs from the sound kept for A/B, and
@@ -242,6 +261,13 @@ int main (int argc, char* argv[])
 
         if (options->width > 0)
             editor.setSize (options->width, editor.computeHeightForWidth (juce::jmax (options->width, 850)));
+
+        if (options->learned)
+        {
+            mapSomeControls (processor);
+            editor.getLearnOverlay().setLearnMode (true);
+            processor.getControllerLearning().learn ("volume");
+        }
 
         image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
         processor.editorBeingDeleted (&editor);

@@ -546,6 +546,44 @@ namespace
                       }
                   } },
                 { "KEYBOARD IN chosen or let go", 2, none, [=] { chooseKeyboard (! keyboardChosen); } },
+                { "a controller's knob learned, turned or forgotten (MIDI learn)", 3, none, [=] {
+                      // (a restored state may have let the keyboard go)
+                      if (processor->getKeyboardMidiInputId() != VirtualInstrument::keyboardIdentifier)
+                          return;
+
+                      auto& learning = processor->getControllerLearning();
+                      const auto play = [&] (int value) {
+                          const auto taken = learning.getNumMessagesTaken();
+                          playOnKeyboard (juce::MidiMessage::controllerEvent (1, 74, value));
+                          return dispatchUntil ([&] { return learning.getNumMessagesTaken() > taken; });
+                      };
+
+                      // a pause before and after: the turn is one step of its own
+                      advanceClock (EditHistory::runPauseMs + 1.0);
+                      const auto before = observe();
+                      const auto stepsBefore = history().getNumStepsMade();
+
+                      if (learning.getMap().getMappings().empty() || chance (20))
+                      {
+                          learning.learn (randomEntry (soundEntry).id, chance (30));
+                          ASSERT_TRUE (play (random (0, 127)));
+                          EXPECT_FALSE (learning.isLearning()) << stepName;
+                      }
+                      else if (chance (10))
+                      {
+                          learning.forgetAll();
+                      }
+                      else
+                      {
+                          // a sweep across the whole travel: every entry on the knob takes over
+                          for (int value = chance (50) ? 0 : 127, k = 0; k < 12; ++k, value = 127 - value / 2)
+                              ASSERT_TRUE (play (value));
+                      }
+
+                      EXPECT_LE (history().getNumStepsMade() - stepsBefore, 1) << stepName << ": a turn of one knob is one step";
+                      recordSteps (before, names);
+                      advanceClock (EditHistory::runPauseMs + 1.0);
+                  } },
                 { "a sound file opened (the command line, a drop, a second start)", 4, givesName, [=] {
                       const auto& file = soundFiles[(size_t) random (0, (int) soundFiles.size() - 1)];
 
