@@ -935,7 +935,9 @@ namespace
                 {
                     const auto received = keeper().getName() == SoundKeeper::receivedName && ! keeper().isEdited();
 
-                    if (keeper().getName() != names.name || (received && names.keptSound != sound()))
+                    // (a kept sound the walk does not know, as when a seed starts on an edited one,
+                    // cannot tell a received sound from another)
+                    if (keeper().getName() != names.name || (received && ! names.editedWhateverItIs && names.keptSound != sound()))
                     {
                         EXPECT_TRUE (received && (action.flags & changesSetup) != 0) << stepName << ": the name changed by itself (c)";
                         names = { keeper().getName(), sound(), false };
