@@ -198,3 +198,22 @@ TEST_F (HostOut, TheStandaloneHasNoHostToRouteThrough)
     EXPECT_FALSE (standalone.isHostRouteOn());
     EXPECT_TRUE (midi.isEmpty());
 }
+
+TEST_F (HostOut, OnTheHostsInputIsTheControllerThatMidiLearnMaps)
+{
+    set ("local_send_host_midi", 1.0f);
+    block();
+    auto& learning = processor->getControllerLearning();
+    const auto knob = [] (int value) { return Event { { 0xb1, 74, (juce::uint8) value }, 3 }; };
+
+    // learned from the host's input, which the message thread looks at while HOST OUT is on
+    learning.learn ("tune");
+    EXPECT_EQ (block ({ knob (0), note (5) }), (std::vector<Event> { note (5) })) << "the knob is taken, the note passes on";
+    ASSERT_TRUE (dispatchUntil ([&] { return learning.getMapping ("tune") != nullptr; }));
+    EXPECT_EQ (learning.getMapping ("tune")->source.describe(), "CC 74 (ch 2)");
+
+    // turned across the value: the entry follows, and goes to the instrument through the host
+    EXPECT_TRUE (block ({ knob (127) }).empty());
+    ASSERT_TRUE (dispatchUntil ([&] { return juce::approximatelyEqual (parameter ("tune").getValue(), 1.0f); }));
+    EXPECT_EQ (block(), nrpnEvents (nrpnOf ("tune"), deviceValue ("tune", get ("tune"))));
+}
