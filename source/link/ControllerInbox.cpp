@@ -38,16 +38,20 @@ bool ControllerInbox::offer (Lane lane, const juce::uint8* data, int size) noexc
         return false;
 
     auto& queue = queues[(size_t) lane];
-    const auto scope = queue.fifo.write (1);
 
-    if (scope.blockSize1 + scope.blockSize2 == 0)
     {
-        dropped.fetch_add (1);
-        return true;
-    }
+        // The write is whole once this scope ends: only then may the reader be woken.
+        const auto scope = queue.fifo.write (1);
 
-    const auto packed = (juce::uint32) data[0] | ((juce::uint32) data[1] << 8) | ((juce::uint32) data[2] << 16);
-    queue.messages[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = packed;
+        if (scope.blockSize1 + scope.blockSize2 == 0)
+        {
+            dropped.fetch_add (1);
+            return true;
+        }
+
+        const auto packed = (juce::uint32) data[0] | ((juce::uint32) data[1] << 8) | ((juce::uint32) data[2] << 16);
+        queue.messages[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = packed;
+    }
 
     if (lane == Lane::keyboardIn && onKeyboardMessage)
         onKeyboardMessage();
