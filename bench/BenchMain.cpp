@@ -38,6 +38,7 @@ int main (int argc, char** argv)
     bench::registerNoteBenchmarks();
     bench::registerExploreBenchmarks();
     bench::registerLinkToolsBenchmarks();
+    bench::registerControllerBenchmarks();
 
     bench::Results results;
     benchmark::RunSpecifiedBenchmarks (&results);
@@ -53,6 +54,7 @@ int main (int argc, char** argv)
     bench::addNoteRows (rows, results);
     bench::addExploreRows (rows, results);
     bench::addLinkToolsRows (rows, results);
+    bench::addControllerRows (rows);
     bench::addApplicationRows (rows, options);
     bench::addHostRows (rows, options);
     bench::addPackageRows (rows, options);

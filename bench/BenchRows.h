@@ -31,6 +31,9 @@ namespace bench
     void registerLinkToolsBenchmarks();
     void addLinkToolsRows (std::vector<Row>& rows, const Results& results);
 
+    void registerControllerBenchmarks();
+    void addControllerRows (std::vector<Row>& rows);
+
     void addApplicationRows (std::vector<Row>& rows, const Options& options);
 
     /** A start-to-first-window figure (handed in as `option`, in ms) against the xmessage floor;
