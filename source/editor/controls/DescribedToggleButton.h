@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controls/LeavesRightClickToMenu.h"
 #include "parameters/ParameterDescriptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,35 +11,17 @@ namespace orvane
 {
 
 /** A toggle button whose tooltip is made when it is shown, so that it can tell the current
-    state (what the switch does, and "On" or "Off"). */
-class DescribedToggleButton : public juce::ToggleButton
+    state (what the switch does, and "On" or "Off"). A right-click opens the control's menu: it
+    never flips the switch. */
+class DescribedToggleButton : public LeavesRightClickToMenu<juce::ToggleButton>
 {
 public:
-    using juce::ToggleButton::ToggleButton;
+    using LeavesRightClickToMenu::LeavesRightClickToMenu;
 
     /** Makes the tooltip; without it the button's own tooltip is used. */
     std::function<juce::String()> describe;
 
     juce::String getTooltip() override { return describe ? describe() : juce::ToggleButton::getTooltip(); }
-
-    // A right-click opens the control's menu: it never flips the switch.
-    void mouseDown (const juce::MouseEvent& event) override
-    {
-        if (! event.mods.isPopupMenu())
-            juce::ToggleButton::mouseDown (event);
-    }
-
-    void mouseUp (const juce::MouseEvent& event) override
-    {
-        if (! event.mods.isPopupMenu())
-            juce::ToggleButton::mouseUp (event);
-    }
-
-    void mouseDrag (const juce::MouseEvent& event) override
-    {
-        if (! event.mods.isPopupMenu())
-            juce::ToggleButton::mouseDrag (event);
-    }
 
     /** A tooltip for a switch bound to an entry. */
     void describeEntry (const ParameterSpec& entry)
