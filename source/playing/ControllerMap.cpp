@@ -45,11 +45,15 @@ void ControllerMap::map (const juce::String& entryId, const ControllerSource& so
                                     [&] (const auto& m) { return m.entryId == entryId || (! joinMacro && m.source == source); }),
                     mappings.end());
 
-    for (auto& other : mappings)
-        if (other.source == source)
-            other.source.fine = source.fine;
-
+    heard (source);
     mappings.push_back (mapping);
+}
+
+void ControllerMap::heard (const ControllerSource& source) noexcept
+{
+    for (auto& mapping : mappings)
+        if (mapping.source == source)
+            mapping.source.fine = source.fine;
 }
 
 bool ControllerMap::forget (const juce::String& entryId)

@@ -47,6 +47,9 @@ public:
         before keeps its range and mode only if its controller stays the same. */
     void map (const juce::String& entryId, const ControllerSource& source, bool joinMacro);
     bool forget (const juce::String& entryId);
+
+    /** How a controller was last heard (a 14-bit pair or not), for its name. */
+    void heard (const ControllerSource& source) noexcept;
     void clear() { mappings.clear(); }
 
     /** The steps a relative encoding's data byte counts (0 for a move of none). */

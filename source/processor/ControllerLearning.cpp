@@ -208,6 +208,7 @@ void ControllerLearning::finishLearning (const ControllerSource& source, float p
 
 void ControllerLearning::apply (const ControllerDecoder::Move& move)
 {
+    map.heard (move.source);   // (a 14-bit pair shows in its name)
     std::vector<const ControllerMap::Mapping*> moved;
 
     for (const auto& mapping : map.getMappings())
@@ -216,13 +217,6 @@ void ControllerLearning::apply (const ControllerDecoder::Move& move)
 
     if (moved.empty())
         return;
-
-    if (moved.front()->source.fine != move.source.fine)
-    {
-        // how it is heard (a 14-bit pair) shows in its name
-        map.map (moved.front()->entryId, move.source, true);
-        return apply (move);
-    }
 
     const auto name = moved.size() == 1 ? entryName (moved.front()->entryId) : move.source.describe();
     auto anyWaiting = false;
