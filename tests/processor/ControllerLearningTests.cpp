@@ -358,7 +358,7 @@ TEST_F (ControllerLearningFixture, AControllerUnpluggedMidGestureLeavesOneStepAn
     settle();
 
     // half an NRPN, then the cable goes (here the instrument's too: nothing changes meanwhile)
-    instrument->playOnKeyboard (juce::MidiMessage::controllerEvent (2, 99, 3));
+    play ({ juce::MidiMessage::controllerEvent (2, 99, 3) });
     instrument->setPluggedIn (false);
     ASSERT_TRUE (dispatchUntil ([&] { return processor->getKeyboardMidiInputId().isEmpty(); }));
     instrument->setPluggedIn (true);
