@@ -37,13 +37,19 @@ bool SoundShaper::isLocked (size_t entry) const
     return variation.isInSound (entry) && isLocked (variation.getSection (entry));
 }
 
-SoundVariation::Values SoundShaper::applyLocks (const SoundVariation::Values& wanted, const juce::String& action) const
+SoundVariation::Values SoundShaper::applyLocks (const SoundVariation::Values& wanted, const juce::String& action,
+                                                SoundSections::Set aimedAt) const
 {
     auto result = keepLocked (wanted);
     juce::StringArray kept;
 
     for (const auto i : variation.findDifferences (wanted, result))
         kept.addIfNotAlreadyThere (SoundSections::getName (variation.getSection (i)));
+
+    // A locked section the action was aimed at is told even when its draw happened to change nothing.
+    for (int s = 0; s < SoundSections::count; ++s)
+        if (aimedAt[(size_t) s] && isLocked (SoundSections::fromIndex (s)))
+            kept.addIfNotAlreadyThere (SoundSections::getName (SoundSections::fromIndex (s)));
 
     if (showNote == nullptr || kept.isEmpty())
         return result;
@@ -127,7 +133,7 @@ void SoundShaper::mutate (SoundSections::Set sections, float amount, juce::uint3
 {
     // Each entry draws its own numbers, so the locks can be applied afterwards, and told.
     const auto chosen = sections.none() ? SoundSections::all() : sections;
-    const auto result = applyLocks (variation.mutate (getSound(), amount, chosen, {}, seed), "MUTATE");
+    const auto result = applyLocks (variation.mutate (getSound(), amount, chosen, {}, seed), "MUTATE", sections);
 
     if (variation.findDifferences (getSound(), result).empty())
         return;

@@ -117,7 +117,8 @@ private:
 
     /** The wanted values with the locked sections as they are now; says on the status line
         which sections the locks kept from the action, if any. */
-    SoundVariation::Values applyLocks (const SoundVariation::Values& wanted, const juce::String& action) const;
+    SoundVariation::Values applyLocks (const SoundVariation::Values& wanted, const juce::String& action,
+                                       SoundSections::Set aimedAt = {}) const;
     SoundVariation::Values fromNormalised (const std::vector<float>& normalised) const;
     void replaceWith (const SoundVariation::Values& values, const juce::String& stepName);
     void changeEntries (const SoundVariation::Values& values, const juce::String& stepName);

@@ -251,3 +251,19 @@ TEST_F (SoundShaping, ExploreBreedsReproducibleGenerationsFromParentsAndKeepsTwe
 
     EXPECT_EQ (back, SoundBreeder::generationsKept);
 }
+
+TEST_F (SoundShaping, MutatingALockedSectionAloneSaysSoWhateverItsDrawWouldHaveChanged)
+{
+    // at no amount nothing would move anyway: the lock is still what kept MUTATE from OP1
+    shaper().setLocked (SoundSection::op1, true);
+    SoundSections::Set op1;
+    op1.set ((size_t) SoundSections::indexOf (SoundSection::op1));
+    const auto before = shaper().getSound();
+
+    for (const auto amount : { 0.0f, 0.6f })
+    {
+        shaper().mutate (op1, amount, 11);
+        EXPECT_EQ (shaper().getSound(), before);
+        EXPECT_EQ (processor->getLinkStatusText(), "MUTATE changed nothing: OP1 is locked (unlock it with LOCK on EXPLORE)") << amount;
+    }
+}
