@@ -32,7 +32,7 @@ ControllerMap::Mapping* ControllerMap::find (const juce::String& entryId) noexce
     return const_cast<Mapping*> (std::as_const (*this).find (entryId));
 }
 
-void ControllerMap::map (const juce::String& entryId, const ControllerSource& source, bool joinMacro)
+void ControllerMap::map (juce::String entryId, ControllerSource source, bool joinMacro)
 {
     Mapping mapping { source, entryId };
 
@@ -56,7 +56,7 @@ void ControllerMap::heard (const ControllerSource& source) noexcept
             mapping.source.fine = source.fine;
 }
 
-bool ControllerMap::forget (const juce::String& entryId)
+bool ControllerMap::forget (juce::String entryId)
 {
     const auto sizeBefore = mappings.size();
     mappings.erase (std::remove_if (mappings.begin(), mappings.end(), [&] (const auto& m) { return m.entryId == entryId; }), mappings.end());

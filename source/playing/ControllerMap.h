@@ -44,9 +44,10 @@ public:
 
     /** Maps an entry to a controller. Unless it joins the controller's macro, the controller's
         other entries let it go (learning a mapped controller moves its mapping). An entry mapped
-        before keeps its range and mode only if its controller stays the same. */
-    void map (const juce::String& entryId, const ControllerSource& source, bool joinMacro);
-    bool forget (const juce::String& entryId);
+        before keeps its range and mode only if its controller stays the same. (Both are taken
+        by value: a caller may name them from a mapping that this changes.) */
+    void map (juce::String entryId, ControllerSource source, bool joinMacro);
+    bool forget (juce::String entryId);
 
     /** How a controller was last heard (a 14-bit pair or not), for its name. */
     void heard (const ControllerSource& source) noexcept;

@@ -64,7 +64,7 @@ void ControllerLearning::cancelLearning()
     sendChangeMessage();
 }
 
-void ControllerLearning::addToMacro (const juce::String& entryId, const ControllerSource& source)
+void ControllerLearning::addToMacro (juce::String entryId, ControllerSource source)
 {
     if (entries.findIndex (entryId) >= entries.size())
         return;
@@ -75,7 +75,7 @@ void ControllerLearning::addToMacro (const juce::String& entryId, const Controll
     mappingsChanged();
 }
 
-void ControllerLearning::forget (const juce::String& entryId)
+void ControllerLearning::forget (juce::String entryId)
 {
     if (! map.forget (entryId))
         return;

@@ -45,10 +45,11 @@ public:
     bool isLearning() const noexcept { return learningEntry.isNotEmpty(); }
     const juce::String& getLearningEntry() const noexcept { return learningEntry; }
 
-    /** Maps an entry to a controller mapped already (one knob, several entries). */
-    void addToMacro (const juce::String& entryId, const ControllerSource& source);
+    /** Maps an entry to a controller mapped already (one knob, several entries). The entry and
+        the controller are taken by value: a caller may name them from a mapping. */
+    void addToMacro (juce::String entryId, ControllerSource source);
 
-    void forget (const juce::String& entryId);
+    void forget (juce::String entryId);
     void forgetAll();
 
     const ControllerMap& getMap() const noexcept { return map; }
