@@ -133,7 +133,8 @@ juce::Result SoundKeeper::storeInLibrary (const juce::String& newName, bool repl
     auto& shelf = getLibrary();
     juce::File written;
 
-    if (const auto stored = shelf.store (newName, bytes, replaceExisting, &written); stored.failed())
+    if (const auto stored = shelf.store (newName, bytes, replaceExisting, &written, name == receivedName ? "received" : "file");
+        stored.failed())
         return failed (stored.getErrorMessage());
 
     kept (SoundFile::nameOf (written), false, written);

@@ -1,7 +1,10 @@
 #include "sounds/SoundLibrary.h"
 
+#include "sounds/SoundCategories.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 namespace orvane
@@ -14,18 +17,47 @@ juce::File SoundLibrary::getDefaultFolder()
 
 void SoundLibrary::setFolder (const juce::File& newFolder)
 {
-    if (newFolder == folder)
+    if (newFolder == folder && indexOpen)
         return;
 
     folder = newFolder;
     folderChangedAt.reset();
-    known.clear();
     entries.clear();
+    unreadable.clear();
+    pendingSources.clear();
+    indexOpen = false;
 }
 
-int SoundLibrary::countDumps (const juce::File& file)
+void SoundLibrary::setClock (std::function<juce::int64()> millisecondsNow) { now = std::move (millisecondsNow); }
+
+juce::String SoundLibrary::takeIndexNote() { return std::exchange (indexNote, {}); }
+
+void SoundLibrary::openIndexIfNeeded()
 {
-    return (int) SoundFile::read (file).dumps.size();
+    // A folder made after the index was opened (by the first STORE) gets its file now.
+    if (indexOpen && (indexOnDisk || ! folder.isDirectory()))
+        return;
+
+    const auto note = index.open (folder);
+    indexOpen = true;
+    indexOnDisk = ! index.isInMemory();
+
+    if (note.isNotEmpty())
+        indexNote = note;
+
+    auto records = index.readAll();
+    entries.clear();
+    entries.reserve (records.size());
+
+    for (auto& record : records)
+    {
+        Entry entry;
+        static_cast<SoundRecord&> (entry) = std::move (record);
+        entry.file = folder.getChildFile (entry.path);
+        entries.push_back (std::move (entry));
+    }
+
+    sortEntries();
 }
 
 std::vector<SoundLibrary::FoundFile> SoundLibrary::listFolder() const
@@ -48,12 +80,8 @@ std::vector<SoundLibrary::FoundFile> SoundLibrary::listFolder() const
         const auto modified = it->last_write_time (statError);
 
         if (! statError && size > 0 && size <= SoundFile::maxFileBytes)
-            files.push_back ({ file, { size, modified.time_since_epoch().count(), 0 } });
+            files.push_back ({ file, file.getFileName(), size, (juce::int64) modified.time_since_epoch().count() });
     }
-
-    std::sort (files.begin(), files.end(), [] (const FoundFile& a, const FoundFile& b) {
-        return a.file.getFileName().compareNatural (b.file.getFileName()) < 0;
-    });
 
     return files;
 }
@@ -66,11 +94,64 @@ namespace
         const auto time = std::filesystem::last_write_time (folder.getFullPathName().toStdString(), error);
         return error ? std::nullopt : std::optional (time);
     }
+
+    struct ReadSound
+    {
+        juce::String hash;
+        SoundContent::Features features;
+    };
+
+    std::vector<ReadSound> readSounds (const juce::File& file)
+    {
+        std::vector<ReadSound> sounds;
+
+        for (const auto& dump : SoundFile::read (file).dumps)
+        {
+            auto features = SoundContent::get().featuresOf (dump);
+            auto hash = SoundContent::hashOf (features);
+            sounds.push_back ({ std::move (hash), std::move (features) });
+        }
+
+        return sounds;
+    }
+
+    juce::int64 systemNow() { return juce::Time::currentTimeMillis(); }
+
+    bool comesBefore (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compareNatural (b.getFileName()) < 0;
+    }
+
+    /** A folder's .syx files in name order, then those of its folders, one by one; links to
+        folders are not followed (they could lead back up). */
+    void collectSoundFiles (const juce::File& folder, juce::Array<juce::File>& files, int depth)
+    {
+        constexpr int deepestFolder = 32;
+        auto found = folder.findChildFiles (juce::File::findFiles, false, "*");
+        auto folders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+        std::sort (found.begin(), found.end(), comesBefore);
+        std::sort (folders.begin(), folders.end(), comesBefore);
+
+        for (const auto& file : found)
+            if (file.hasFileExtension (SoundFile::fileExtension))
+                files.add (file);
+
+        if (depth < deepestFolder)
+            for (const auto& inner : folders)
+                if (! inner.isSymbolicLink())
+                    collectSoundFiles (inner, files, depth + 1);
+    }
+}
+
+juce::String SoundLibrary::nameFor (const juce::String& path, int indexInFile, int count) const
+{
+    const auto name = SoundFile::nameOf (folder.getChildFile (path));
+    return count > 1 ? name + " " + juce::String (indexInFile + 1) : name;
 }
 
 bool SoundLibrary::refreshIfFolderChanged()
 {
-    if (folderChangedAt.has_value() && changeTimeOf (folder) == folderChangedAt)
+    if (indexOpen && folderChangedAt.has_value() && changeTimeOf (folder) == folderChangedAt)
         return false;
 
     return refresh();
@@ -78,6 +159,8 @@ bool SoundLibrary::refreshIfFolderChanged()
 
 bool SoundLibrary::refresh()
 {
+    openIndexIfNeeded();
+
     // Taken before listing, so that a change while listing is seen at the next look; a time
     // still within the file system's coarse clock of now might be shared by a change yet to
     // come, so such a folder is looked at again next time.
@@ -86,55 +169,616 @@ bool SoundLibrary::refresh()
     if (folderChangedAt.has_value() && std::filesystem::file_time_type::clock::now() - *folderChangedAt < std::chrono::seconds (1))
         folderChangedAt.reset();
 
-    std::vector<Entry> found;
-    std::map<juce::String, KnownFile> nowKnown;
+    const auto before = entries;
+    std::map<juce::String, std::vector<size_t>> byPath;   // entries of each indexed file, in file order
 
-    for (auto& [file, info] : listFolder())
+    for (size_t i = 0; i < entries.size(); ++i)
+        byPath[entries[i].path].push_back (i);
+
+    for (auto& [path, indices] : byPath)
+        std::sort (indices.begin(), indices.end(), [this] (size_t a, size_t b) { return entries[a].indexInFile < entries[b].indexInFile; });
+
+    struct NewFile
     {
-        const auto path = file.getFullPathName();
-        const auto previous = known.find (path);
+        FoundFile found;
+        std::vector<ReadSound> sounds;
+    };
 
-        if (previous != known.end() && previous->second.size == info.size && previous->second.modified == info.modified)
-            info.dumps = previous->second.dumps;
-        else
-            info.dumps = countDumps (file);
+    std::vector<NewFile> newFiles;
+    std::vector<Entry> kept;
+    std::map<juce::String, std::pair<juce::int64, juce::int64>> stillUnreadable;
+    const auto timeNow = now ? now() : systemNow();
+    auto changes = index.beginChanges();
 
-        nowKnown.emplace (path, info);
+    const auto place = [&] (Entry entry, const FoundFile& found, int indexInFile, int count, const ReadSound& sound) {
+        entry.path = found.path;
+        entry.file = found.file;
+        entry.indexInFile = indexInFile;
+        entry.dumpsInFile = count;
+        entry.name = nameFor (found.path, indexInFile, count);
+        entry.fileSize = found.size;
+        entry.fileModified = found.modified;
 
-        const auto name = SoundFile::nameOf (file);
+        if (entry.hash != sound.hash)
+            entry.mapPoint.reset();
 
-        for (int i = 0; i < info.dumps; ++i)
-            found.push_back ({ file, i, info.dumps, info.dumps > 1 ? name + " " + juce::String (i + 1) : name });
+        entry.hash = sound.hash;
+        entry.features = sound.features;
+        return entry;
+    };
+
+    for (const auto& found : listFolder())
+    {
+        const auto indexed = byPath.find (found.path);
+
+        if (indexed != byPath.end())
+        {
+            const auto& first = entries[indexed->second.front()];
+
+            if (first.fileSize == found.size && first.fileModified == found.modified)
+            {
+                for (const auto i : indexed->second)
+                    kept.push_back (entries[i]);
+
+                byPath.erase (indexed);
+                continue;
+            }
+        }
+        else if (const auto known = unreadable.find (found.path);
+                 known != unreadable.end() && known->second == std::make_pair (found.size, found.modified))
+        {
+            stillUnreadable.insert (*known);
+            continue;
+        }
+
+        auto sounds = readSounds (found.file);
+
+        if (sounds.empty())
+        {
+            stillUnreadable[found.path] = { found.size, found.modified };
+            continue;
+        }
+
+        if (indexed == byPath.end())
+        {
+            newFiles.push_back ({ found, std::move (sounds) });
+            continue;
+        }
+
+        // Changed in place: the same file, read again; its sounds keep what was said of them.
+        const auto count = (int) sounds.size();
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (i < (int) indexed->second.size())
+            {
+                auto entry = place (entries[indexed->second[(size_t) i]], found, i, count, sounds[(size_t) i]);
+                index.updateFile (entry);
+                kept.push_back (std::move (entry));
+            }
+            else
+            {
+                Entry entry;
+                entry.added = timeNow;
+                entry.source = "bank";
+                entry = place (entry, found, i, count, sounds[(size_t) i]);
+                entry.category = SoundCategories::suggestFor (entry.name);
+                index.insert (entry);
+                kept.push_back (std::move (entry));
+            }
+        }
+
+        for (auto i = (size_t) count; i < indexed->second.size(); ++i)
+            index.remove (entries[indexed->second[i]].id);
+
+        byPath.erase (indexed);
     }
 
-    const auto same = [] (const Entry& a, const Entry& b) { return a.file == b.file && a.indexInFile == b.indexInFile && a.name == b.name; };
-    const auto changed = found.size() != entries.size() || ! std::equal (found.begin(), found.end(), entries.begin(), same);
+    // What is left in byPath is gone from where the index had it: a new file with the same
+    // sounds is the same file renamed.
+    for (auto& [found, sounds] : newFiles)
+    {
+        const auto count = (int) sounds.size();
+        auto moved = byPath.end();
 
-    entries = std::move (found);
-    known = std::move (nowKnown);
-    return changed;
+        for (auto it = byPath.begin(); it != byPath.end() && moved == byPath.end(); ++it)
+        {
+            if (it->second.size() != sounds.size())
+                continue;
+
+            auto same = true;
+
+            for (size_t i = 0; i < sounds.size() && same; ++i)
+                same = entries[it->second[i]].hash == sounds[i].hash;
+
+            if (same)
+                moved = it;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            Entry entry;
+
+            if (moved != byPath.end())
+            {
+                entry = place (entries[moved->second[(size_t) i]], found, i, count, sounds[(size_t) i]);
+                index.updateFile (entry);
+            }
+            else
+            {
+                entry.added = timeNow;
+                const auto source = pendingSources.find (found.path);
+                entry.source = source != pendingSources.end() ? source->second : (count > 1 ? "bank" : "file");
+                entry = place (entry, found, i, count, sounds[(size_t) i]);
+                entry.category = SoundCategories::suggestFor (entry.name);
+                index.insert (entry);
+            }
+
+            kept.push_back (std::move (entry));
+        }
+
+        if (moved != byPath.end())
+            byPath.erase (moved);
+
+        pendingSources.erase (found.path);
+    }
+
+    for (const auto& [path, indices] : byPath)
+        for (const auto i : indices)
+            index.remove (entries[i].id);
+
+    changes.commit();
+    entries = std::move (kept);
+    unreadable = std::move (stillUnreadable);
+    sortEntries();
+
+    const auto same = [] (const Entry& a, const Entry& b) {
+        return a.id == b.id && a.file == b.file && a.indexInFile == b.indexInFile && a.name == b.name && a.hash == b.hash;
+    };
+
+    return entries.size() != before.size() || ! std::equal (entries.begin(), entries.end(), before.begin(), same);
 }
 
-std::vector<size_t> SoundLibrary::find (const juce::String& text) const
+void SoundLibrary::sortEntries()
+{
+    std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
+        const auto byName = a.file.getFileName().compareNatural (b.file.getFileName());
+        return byName != 0 ? byName < 0 : a.indexInFile < b.indexInFile;
+    });
+}
+
+const SoundLibrary::Entry* SoundLibrary::findById (juce::int64 id) const
+{
+    const auto found = std::find_if (entries.begin(), entries.end(), [id] (const Entry& e) { return e.id == id; });
+    return found != entries.end() ? &*found : nullptr;
+}
+
+SoundLibrary::Entry* SoundLibrary::findEntry (juce::int64 id) { return const_cast<Entry*> (findById (id)); }
+
+//==============================================================================
+std::vector<size_t> SoundLibrary::find (const Filter& filter) const
 {
     std::vector<size_t> matches;
-    const auto wanted = text.trim();
+    const auto text = filter.text.trim();
     matches.reserve (entries.size());
 
     for (size_t i = 0; i < entries.size(); ++i)
-        if (wanted.isEmpty() || entries[i].name.containsIgnoreCase (wanted))
-            matches.push_back (i);
+    {
+        const auto& e = entries[i];
+
+        if ((e.hidden && ! filter.includeHidden) || (filter.favouritesOnly && ! e.favourite) || e.rating < filter.minimumRating
+            || (filter.category.isNotEmpty() && e.category != filter.category))
+            continue;
+
+        if (std::any_of (filter.tags.begin(), filter.tags.end(), [&e] (const juce::String& tag) { return ! e.tags.contains (tag); }))
+            continue;
+
+        if (text.isNotEmpty() && ! e.name.containsIgnoreCase (text) && ! e.category.containsIgnoreCase (text)
+            && std::none_of (e.tags.begin(), e.tags.end(), [&text] (const juce::String& tag) { return tag.containsIgnoreCase (text); }))
+            continue;
+
+        matches.push_back (i);
+    }
+
+    // The entries are in name order already: a stable sort keeps it among equals.
+    const auto key = [&filter] (const Entry& e) -> juce::int64 {
+        switch (filter.sort)
+        {
+            case Sort::dateAdded: return -e.added;
+            case Sort::rating: return -(juce::int64) e.rating;
+            case Sort::lastPlayed: return e.played > 0 ? -e.played : 1;
+            case Sort::name: break;
+        }
+
+        return 0;
+    };
+
+    if (filter.sort != Sort::name)
+        std::stable_sort (matches.begin(), matches.end(), [&] (size_t a, size_t b) { return key (entries[a]) < key (entries[b]); });
 
     return matches;
 }
 
+std::vector<size_t> SoundLibrary::find (const juce::String& text) const
+{
+    Filter filter;
+    filter.text = text;
+    filter.includeHidden = true;
+    return find (filter);
+}
+
+juce::StringArray SoundLibrary::getAllTags() const
+{
+    std::set<juce::String> all;
+
+    for (const auto& e : entries)
+        all.insert (e.tags.begin(), e.tags.end());
+
+    juce::StringArray tags;
+
+    for (const auto& tag : all)
+        tags.add (tag);
+
+    return tags;
+}
+
+//==============================================================================
+bool SoundLibrary::writeNotes (juce::int64 id, const std::function<void (SoundRecord&)>& change)
+{
+    auto* entry = findEntry (id);
+
+    if (entry == nullptr)
+        return false;
+
+    change (*entry);
+    return index.updateNotes (*entry);
+}
+
+bool SoundLibrary::setFavourite (juce::int64 id, bool favourite)
+{
+    return writeNotes (id, [favourite] (SoundRecord& r) { r.favourite = favourite; });
+}
+
+bool SoundLibrary::setRating (juce::int64 id, int stars)
+{
+    return writeNotes (id, [stars] (SoundRecord& r) { r.rating = juce::jlimit (0, 5, stars); });
+}
+
+bool SoundLibrary::setCategory (juce::int64 id, const juce::String& category)
+{
+    const auto known = SoundCategories::getAll().contains (category) ? category : juce::String();
+    return writeNotes (id, [known] (SoundRecord& r) { r.category = known; });
+}
+
+juce::String SoundLibrary::tidyTag (const juce::String& tag)
+{
+    return tag.removeCharacters (",").trim().toLowerCase();
+}
+
+bool SoundLibrary::setTags (juce::int64 id, const juce::StringArray& tags)
+{
+    juce::StringArray tidy;
+
+    for (const auto& tag : tags)
+        if (const auto t = tidyTag (tag); t.isNotEmpty())
+            tidy.addIfNotAlreadyThere (t);
+
+    tidy.sort (false);
+    return writeNotes (id, [&tidy] (SoundRecord& r) { r.tags = tidy; });
+}
+
+bool SoundLibrary::setHidden (juce::int64 id, bool hidden)
+{
+    return writeNotes (id, [hidden] (SoundRecord& r) { r.hidden = hidden; });
+}
+
+bool SoundLibrary::markPlayed (juce::int64 id)
+{
+    const auto time = now ? now() : systemNow();
+    return writeNotes (id, [time] (SoundRecord& r) { r.played = time; });
+}
+
+//==============================================================================
+std::vector<std::vector<size_t>> SoundLibrary::findDuplicates() const
+{
+    std::map<juce::String, std::vector<size_t>> byHash;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].hash.isNotEmpty() && ! entries[i].hidden)
+            byHash[entries[i].hash].push_back (i);
+
+    std::vector<std::vector<size_t>> groups;
+
+    for (auto& [hash, group] : byHash)
+        if (group.size() > 1)
+            groups.push_back (std::move (group));   // in name order, as the entries are
+
+    std::sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return a.front() < b.front(); });
+    return groups;
+}
+
+juce::String SoundLibrary::keepOnly (const std::vector<size_t>& group, size_t keptIndex)
+{
+    std::vector<Entry> others;
+
+    for (const auto i : group)
+        if (i != keptIndex && i < entries.size())
+            others.push_back (entries[i]);
+
+    int removed = 0, hidden = 0;
+    juce::StringArray problems;
+
+    for (const auto& other : others)
+    {
+        if (other.dumpsInFile > 1)
+        {
+            hidden += setHidden (other.id, true) ? 1 : 0;
+            continue;
+        }
+
+        auto result = moveToTrash (other);
+
+        if (result.failed())
+            result = deleteForGood (other);
+
+        if (result.wasOk())
+            ++removed;
+        else
+            problems.add (result.getErrorMessage());
+    }
+
+    refresh();
+    juce::StringArray said;
+
+    if (removed > 0)
+        said.add (juce::String (removed) + (removed == 1 ? " copy removed" : " copies removed"));
+
+    if (hidden > 0)
+        said.add (juce::String (hidden) + (hidden == 1 ? " copy inside a bank hidden" : " copies inside banks hidden"));
+
+    said.addArray (problems);
+    return said.joinIntoString ("; ");
+}
+
+std::vector<std::pair<size_t, float>> SoundLibrary::findSimilar (const SoundContent::Features& features, size_t count,
+                                                                 juce::int64 leaveOut) const
+{
+    std::vector<std::pair<size_t, float>> all;
+    all.reserve (entries.size());
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].id != leaveOut && ! entries[i].hidden)
+            all.emplace_back (i, SoundContent::get().squaredDistance (features, entries[i].features));
+
+    const auto nearest = std::min (count, all.size());
+    std::partial_sort (all.begin(), all.begin() + (std::ptrdiff_t) nearest, all.end(),
+                       [] (const auto& a, const auto& b) { return a.second < b.second || (! (b.second < a.second) && a.first < b.first); });
+    all.resize (nearest);
+
+    for (auto& [i, distance] : all)
+        distance = std::sqrt (distance);
+
+    return all;
+}
+
+//==============================================================================
+juce::String SoundLibrary::ImportReport::describe() const
+{
+    juce::String text = juce::String (imported) + (imported == 1 ? " sound came in" : " sounds came in");
+
+    if (duplicates > 0)
+        text << ", " << duplicates << (duplicates == 1 ? " was already there" : " were already there");
+
+    if (! problems.isEmpty())
+        text << ", " << problems.size() << (problems.size() == 1 ? " file could not be read (" : " files could not be read (")
+             << problems.joinIntoString ("; ") << ")";
+
+    if (cancelled)
+        text << "; stopped before the end";
+
+    return text;
+}
+
+SoundLibrary::ImportReport SoundLibrary::importInto (const juce::File& target, const juce::Array<juce::File>& filesAndFolders,
+                                                     std::set<juce::String> knownHashes,
+                                                     const std::function<bool (int, int)>& progress)
+{
+    ImportReport report;
+    juce::Array<juce::File> files;
+
+    for (const auto& item : filesAndFolders)
+    {
+        if (item.isDirectory())
+            collectSoundFiles (item, files, 0);
+        else
+            files.add (item);
+    }
+
+    if (! target.createDirectory())
+    {
+        report.problems.add ("the folder " + target.getFullPathName() + " cannot be made");
+        return report;
+    }
+
+    for (int n = 0; n < files.size(); ++n)
+    {
+        if (progress && ! progress (n, files.size()))
+        {
+            report.cancelled = true;
+            break;
+        }
+
+        const auto& file = files.getReference (n);
+
+        if (file.isAChildOf (target) && file.getParentDirectory() == target)
+        {
+            ++report.duplicates;   // already one of the library's own files
+            continue;
+        }
+
+        const auto contents = SoundFile::read (file);
+
+        if (! contents.isUsable())
+        {
+            report.problems.add (file.getFileName() + ": " + contents.problem);
+            continue;
+        }
+
+        const auto single = contents.dumps.size() == 1;
+
+        for (size_t i = 0; i < contents.dumps.size(); ++i)
+        {
+            const auto& dump = contents.dumps[i];
+
+            if (! knownHashes.insert (SoundContent::hashOf (SoundContent::get().featuresOf (dump))).second)
+            {
+                ++report.duplicates;
+                continue;
+            }
+
+            const auto name = single ? SoundFile::nameOf (file) : SoundFile::nameOf (file) + " " + juce::String (i + 1);
+            const auto written = target.getChildFile (SoundFile::fileNameFor (name)).getNonexistentSibling (true);
+            const auto result = single && file.getSize() <= SoundFile::maxFileBytes ? juce::Result (file.copyFileTo (written) ? juce::Result::ok() : juce::Result::fail ("cannot be copied"))
+                                                                                    : SoundFile::write (written, dump.toBytes());
+
+            if (result.failed())
+            {
+                report.problems.add (file.getFileName() + ": " + result.getErrorMessage());
+                continue;
+            }
+
+            ++report.imported;
+            report.sources[written.getFileName()] = single ? "file" : "bank";
+        }
+    }
+
+    if (progress && ! report.cancelled)
+        progress (files.size(), files.size());
+
+    return report;
+}
+
+std::set<juce::String> SoundLibrary::getHashes() const
+{
+    std::set<juce::String> hashes;
+
+    for (const auto& e : entries)
+        hashes.insert (e.hash);
+
+    return hashes;
+}
+
+void SoundLibrary::finishImport (const ImportReport& report)
+{
+    for (const auto& [path, source] : report.sources)
+        pendingSources[path] = source;
+
+    refresh();
+}
+
+SoundLibrary::ImportReport SoundLibrary::importFiles (const juce::Array<juce::File>& filesAndFolders,
+                                                      const std::function<bool (int, int)>& progress)
+{
+    refresh();
+    auto report = importInto (folder, filesAndFolders, getHashes(), progress);
+    finishImport (report);
+    return report;
+}
+
+juce::Result SoundLibrary::exportAsBank (const std::vector<size_t>& chosen, const juce::File& bank) const
+{
+    std::vector<juce::uint8> bytes;
+
+    for (const auto i : chosen)
+    {
+        if (i >= entries.size())
+            continue;
+
+        const auto contents = read (entries[i]);
+
+        if (! contents.isUsable())
+            return juce::Result::fail (contents.problem);
+
+        const auto dump = contents.dumps.front().toBytes();
+        bytes.insert (bytes.end(), dump.begin(), dump.end());
+    }
+
+    if (bytes.empty())
+        return juce::Result::fail ("No sound is chosen to export");
+
+    return SoundFile::write (bank.hasFileExtension (SoundFile::fileExtension) ? bank : bank.withFileExtension (SoundFile::fileExtension), bytes);
+}
+
+juce::Result SoundLibrary::exportAsSingles (const std::vector<size_t>& chosen, const juce::File& targetFolder) const
+{
+    if (! targetFolder.createDirectory())
+        return juce::Result::fail ("The folder " + targetFolder.getFullPathName() + " cannot be made");
+
+    for (const auto i : chosen)
+    {
+        if (i >= entries.size())
+            continue;
+
+        const auto contents = read (entries[i]);
+
+        if (! contents.isUsable())
+            return juce::Result::fail (contents.problem);
+
+        const auto file = targetFolder.getChildFile (SoundFile::fileNameFor (entries[i].name)).getNonexistentSibling (true);
+
+        if (const auto written = SoundFile::write (file, contents.dumps.front().toBytes()); written.failed())
+            return written;
+    }
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+void SoundLibrary::setMapPoints (const std::vector<std::pair<juce::int64, MapPoint>>& points, bool forgetOthers)
+{
+    openIndexIfNeeded();
+    auto changes = index.beginChanges();
+
+    if (forgetOthers)
+    {
+        index.clearMapPoints();
+
+        for (auto& e : entries)
+            e.mapPoint.reset();
+    }
+
+    for (const auto& [id, point] : points)
+    {
+        if (auto* entry = findEntry (id))
+        {
+            entry->mapPoint = point;
+            index.setMapPoint (id, point);
+        }
+    }
+
+    changes.commit();
+}
+
+juce::MemoryBlock SoundLibrary::readSetting (const juce::String& key)
+{
+    openIndexIfNeeded();
+    return index.readSetting (key);
+}
+
+void SoundLibrary::writeSetting (const juce::String& key, const juce::MemoryBlock& value)
+{
+    openIndexIfNeeded();
+    index.writeSetting (key, value);
+}
+
+//==============================================================================
 juce::File SoundLibrary::fileFor (const juce::String& name) const
 {
     return folder.getChildFile (SoundFile::fileNameFor (name));
 }
 
 juce::Result SoundLibrary::store (const juce::String& name, const std::vector<juce::uint8>& bytes, bool replaceExisting,
-                                  juce::File* written)
+                                  juce::File* written, const juce::String& source)
 {
     const auto file = fileFor (name);
 
@@ -143,8 +787,13 @@ juce::Result SoundLibrary::store (const juce::String& name, const std::vector<ju
 
     const auto result = SoundFile::write (file, bytes);
 
-    if (result.wasOk() && written != nullptr)
-        *written = file;
+    if (result.wasOk())
+    {
+        pendingSources[file.getFileName()] = source;
+
+        if (written != nullptr)
+            *written = file;
+    }
 
     return result;
 }
@@ -169,6 +818,8 @@ juce::Result SoundLibrary::addCopyOf (const juce::File& file, juce::File* copy)
 
     if (! file.copyFileTo (target))
         return juce::Result::fail (file.getFileName() + " cannot be copied to the library");
+
+    pendingSources[target.getFileName()] = "bank";
 
     if (copy != nullptr)
         *copy = target;
