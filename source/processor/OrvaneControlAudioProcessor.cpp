@@ -351,8 +351,64 @@ void OrvaneControlAudioProcessor::chooseCandidate (int candidate)
     testNote.playAfterTheDump();
 }
 
+void OrvaneControlAudioProcessor::auditionLibrarySound (const SoundLibrary::Entry& entry)
+{
+    const auto contents = soundKeeper.getLibrary().read (entry);
+
+    if (! contents.isUsable())
+    {
+        showNote (contents.problem);
+        return;
+    }
+
+    // Auditioning one sound after another keeps going back to the same edited sound.
+    const auto returnTo = isAuditioning() ? std::move (audition) : std::optional<Audition> (Audition {
+                                                                         soundKeeper.getSnapshot(), entries.getNormalisedValues(), comparison, {}, {}, 0 });
+    const auto edited = returnTo->editedValues;
+    soundKeeper.load (contents.dumps.front(), entry.name, entry.file, "Audition " + entry.name);
+    comparison.holdEditedSound (edited);
+
+    audition = returnTo;
+    audition->shownSound = getSoundValues();
+    audition->shownName = entry.name;
+    audition->soundId = entry.id;
+    soundKeeper.getLibrary().markPlayed (entry.id);
+    showNote ("Auditioning " + entry.name + ": Escape or a second click goes back to " + (returnTo->edited.name.isEmpty() ? juce::String ("the edited sound") : returnTo->edited.name));
+}
+
+bool OrvaneControlAudioProcessor::isAuditioning() const
+{
+    return audition.has_value() && soundKeeper.getName() == audition->shownName && getSoundValues() == audition->shownSound;
+}
+
+bool OrvaneControlAudioProcessor::endAudition()
+{
+    if (! isAuditioning())
+    {
+        audition.reset();
+        return false;
+    }
+
+    const auto back = std::move (*audition);
+    audition.reset();
+    const auto name = back.edited.name.isEmpty() ? juce::String ("the edited sound") : back.edited.name;
+    {
+        const EditHistory::ScopedStep step (editHistory, "Back to " + name, EditHistory::StepScope::wholeSound);
+        replaceSound ([this, &back] { entries.setSoundValues (back.editedValues); });
+        soundKeeper.restore (back.edited);
+        comparison = back.comparison;
+    }
+
+    showNote ("Back to " + name);
+    return true;
+}
+
 void OrvaneControlAudioProcessor::swapCompareSound()
 {
+    // On audition, the other side is the edited sound: A/B goes back to it.
+    if (endAudition())
+        return;
+
     if (! comparison.canCompare (entries.size()))
         return;
 

@@ -195,6 +195,23 @@ public:
         which is at first the sound last received from the instrument or loaded. Message thread. */
     void swapCompareSound();
 
+    /** Plays a library sound on the instrument to hear it: on screen and sent as one dump (the
+        test note after it when "play after load" is on), while the sound being edited becomes
+        the A/B's other side. Auditioning another sound keeps that edited sound; endAudition,
+        A/B, or undo bring it back. Message thread. */
+    void auditionLibrarySound (const SoundLibrary::Entry& entry);
+
+    /** Puts the edited sound back as it was before the audition (its name and edited mark
+        too), as one step; false when no audition is under way. */
+    bool endAudition();
+
+    /** Whether a library sound is on audition: put there by auditionLibrarySound and not
+        changed since (an edit, a load or an undo makes it the sound being edited). */
+    bool isAuditioning() const;
+
+    /** The library id of the sound on audition, 0 for none. */
+    juce::int64 getAuditionedSound() const { return isAuditioning() ? audition->soundId : 0; }
+
     /** Whether the sound held aside is the one last received or loaded (so the edited one is on
         show), as opposed to the edited one. */
     bool isShowingEditedSound() const noexcept { return comparison.isShowingEditedSound(); }
@@ -205,6 +222,10 @@ public:
     /** Keeps the current sound as the one to compare with (after a dump arrived or a sound was
         loaded). */
     void keepSoundForComparison();
+
+    /** A count that moves whenever a value changes (any thread): a view that follows the
+        sound looks again only when it moved. */
+    juce::uint32 getValueChangeCount() const noexcept { return changeCount.load(); }
 
     /** The text of the editor's status line (message thread). */
     juce::String getLinkStatusText() const;
@@ -349,6 +370,19 @@ private:
     std::atomic<juce::uint32> changeCount { 0 };   // moves with every parameter change
     SoundKeeper soundKeeper { *this, parameters.state };
     SoundComparison comparison;
+
+    /** What an audition goes back to, and what it put on screen. */
+    struct Audition
+    {
+        SoundKeeper::Snapshot edited;
+        std::vector<float> editedValues;
+        SoundComparison comparison;
+        std::vector<float> shownSound;   // the auditioned sound's values, setup left out
+        juce::String shownName;
+        juce::int64 soundId = 0;
+    };
+
+    std::optional<Audition> audition;
     SoundShaper shaper;
     OperatorMutes mutes;
     NotePlayer notes;   // before the devices: the keyboard input delivers to it

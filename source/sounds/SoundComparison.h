@@ -19,6 +19,10 @@ public:
     /** Whether a sound of this many entries is held aside to compare with. */
     bool canCompare (std::size_t numEntries) const noexcept { return held.size() == numEntries && numEntries > 0; }
 
+    /** Holds the edited sound aside while another is looked at (a library sound auditioned):
+        the held sound is then the edited one. */
+    void holdEditedSound (std::vector<float> values);
+
     /** Holds the sound now on screen and returns the one to show instead. */
     std::vector<float> exchange (std::vector<float> shown);
 

@@ -60,9 +60,9 @@ juce::Result SoundKeeper::failed (const juce::String& problem)
     return juce::Result::fail (problem);
 }
 
-void SoundKeeper::load (const InstrumentDump& dump, const juce::String& newName, const juce::File& source)
+void SoundKeeper::load (const InstrumentDump& dump, const juce::String& newName, const juce::File& source, const juce::String& stepName)
 {
-    owner.applySound (dump, "Load " + newName, [&] { kept (newName, false, source); });
+    owner.applySound (dump, stepName.isNotEmpty() ? stepName : "Load " + newName, [&] { kept (newName, false, source); });
 }
 
 juce::Result SoundKeeper::loadFile (const juce::File& file)

@@ -61,8 +61,9 @@ public:
         is one of its properties. */
     SoundKeeper (Owner& owner, juce::ValueTree& state);
 
-    /** Applies a sound (see OrvaneControlAudioProcessor::applySound) and names it. */
-    void load (const InstrumentDump& dump, const juce::String& name, const juce::File& source = {});
+    /** Applies a sound (see OrvaneControlAudioProcessor::applySound) and names it, as one undo
+        step ("Load <name>" unless named otherwise). */
+    void load (const InstrumentDump& dump, const juce::String& name, const juce::File& source = {}, const juce::String& stepName = {});
 
     /** Loads a .syx file: its one sound, or the first of a bank once the bank is in the
         library. A file with no sound changes nothing. */

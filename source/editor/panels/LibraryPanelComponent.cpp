@@ -3,13 +3,53 @@
 #include "editor/look/ControlLookAndFeel.h"
 #include "editor/look/Palette.h"
 #include "processor/OrvaneControlAudioProcessor.h"
+#include "sounds/SoundCategories.h"
 
 namespace orvane
 {
 
+/** An import under way: the files are read and written on a thread of its own; the panel's
+    timer shows the progress and takes the report when it is done. */
+class LibraryPanelComponent::ImportJob : public juce::Thread
+{
+public:
+    ImportJob (juce::File folderToUse, juce::Array<juce::File> itemsToImport, std::set<juce::String> hashes)
+        : juce::Thread ("Library import"), folder (std::move (folderToUse)), items (std::move (itemsToImport)), known (std::move (hashes))
+    {
+        startThread();
+    }
+
+    ~ImportJob() override { stopThread (10000); }
+
+    void run() override
+    {
+        report = SoundLibrary::importInto (folder, items, std::move (known), [this] (int done, int total) {
+            filesDone = done;
+            filesInAll = total;
+            return ! threadShouldExit();
+        });
+        finished = true;
+    }
+
+    bool isFinished() const noexcept { return finished; }
+    std::pair<int, int> getProgress() const noexcept { return { filesDone.load(), filesInAll.load() }; }
+    const SoundLibrary::ImportReport& getReport() const noexcept { return report; }
+
+private:
+    const juce::File folder;
+    const juce::Array<juce::File> items;
+    std::set<juce::String> known;
+    SoundLibrary::ImportReport report;
+    std::atomic<int> filesDone { 0 }, filesInAll { 0 };
+    std::atomic<bool> finished { false };
+};
+
 namespace
 {
     constexpr int libraryRefreshIntervalMs = 1000;
+    constexpr int importWatchIntervalMs = 100;
+    constexpr size_t similarCount = 24;
+    const juce::String star { juce::CharPointer_UTF8 ("\xe2\x98\x85") };
     constexpr int libraryRowHeight = 18;
     const juce::String fileFilter { "*.syx;*.SYX" };
 
@@ -63,8 +103,58 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
     saveButton.onClick = [this] { chooseFileToSave(); };
     folderButton.onClick = [this] { chooseFolder(); };
 
-    for (auto* button : { &storeButton, &renameButton, &deleteButton, &openButton, &saveButton, &folderButton })
+    styleButton (importButton, juce::CharPointer_UTF8 ("IMPORT\xe2\x80\xa6"), "Brings sound files, banks and whole folders into the library (sounds already there are skipped)");
+    styleButton (exportButton, juce::CharPointer_UTF8 ("EXPORT\xe2\x80\xa6"), "Writes the selected sounds (Ctrl+click picks several) as one bank file or as single files");
+    styleButton (similarButton, "SIMILAR", "Lists the sounds nearest the selected sound (or the current one), nearest first");
+    styleButton (mapButton, "MAP", "Opens the library's map: every sound laid out by how it is made, to find one by ear");
+    styleButton (auditionButton, "AUDITION", "On: a click on a sound plays it on the instrument (a second click or Escape goes back to your sound). Off: a click only selects");
+    styleButton (favouritesButton, star, "Shows only your favourites");
+    auditionButton.setClickingTogglesState (true);
+    favouritesButton.setClickingTogglesState (true);
+
+    importButton.onClick = [this] { chooseFilesToImport(); };
+    exportButton.onClick = [this] { chooseExport(); };
+    similarButton.onClick = [this] { mode == ListMode::similar ? showLibrary() : showSimilar(); };
+    mapButton.onClick = [this] { showMap(); };
+    favouritesButton.onClick = [this] {
+        filter.favouritesOnly = favouritesButton.getToggleState();
+        showLibrary();
+    };
+    auditionButton.onClick = [this] {
+        if (! auditionButton.getToggleState())
+            processor.endAudition();
+    };
+
+    for (auto* button : { &storeButton, &renameButton, &deleteButton, &openButton, &saveButton, &folderButton, &importButton,
+                          &exportButton, &similarButton, &mapButton, &auditionButton, &favouritesButton })
         addAndMakeVisible (*button);
+
+    categoryBox.addItem ("All sounds", 1);
+    categoryBox.addItemList (SoundCategories::getAll(), 2);
+    categoryBox.setSelectedId (1, juce::dontSendNotification);
+    categoryBox.setTooltip ("Shows only the sounds of one category");
+    categoryBox.onChange = [this] {
+        filter.category = categoryBox.getSelectedId() > 1 ? categoryBox.getText() : juce::String();
+        showLibrary();
+    };
+
+    sortBox.addItemList ({ "By name", "Newest", "Best rated", "Last played" }, 1);
+    sortBox.setSelectedId (1, juce::dontSendNotification);
+    sortBox.setTooltip ("The order of the list: by name, the newest first, the best rated first, or the last played first");
+    sortBox.onChange = [this] {
+        filter.sort = (SoundLibrary::Sort) juce::jlimit (0, 3, sortBox.getSelectedId() - 1);
+        showLibrary();
+    };
+
+    for (auto* box : { &categoryBox, &sortBox })
+        addAndMakeVisible (*box);
+
+    askText = [this] (const juce::String& question, const juce::String& initial, std::function<void (const juce::String&)> action) {
+        askTheUserForText (question, initial, std::move (action));
+    };
+
+    list.setMultipleSelectionEnabled (true);
+    list.addKeyListener (this);
 
     for (auto* label : { &folderText, &countText })
     {
@@ -83,7 +173,10 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
 LibraryPanelComponent::~LibraryPanelComponent()
 {
     processor.getSoundKeeper().getNameBroadcaster().removeChangeListener (this);
+    list.removeKeyListener (this);
     stopTimer();
+    importJob.reset();
+    mapWindow.reset();
 }
 
 void LibraryPanelComponent::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -112,7 +205,16 @@ void LibraryPanelComponent::resized()
     area.removeFromLeft (8);
 
     searchBox.setBounds (left.removeFromTop (24));
-    left.removeFromTop (4);
+    left.removeFromTop (3);
+    auto filters = left.removeFromTop (22);
+    categoryBox.setBounds (filters.removeFromLeft (82));
+    filters.removeFromLeft (3);
+    favouritesButton.setBounds (filters.removeFromLeft (24));
+    filters.removeFromLeft (3);
+    auditionButton.setBounds (filters.removeFromRight (62));
+    filters.removeFromRight (3);
+    sortBox.setBounds (filters);
+    left.removeFromTop (3);
     list.setBounds (left);
 
     nameBox.setBounds (area.removeFromTop (24));
@@ -128,7 +230,8 @@ void LibraryPanelComponent::resized()
     placePair (storeButton, renameButton);
     placePair (deleteButton, folderButton);
     placePair (openButton, saveButton);
-    area.removeFromTop (4);
+    placePair (importButton, exportButton);
+    placePair (similarButton, mapButton);
 
     countText.setBounds (area.removeFromTop (16));
     folderText.setBounds (area);
@@ -149,39 +252,175 @@ void LibraryPanelComponent::visibilityChanged()
 
 void LibraryPanelComponent::timerCallback()
 {
+    if (importJob != nullptr)
+    {
+        if (importJob->isFinished())
+            finishImport();
+        else
+            countText.setText ("importing " + juce::String (importJob->getProgress().first) + " of " + juce::String (importJob->getProgress().second)
+                                   + juce::String (juce::CharPointer_UTF8 (" files\xe2\x80\xa6")),
+                               juce::dontSendNotification);
+
+        return;
+    }
+
     if (isVisible() && getLibrary().refreshIfFolderChanged())
-        showMatches();
+        listChanged();
 }
 
 //==============================================================================
 void LibraryPanelComponent::refresh()
 {
     getLibrary().refresh();
+
+    if (const auto note = getLibrary().takeIndexNote(); note.isNotEmpty())
+        processor.showNote (note);
+
     updateFolderText();
-    showMatches();
+    listChanged();
+}
+
+void LibraryPanelComponent::listChanged()
+{
+    if (mode == ListMode::duplicates)
+        showDuplicates();
+    else if (mode == ListMode::library)
+        showMatches();
+    else
+        list.repaint();
+
+    if (mapWindow != nullptr)
+        mapWindow->getMap().libraryChanged();
 }
 
 void LibraryPanelComponent::showMatches()
 {
-    const auto* selected = getSelectedEntry();
-    const auto selectedFile = selected != nullptr ? selected->file : juce::File();
-    const auto selectedIndex = selected != nullptr ? selected->indexInFile : -1;
+    std::vector<std::pair<juce::File, int>> selected;
 
-    shown = getLibrary().find (searchBox.getText());
+    for (const auto i : getSelectedIndices())
+        selected.emplace_back (getLibrary().getEntries()[i].file, getLibrary().getEntries()[i].indexInFile);
+
+    if (mode == ListMode::library || searchBox.getText().isNotEmpty())
+    {
+        mode = ListMode::library;
+        filter.text = searchBox.getText();
+        shown = getLibrary().find (filter);
+    }
+
     list.updateContent();
 
-    // The selection follows its sound, wherever the sound now is in the list.
+    // The selection follows its sounds, wherever they now are in the list.
     list.deselectAllRows();
 
     for (int row = 0; row < (int) shown.size(); ++row)
-        if (const auto* entry = getEntryAt (row); entry->file == selectedFile && entry->indexInFile == selectedIndex)
-            list.selectRow (row, true, true);
+        if (const auto* entry = getEntryAt (row))
+            if (std::find (selected.begin(), selected.end(), std::make_pair (entry->file, entry->indexInFile)) != selected.end())
+                list.selectRow (row, true, false);
 
-    const auto total = (int) getLibrary().getEntries().size();
-    countText.setText (searchBox.getText().trim().isEmpty() ? juce::String (total) + (total == 1 ? " sound" : " sounds")
-                                                            : juce::String (shown.size()) + " of " + juce::String (total) + " sounds",
-                       juce::dontSendNotification);
+    countText.setText (describeCount(), juce::dontSendNotification);
     list.repaint();
+}
+
+juce::String LibraryPanelComponent::describeCount() const
+{
+    const auto total = (int) getLibrary().getEntries().size();
+
+    switch (mode)
+    {
+        case ListMode::similar:
+            return "nearest to " + similarTo + " (Esc: all)";
+        case ListMode::duplicates:
+            return duplicateGroups.empty() ? juce::String ("no duplicates (Esc: all)")
+                                           : juce::String (duplicateGroups.size()) + (duplicateGroups.size() == 1 ? " sound" : " sounds")
+                                                 + " with copies (Esc: all)";
+        case ListMode::library:
+            break;
+    }
+
+    const auto filtered = filter.text.trim().isNotEmpty() || filter.category.isNotEmpty() || filter.favouritesOnly || filter.minimumRating > 0
+                          || ! filter.tags.isEmpty();
+    return filtered ? juce::String (shown.size()) + " of " + juce::String (total) + " sounds"
+                    : juce::String (total) + (total == 1 ? " sound" : " sounds");
+}
+
+void LibraryPanelComponent::showLibrary()
+{
+    mode = ListMode::library;
+    showMatches();
+}
+
+void LibraryPanelComponent::showSimilar()
+{
+    auto& library = getLibrary();
+    const auto* selected = getSelectedEntry();
+    SoundContent::Features features;
+    juce::int64 leaveOut = 0;
+
+    if (selected != nullptr)
+    {
+        features = selected->features;
+        leaveOut = selected->id;
+        similarTo = selected->name;
+    }
+    else
+    {
+        const auto bytes = processor.getCurrentSoundBytes();
+
+        if (const auto dump = InstrumentDump::parse (bytes.data(), (int) bytes.size()))
+            features = SoundContent::get().featuresOf (*dump);
+
+        similarTo = "the current sound";
+    }
+
+    const auto nearest = library.findSimilar (features, similarCount, leaveOut);
+    shown.clear();
+    similarDistances.clear();
+
+    for (const auto& [index, distance] : nearest)
+    {
+        shown.push_back (index);
+        similarDistances.push_back (distance);
+    }
+
+    mode = ListMode::similar;
+    list.updateContent();
+    list.deselectAllRows();
+    countText.setText (describeCount(), juce::dontSendNotification);
+    list.repaint();
+}
+
+void LibraryPanelComponent::showDuplicates()
+{
+    duplicateGroups = getLibrary().findDuplicates();
+    shown.clear();
+    duplicateGroupOf.clear();
+
+    for (size_t g = 0; g < duplicateGroups.size(); ++g)
+    {
+        for (const auto index : duplicateGroups[g])
+        {
+            shown.push_back (index);
+            duplicateGroupOf.push_back ((int) g);
+        }
+    }
+
+    mode = ListMode::duplicates;
+    list.updateContent();
+    list.deselectAllRows();
+    countText.setText (describeCount(), juce::dontSendNotification);
+    list.repaint();
+}
+
+std::vector<size_t> LibraryPanelComponent::getSelectedIndices() const
+{
+    std::vector<size_t> indices;
+    const auto rows = list.getSelectedRows();
+
+    for (int i = 0; i < rows.size(); ++i)
+        if (juce::isPositiveAndBelow (rows[i], (int) shown.size()) && shown[(size_t) rows[i]] < getLibrary().getEntries().size())
+            indices.push_back (shown[(size_t) rows[i]]);
+
+    return indices;
 }
 
 void LibraryPanelComponent::updateFolderText()
@@ -222,18 +461,206 @@ void LibraryPanelComponent::paintListBoxItem (int row, juce::Graphics& g, int wi
     if (selected)
         g.fillAll (Palette::blue.withAlpha (0.45f));
 
+    // A line between groups of duplicates.
+    if (mode == ListMode::duplicates && row > 0 && juce::isPositiveAndBelow (row, (int) duplicateGroupOf.size())
+        && duplicateGroupOf[(size_t) row] != duplicateGroupOf[(size_t) row - 1])
+    {
+        g.setColour (Palette::outline);
+        g.fillRect (0, 0, width, 1);
+    }
+
+    auto area = juce::Rectangle<int> (width, height).reduced (4, 0);
+    g.setColour (juce::Colour (0xff000000 | SoundCategories::colourOf (entry->category)));
+    g.fillEllipse (area.removeFromLeft (7).withSizeKeepingCentre (6, 6).toFloat());
+    area.removeFromLeft (4);
+
+    g.setFont (getStatusFont());
+    juce::String right;
+
+    if (mode == ListMode::similar && juce::isPositiveAndBelow (row, (int) similarDistances.size()))
+        right = juce::String (juce::roundToInt (similarDistances[(size_t) row] * 100.0f)) + " %";
+    else if (entry->rating > 0)
+        right = juce::String::repeatedString (star, entry->rating);
+
+    if (right.isNotEmpty())
+    {
+        g.setColour (Palette::textDim);
+        g.drawText (right, area.removeFromRight (juce::GlyphArrangement::getStringWidthInt (getStatusFont(), right) + 2),
+                    juce::Justification::centredRight, false);
+    }
+
+    if (entry->favourite)
+    {
+        g.setColour (Palette::orange);
+        g.drawText (star, area.removeFromRight (12), juce::Justification::centred, false);
+    }
+
     const auto& keeper = processor.getSoundKeeper();
     const auto isCurrent = entry->name == keeper.getName() && entry->file == keeper.getFile();
-    g.setColour (isCurrent ? Palette::orange : Palette::text);
+    g.setColour (entry->hidden ? Palette::textDim : (isCurrent ? Palette::orange : Palette::text));
     g.setFont (getStatusFont().withHeight (13.0f));
-    g.drawFittedText (entry->name, 6, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
+    g.drawFittedText (entry->name, area.withTrimmedRight (2), juce::Justification::centredLeft, 1, 0.8f);
 }
 
-void LibraryPanelComponent::listBoxItemClicked (int row, const juce::MouseEvent&)
+void LibraryPanelComponent::listBoxItemClicked (int row, const juce::MouseEvent& event)
 {
-    // A click selects (to rename or delete it); the name box offers the sound's name.
+    if (event.mods.isPopupMenu())
+    {
+        listBoxItemClickedWithMenu (row);
+        return;
+    }
+
+    // A click selects (to rename or delete it); the name box offers the sound's name. With
+    // AUDITION on, it also plays the sound, and a second click goes back.
     if (const auto* entry = getEntryAt (row))
+    {
         nameBox.setText (entry->dumpsInFile > 1 ? SoundFile::nameOf (entry->file) : entry->name, false);
+
+        if (auditionButton.getToggleState() && ! event.mods.isCommandDown() && ! event.mods.isShiftDown())
+            auditionOrReturn (*entry);
+    }
+}
+
+void LibraryPanelComponent::auditionOrReturn (const SoundLibrary::Entry& entry)
+{
+    if (processor.getAuditionedSound() == entry.id)
+        processor.endAudition();
+    else
+        processor.auditionLibrarySound (SoundLibrary::Entry (entry));
+
+    list.repaint();
+
+    if (mapWindow != nullptr)
+        mapWindow->getMap().repaint();
+}
+
+void LibraryPanelComponent::listBoxItemClickedWithMenu (int row)
+{
+    if (! list.isRowSelected (row))
+        list.selectRow (row);
+
+    makeMenuFor (row).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (list.getComponentForRowNumber (row)).withMousePosition());
+}
+
+juce::PopupMenu LibraryPanelComponent::makeMenuFor (int row)
+{
+    juce::PopupMenu menu;
+    const auto* entry = getEntryAt (row);
+
+    if (entry == nullptr)
+        return menu;
+
+    const auto id = entry->id;
+    auto& library = getLibrary();
+    const auto safeThis = juce::Component::SafePointer<LibraryPanelComponent> (this);
+    const auto notes = [safeThis] (std::function<void (SoundLibrary&)> change) {
+        return [safeThis, change] {
+            if (safeThis == nullptr)
+                return;
+
+            change (safeThis->getLibrary());
+
+            if (safeThis->mode == ListMode::library)
+                safeThis->showMatches();
+            else
+                safeThis->list.repaint();
+
+            if (safeThis->mapWindow != nullptr)
+                safeThis->mapWindow->getMap().libraryChanged();
+        };
+    };
+
+    menu.addItem ("Favourite", true, entry->favourite, notes ([id, on = ! entry->favourite] (SoundLibrary& l) { l.setFavourite (id, on); }));
+
+    juce::PopupMenu rating;
+
+    for (int stars = 0; stars <= 5; ++stars)
+        rating.addItem (stars == 0 ? juce::String ("No rating") : juce::String::repeatedString (star, stars), true, entry->rating == stars,
+                        notes ([id, stars] (SoundLibrary& l) { l.setRating (id, stars); }));
+
+    menu.addSubMenu ("Rating", rating);
+
+    juce::PopupMenu category;
+    category.addItem ("None", true, entry->category.isEmpty(), notes ([id] (SoundLibrary& l) { l.setCategory (id, {}); }));
+
+    for (const auto& name : SoundCategories::getAll())
+        category.addItem (name, true, entry->category == name, notes ([id, name] (SoundLibrary& l) { l.setCategory (id, name); }));
+
+    menu.addSubMenu ("Category", category);
+
+    menu.addItem (juce::CharPointer_UTF8 ("Tags\xe2\x80\xa6"), [safeThis, id, tags = entry->tags.joinIntoString (", "), name = entry->name, notes] {
+        if (safeThis != nullptr)
+            safeThis->askText ("Tags of " + name + ", separated by commas:", tags, [id, notes] (const juce::String& text) {
+                notes ([id, text] (SoundLibrary& l) { l.setTags (id, juce::StringArray::fromTokens (text, ",", "")); })();
+            });
+    });
+
+    const auto tags = library.getAllTags();
+
+    if (! tags.isEmpty())
+    {
+        juce::PopupMenu only;
+
+        for (const auto& tag : tags)
+            only.addItem (tag, true, filter.tags.contains (tag), [safeThis, tag] {
+                if (safeThis == nullptr)
+                    return;
+
+                auto& wanted = safeThis->filter.tags;
+                wanted.contains (tag) ? wanted.removeString (tag) : wanted.add (tag);
+                safeThis->showLibrary();
+            });
+
+        menu.addSubMenu ("Show only the tags", only);
+    }
+
+    menu.addItem (entry->hidden ? "Show it again" : "Hide it", notes ([id, hide = ! entry->hidden] (SoundLibrary& l) { l.setHidden (id, hide); }));
+    menu.addItem ("Show hidden sounds", true, filter.includeHidden, [safeThis] {
+        if (safeThis != nullptr)
+        {
+            safeThis->filter.includeHidden = ! safeThis->filter.includeHidden;
+            safeThis->showLibrary();
+        }
+    });
+    menu.addSeparator();
+    menu.addItem ("Show similar sounds", [safeThis] {
+        if (safeThis != nullptr)
+            safeThis->showSimilar();
+    });
+    menu.addItem ("Show duplicates", [safeThis] {
+        if (safeThis != nullptr)
+            safeThis->showDuplicates();
+    });
+
+    if (mode == ListMode::duplicates && juce::isPositiveAndBelow (row, (int) duplicateGroupOf.size()))
+    {
+        const auto group = duplicateGroups[(size_t) duplicateGroupOf[(size_t) row]];
+        const auto kept = shown[(size_t) row];
+        menu.addItem ("Keep this one, remove its copies", [safeThis, group, kept, name = entry->name] {
+            if (safeThis == nullptr)
+                return;
+
+            safeThis->askUser ("Keep " + name + " and remove its " + juce::String (group.size() - 1)
+                                   + (group.size() == 2 ? " copy" : " copies") + "? Single files go to the trash; a copy inside a bank is hidden.",
+                               "Keep this one", [safeThis, group, kept] {
+                                   if (safeThis == nullptr)
+                                       return;
+
+                                   safeThis->processor.showNote (safeThis->getLibrary().keepOnly (group, kept));
+                                   safeThis->showDuplicates();
+
+                                   if (safeThis->mapWindow != nullptr)
+                                       safeThis->mapWindow->getMap().libraryChanged();
+                               });
+        });
+    }
+
+    menu.addSeparator();
+    menu.addItem (juce::CharPointer_UTF8 ("Export the selected sounds\xe2\x80\xa6"), [safeThis] {
+        if (safeThis != nullptr)
+            safeThis->chooseExport();
+    });
+    return menu;
 }
 
 void LibraryPanelComponent::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
@@ -246,13 +673,48 @@ void LibraryPanelComponent::returnKeyPressed (int row)
     loadRow (row);
 }
 
+bool LibraryPanelComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return keyPressed (key);
+}
+
+bool LibraryPanelComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    // Escape goes back to the edited sound first, then to the whole library.
+    if (processor.endAudition())
+    {
+        list.repaint();
+        return true;
+    }
+
+    if (mode != ListMode::library)
+    {
+        showLibrary();
+        return true;
+    }
+
+    return false;
+}
+
 juce::String LibraryPanelComponent::getTooltipForRow (int row)
 {
-    if (const auto* entry = getEntryAt (row))
-        return entry->dumpsInFile > 1 ? "Sound " + juce::String (entry->indexInFile + 1) + " of " + entry->file.getFileName() + "; double-click or Return loads it"
-                                      : entry->file.getFileName() + "; double-click or Return loads it";
+    const auto* entry = getEntryAt (row);
 
-    return {};
+    if (entry == nullptr)
+        return {};
+
+    auto text = entry->dumpsInFile > 1 ? "Sound " + juce::String (entry->indexInFile + 1) + " of " + entry->file.getFileName() : entry->file.getFileName();
+
+    if (entry->category.isNotEmpty())
+        text << "; " << entry->category;
+
+    if (! entry->tags.isEmpty())
+        text << "; tags: " << entry->tags.joinIntoString (", ");
+
+    return text + (auditionButton.getToggleState() ? "; a click plays it, a double-click or Return loads it" : "; double-click or Return loads it");
 }
 
 void LibraryPanelComponent::loadRow (int row)
@@ -261,8 +723,116 @@ void LibraryPanelComponent::loadRow (int row)
     {
         const auto chosen = *entry;
         nameBox.setText (chosen.dumpsInFile > 1 ? SoundFile::nameOf (chosen.file) : chosen.name, false);
+
+        // A sound on audition that is loaded stays: it is no longer on audition but loaded.
+        if (processor.getAuditionedSound() != chosen.id)
+            processor.endAudition();
+
         processor.getSoundKeeper().loadFromLibrary (chosen);
+        getLibrary().markPlayed (chosen.id);
         list.repaint();
+    }
+}
+
+//==============================================================================
+void LibraryPanelComponent::chooseFilesToImport()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Import sounds, banks or folders", getLibrary().getFolder().getParentDirectory(), fileFilter);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems,
+                          [safeThis = juce::Component::SafePointer<LibraryPanelComponent> (this)] (const juce::FileChooser& fc) {
+                              if (safeThis != nullptr && ! fc.getResults().isEmpty())
+                                  safeThis->importFiles (fc.getResults());
+                          });
+}
+
+void LibraryPanelComponent::importFiles (const juce::Array<juce::File>& filesAndFolders)
+{
+    if (importJob != nullptr)
+    {
+        processor.showNote ("An import is under way: wait for it to end");
+        return;
+    }
+
+    auto& library = getLibrary();
+    library.refresh();
+    importJob = std::make_unique<ImportJob> (library.getFolder(), filesAndFolders, library.getHashes());
+    importButton.setEnabled (false);
+    startTimer (importWatchIntervalMs);
+}
+
+void LibraryPanelComponent::finishImport()
+{
+    const auto report = importJob->getReport();
+    importJob.reset();
+    importButton.setEnabled (true);
+    startTimer (libraryRefreshIntervalMs);
+
+    getLibrary().finishImport (report);
+    processor.showNote ("Import: " + report.describe());
+    showLibrary();
+
+    if (mapWindow != nullptr)
+        mapWindow->getMap().libraryChanged();
+}
+
+void LibraryPanelComponent::chooseExport()
+{
+    const auto chosen = getSelectedIndices();
+
+    if (chosen.empty())
+    {
+        processor.showNote ("Select the sounds to export (Ctrl+click picks several)");
+        return;
+    }
+
+    juce::PopupMenu menu;
+    const auto safeThis = juce::Component::SafePointer<LibraryPanelComponent> (this);
+    const auto count = chosen.size();
+    const auto launch = [safeThis] (bool asBank) {
+        if (safeThis == nullptr)
+            return;
+
+        const auto start = safeThis->getLibrary().getFolder().getParentDirectory();
+        safeThis->chooser = asBank ? std::make_unique<juce::FileChooser> ("Export as one bank", start.getChildFile ("Bank.syx"), fileFilter)
+                                   : std::make_unique<juce::FileChooser> ("Export into a folder", start);
+        const auto modes = asBank ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting
+                                  : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+        safeThis->chooser->launchAsync (modes, [safeThis, asBank] (const juce::FileChooser& fc) {
+            if (safeThis != nullptr && fc.getResult() != juce::File())
+                safeThis->exportSelected (fc.getResult(), asBank);
+        });
+    };
+
+    menu.addItem ("As one bank file (" + juce::String (count) + (count == 1 ? " sound)" : " sounds)") + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")),
+                  [launch] { launch (true); });
+    menu.addItem (juce::String ("As single files into a folder") + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")), [launch] { launch (false); });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&exportButton));
+}
+
+void LibraryPanelComponent::exportSelected (const juce::File& target, bool asOneBank)
+{
+    const auto chosen = getSelectedIndices();
+    const auto result = asOneBank ? getLibrary().exportAsBank (chosen, target) : getLibrary().exportAsSingles (chosen, target);
+    const auto count = juce::String (chosen.size()) + (chosen.size() == 1 ? " sound" : " sounds");
+    processor.showNote (result.wasOk() ? "Exported " + count + " to " + target.getFileName() : "Export failed: " + result.getErrorMessage());
+}
+
+void LibraryPanelComponent::showMap()
+{
+    if (mapWindow == nullptr)
+    {
+        // Closed later, not from inside its own close button's call.
+        mapWindow = std::make_unique<LibraryMapWindow> (processor, [safeThis = juce::Component::SafePointer<LibraryPanelComponent> (this)] {
+            juce::MessageManager::callAsync ([safeThis] {
+                if (safeThis != nullptr)
+                    safeThis->mapWindow.reset();
+            });
+        });
+    }
+    else
+    {
+        mapWindow->toFront (true);
     }
 }
 
@@ -420,6 +990,19 @@ void LibraryPanelComponent::askTheUser (const juce::String& question, const juce
         if (result == 1)
             action();
     });
+}
+
+void LibraryPanelComponent::askTheUserForText (const juce::String& question, const juce::String& initial,
+                                               std::function<void (const juce::String&)> action)
+{
+    auto window = std::make_shared<juce::AlertWindow> ("Library", question, juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor ("text", initial);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, action = std::move (action)] (int result) {
+        if (result == 1)
+            action (window->getTextEditorContents ("text"));
+    }));
 }
 
 } // namespace orvane
