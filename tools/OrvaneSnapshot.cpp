@@ -4,10 +4,13 @@
 //   orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]
 //                   [--screen-width U | --no-display] [--connected] [--keys] [--output file.png]
 
+#include "editor/panels/LibraryMapComponent.h"
+#include "editor/panels/LibraryPanelComponent.h"
 #include "editor/panels/MidiMonitorComponent.h"
 #include "editor/shell/KeyboardStrip.h"
 #include "editor/shell/OrvaneControlAudioProcessorEditor.h"
 #include "processor/OrvaneControlAudioProcessor.h"
+#include "support/LibrarySounds.h"
 #include "support/ProcessorRig.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,13 +33,16 @@ namespace
         bool found = false;     // FIND has run and chosen the instrument
         bool monitor = false;   // the MIDI monitor after some traffic, instead of the editor
         bool learned = false;   // MIDI LEARN mode with a few controls mapped
+        int library = 0;        // sounds in a library made up for the picture
+        bool map = false;       // the library's map, instead of the editor
         juce::String output = "orvane-snapshot.png";
     };
 
     void printUsage()
     {
         std::cerr << "usage: orvane-snapshot [--sections 0,8 | --mask 0x101 | --all] [--width W]\n"
-                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--found] [--monitor] [--learned] [--output file.png]\n"
+                     "                       [--screen-width U | --no-display] [--connected] [--keys] [--explored] [--found] [--monitor] [--learned]\n"
+                     "                       [--library N] [--map] [--output file.png]\n"
                      "  sections: 0 MAIN, 1 OPERATORS, 2-4 LFO 1-3, 5 ARP, 6 SEQ, 7 LINKS, 8 CONFIG, 9 LIBRARY\n"
                      "  --width: editor width (default: the width the editor chooses itself)\n"
                      "  --screen-width: usable width of the display the editor is on (default 1920)\n"
@@ -46,6 +52,8 @@ namespace
                      "  --found: FIND has found the virtual instrument and chosen it\n"
                      "  --monitor: the MIDI monitor's window content after edits, a knob turned on the instrument and a dump\n"
                      "  --learned: MIDI LEARN mode with knobs, a fader, a choice and a macro mapped\n"
+                     "  --library N: a library of N made-up sounds in families, some rated, tagged and favourite\n"
+                     "  --map: the library map's window content (with --library)\n"
                      "              and two of its candidates marked as parents\n";
     }
 
@@ -104,6 +112,10 @@ namespace
                 options.monitor = true;
             else if (arg == "--learned")
                 options.learned = true;
+            else if (arg == "--library" && hasValue && (number = parseNumber (args[++i])).has_value())
+                options.library = *number;
+            else if (arg == "--map")
+                options.map = true;
             else if (arg == "--no-display")
                 options.screenWidth.reset();
             else if (! hasValue)
@@ -192,6 +204,59 @@ namespace
         return monitor.createComponentSnapshot (monitor.getLocalBounds(), true, 1.0f);
     }
 
+    // A library of made-up sounds, with a little said of some of them, and one of them loaded.
+    void makeLibrary (OrvaneControlAudioProcessor& processor, int count)
+    {
+        auto& keeper = processor.getSoundKeeper();
+        auto& library = keeper.getLibrary();
+        library.getFolder().deleteRecursively();
+        LibrarySounds::fillLibrary (library.getFolder(), count, 17);
+        library.refresh();
+        juce::Random random (5);
+
+        for (const auto& entry : std::vector<SoundLibrary::Entry> (library.getEntries()))
+        {
+            if (random.nextInt (6) == 0)
+                library.setFavourite (entry.id, true);
+
+            library.setRating (entry.id, random.nextInt (6));
+
+            if (random.nextInt (4) == 0)
+                library.setTags (entry.id, { random.nextBool() ? "live" : "soft", random.nextBool() ? "mine" : "factory" });
+        }
+
+        if (! library.getEntries().empty())
+            keeper.loadFromLibrary (library.getEntries()[library.getEntries().size() / 3]);
+    }
+
+    juce::Image mapOfLibrary (OrvaneControlAudioProcessor& processor)
+    {
+        LibraryMapComponent map (processor);
+        map.setSize (900, 620);
+        map.getMapper().waitUntilDone (60000);
+        const auto& entries = processor.getSoundKeeper().getLibrary().getEntries();
+
+        // The pointer over a sound, and the map zoomed a little towards it.
+        if (! entries.empty())
+        {
+            if (const auto position = map.getPositionOf (entries[entries.size() / 2].id))
+            {
+                if (const auto moved = map.getPositionOf (entries[entries.size() / 2].id))
+                {
+                    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+                    const auto now = juce::Time::getCurrentTime();
+                    map.mouseMove (juce::MouseEvent (source, *moved, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                                                     juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                                     juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &map, &map, now,
+                                                     *moved, now, 0, false));
+                }
+            }
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        return map.createComponentSnapshot (map.getLocalBounds(), true, 1.0f);
+    }
+
     bool writePng (const juce::Image& image, const juce::File& file)
     {
         file.deleteFile();
@@ -248,11 +313,18 @@ int main (int argc, char* argv[])
         rig.settle();
     }
 
+    if (options->library > 0)
+        makeLibrary (processor, options->library);
+
     juce::Image image;
 
     if (options->monitor)
     {
         image = monitorAfterTraffic (rig);
+    }
+    else if (options->map)
+    {
+        image = mapOfLibrary (processor);
     }
     else
     {

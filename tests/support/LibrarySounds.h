@@ -85,6 +85,18 @@ inline Values nudged (Values values, juce::Random& random, int count = 3)
     return values;
 }
 
+/** The same sound with a share (0..1) of its entries at new random values. */
+inline Values varied (Values values, juce::Random& random, float share)
+{
+    const auto fresh = randomValues (random);
+
+    for (auto& [id, value] : values)
+        if (random.nextFloat() < share)
+            value = fresh.at (id);
+
+    return values;
+}
+
 inline bool write (const juce::File& file, const std::vector<orvane::InstrumentDump>& dumps)
 {
     std::vector<juce::uint8> bytes;
@@ -96,5 +108,34 @@ inline bool write (const juce::File& file, const std::vector<orvane::InstrumentD
     }
 
     return file.getParentDirectory().createDirectory().wasOk() && orvane::SoundFile::write (file, bytes).wasOk();
+}
+/** Fills a folder with count sounds in families (each a sound and variations of it, named after
+    a category and an adjective), as a musician's library of a few years looks: a map of it
+    shows the families as clusters. Returns the names written, in order. */
+inline juce::StringArray fillLibrary (const juce::File& folder, int count, int seed)
+{
+    static const char* kinds[] { "Bass", "Lead", "Pad", "Keys", "Bells", "Brass", "Organ", "Pluck", "Strings", "FX", "Drum", "Tone" };
+    static const char* moods[] { "Deep", "Glass", "Warm", "Bright", "Dark", "Soft", "Hollow", "Metal", "Velvet", "Dusty", "Icy", "Round" };
+    juce::Random random (seed);
+    juce::StringArray names;
+    const auto perFamily = 40;
+
+    for (int family = 0; names.size() < count; ++family)
+    {
+        const auto archetype = randomValues (random);
+        const auto name = juce::String (moods[random.nextInt (12)]) + " " + kinds[random.nextInt (12)] + " " + juce::String (family + 1);
+
+        for (int member = 0; member < perFamily && names.size() < count; ++member)
+        {
+            const auto memberName = member == 0 ? name : name + "-" + juce::String (member);
+
+            if (! write (folder.getChildFile (memberName + ".syx"), { dumpOf (member == 0 ? archetype : varied (archetype, random, 0.12f)) }))
+                return names;
+
+            names.add (memberName);
+        }
+    }
+
+    return names;
 }
 } // namespace LibrarySounds

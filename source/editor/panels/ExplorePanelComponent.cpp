@@ -59,7 +59,13 @@ ExplorePanelComponent::ExplorePanelComponent (OrvaneControlAudioProcessor& proce
         addAndMakeVisible (lock);
     }
 
-    for (auto* c : std::initializer_list<juce::Component*> { &mutateTool, &morphTool, &breedTool, &differencesLabel, &differenceList, &locksLabel })
+    styleButton (nearestButton, "NEAREST IN LIBRARY", "Lists the library's sounds nearest the current one; choosing one plays it (A/B goes back)");
+    nearestButton.onClick = [this] {
+        makeNearestMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nearestButton));
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &mutateTool, &morphTool, &breedTool, &differencesLabel, &differenceList, &locksLabel,
+                                                             &nearestButton })
         addAndMakeVisible (*c);
 
     refresh();
@@ -99,6 +105,10 @@ void ExplorePanelComponent::resized()
         locks[s].setBounds (juce::Rectangle<int> (x, y, lockWidth, 18).reduced (1, 0));
     }
 
+    const auto lockRows = ((int) locks.size() + 3) / 4;
+    left.removeFromTop (lockRows * 19 + 3);
+    nearestButton.setBounds (left.removeFromTop (20).reduced (1, 0));
+
     // right: the candidates, BREED and BACK
     breedTool.setBounds (area.removeFromRight (juce::jmin (area.getWidth(), 176)));
     area.removeFromRight (juce::jmin (area.getWidth(), 8));
@@ -112,6 +122,42 @@ void ExplorePanelComponent::resized()
     differencesLabel.setBounds (header.withRight (columns.getRight()));
     area.removeFromTop (2);
     differenceList.setBounds (area);
+}
+
+juce::PopupMenu ExplorePanelComponent::makeNearestMenu()
+{
+    constexpr size_t shown = 12;
+    juce::PopupMenu menu;
+    auto& library = processor.getSoundKeeper().getLibrary();
+    library.refreshIfFolderChanged();
+    const auto bytes = processor.getCurrentSoundBytes();
+    const auto dump = InstrumentDump::parse (bytes.data(), (int) bytes.size());
+    const auto nearest = dump.has_value() ? library.findSimilar (SoundContent::get().featuresOf (*dump), shown) : decltype (library.findSimilar ({}, 0)) {};
+
+    if (nearest.empty())
+    {
+        menu.addItem ("The library has no sounds yet", false, false, [] {});
+        return menu;
+    }
+
+    menu.addSectionHeader ("Nearest the current sound (a choice plays it)");
+
+    for (const auto& [index, distance] : nearest)
+    {
+        const auto& entry = library.getEntries()[index];
+        menu.addItem (entry.name + "  (" + juce::String (juce::roundToInt (distance * 100.0f)) + " %)",
+                      [safeThis = juce::Component::SafePointer<ExplorePanelComponent> (this), id = entry.id] {
+                          if (safeThis == nullptr)
+                              return;
+
+                          if (const auto* chosen = safeThis->processor.getSoundKeeper().getLibrary().findById (id))
+                              safeThis->processor.auditionLibrarySound (SoundLibrary::Entry (*chosen));
+
+                          safeThis->refresh();
+                      });
+    }
+
+    return menu;
 }
 
 //==============================================================================

@@ -66,6 +66,12 @@ public:
         after A/B. */
     juce::StringArray getColumnNames() const;
 
+    /** NEAREST IN LIBRARY: the library's sounds nearest the current one, nearest first; choosing
+        one plays it on the instrument (an audition: Escape on LIBRARY or the map, or A/B, goes
+        back to the sound being edited). */
+    juce::TextButton& getNearestButton() noexcept { return nearestButton; }
+    juce::PopupMenu makeNearestMenu();
+
     /** The line a candidate shows beside its number: what it would change. */
     juce::String getCandidateLine (int k) const { return breedTool.getCandidateLine (k); }
 
@@ -87,6 +93,7 @@ private:
     std::array<juce::Label, 2> columnLabels;
     juce::ListBox differenceList { "differences", this };
     std::array<juce::TextButton, 11> locks;
+    juce::TextButton nearestButton;
     int shownRows = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExplorePanelComponent)

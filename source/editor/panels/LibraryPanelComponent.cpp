@@ -129,7 +129,7 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
                           &exportButton, &similarButton, &mapButton, &auditionButton, &favouritesButton })
         addAndMakeVisible (*button);
 
-    categoryBox.addItem ("All sounds", 1);
+    categoryBox.addItem ("All", 1);
     categoryBox.addItemList (SoundCategories::getAll(), 2);
     categoryBox.setSelectedId (1, juce::dontSendNotification);
     categoryBox.setTooltip ("Shows only the sounds of one category");
@@ -138,7 +138,7 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
         showLibrary();
     };
 
-    sortBox.addItemList ({ "By name", "Newest", "Best rated", "Last played" }, 1);
+    sortBox.addItemList ({ "Name", "Newest", "Rating", "Played" }, 1);
     sortBox.setSelectedId (1, juce::dontSendNotification);
     sortBox.setTooltip ("The order of the list: by name, the newest first, the best rated first, or the last played first");
     sortBox.onChange = [this] {
