@@ -342,7 +342,7 @@ bool SoundLibrary::refresh()
 void SoundLibrary::sortEntries()
 {
     std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
-        const auto byName = a.file.getFileName().compareNatural (b.file.getFileName());
+        const auto byName = a.file.getFileNameWithoutExtension().compareNatural (b.file.getFileNameWithoutExtension());
         return byName != 0 ? byName < 0 : a.indexInFile < b.indexInFile;
     });
 }

@@ -341,7 +341,7 @@ void LibraryMapComponent::mouseDown (const juce::MouseEvent& e)
     dragging = false;
     panStart = e.position;
     centreAtPanStart = centre;
-    lastDragDot = findDotAt (e.position);
+    lastDragDot = -1;   // a drag that starts on a sound plays it too
 }
 
 void LibraryMapComponent::mouseDrag (const juce::MouseEvent& e)
@@ -357,7 +357,7 @@ void LibraryMapComponent::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (! dragging && e.getDistanceFromDragStart() < 3)
+    if (! dragging && ! e.mouseWasDraggedSinceMouseDown())
         return;
 
     // Each sound passed is heard, but no faster than a whole sound can be sent and heard.

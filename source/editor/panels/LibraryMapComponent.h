@@ -20,8 +20,7 @@ class OrvaneControlAudioProcessor;
 
     The dots are drawn once into an image for the view (again when the view or the library
     changes), so hovering and dragging only draw what moves. */
-class LibraryMapComponent : public juce::Component,
-                            private juce::Timer
+class LibraryMapComponent : public juce::Component, private juce::Timer
 {
 public:
     explicit LibraryMapComponent (OrvaneControlAudioProcessor& processor);
@@ -85,7 +84,7 @@ private:
     std::vector<Dot> dots;
     juce::Rectangle<float> extent;   // of the dots, in map units
     float zoom = 1.0f;
-    juce::Point<float> centre;        // of the view, in map units
+    juce::Point<float> centre;   // of the view, in map units
     juce::Image dotsImage;
     bool dotsImageValid = false;
     int hovered = -1;

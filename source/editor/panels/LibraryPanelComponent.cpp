@@ -154,7 +154,6 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
     };
 
     list.setMultipleSelectionEnabled (true);
-    list.addKeyListener (this);
 
     for (auto* label : { &folderText, &countText })
     {
@@ -173,7 +172,6 @@ LibraryPanelComponent::LibraryPanelComponent (OrvaneControlAudioProcessor& proce
 LibraryPanelComponent::~LibraryPanelComponent()
 {
     processor.getSoundKeeper().getNameBroadcaster().removeChangeListener (this);
-    list.removeKeyListener (this);
     stopTimer();
     importJob.reset();
     mapWindow.reset();
@@ -671,11 +669,6 @@ void LibraryPanelComponent::listBoxItemDoubleClicked (int row, const juce::Mouse
 void LibraryPanelComponent::returnKeyPressed (int row)
 {
     loadRow (row);
-}
-
-bool LibraryPanelComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    return keyPressed (key);
 }
 
 bool LibraryPanelComponent::keyPressed (const juce::KeyPress& key)

@@ -36,8 +36,7 @@ class OrvaneControlAudioProcessor;
 class LibraryPanelComponent : public juce::Component,
                               private juce::ListBoxModel,
                               private juce::Timer,
-                              private juce::ChangeListener,
-                              private juce::KeyListener
+                              private juce::ChangeListener
 {
 public:
     explicit LibraryPanelComponent (OrvaneControlAudioProcessor& processor);
@@ -130,8 +129,7 @@ private:
     void listBoxItemClickedWithMenu (int row);
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;   // the current sound's name
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;   // Escape, from the list too
-    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyPressed (const juce::KeyPress& key) override;   // Escape, from the list too (it passes it on)
 
     SoundLibrary& getLibrary() const;   // follows the folder the state names
     const SoundLibrary::Entry* getEntryAt (int row) const;
