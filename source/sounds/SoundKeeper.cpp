@@ -201,6 +201,25 @@ juce::Result SoundKeeper::afterRemoval (const juce::File& file, const juce::Resu
     return result;
 }
 
+juce::String SoundKeeper::keepOnlyInLibrary (const std::vector<size_t>& group, size_t kept)
+{
+    auto& shelf = getLibrary();
+    std::vector<juce::File> others;
+
+    for (const auto i : group)
+        if (i != kept && i < shelf.getEntries().size())
+            others.push_back (shelf.getEntries()[i].file);
+
+    const auto said = shelf.keepOnly (group, kept);
+
+    for (const auto& file : others)
+        if (! file.exists())
+            fileRemoved (file);
+
+    owner.showNote (said);
+    return said;
+}
+
 void SoundKeeper::fileRenamed (const juce::File& from, const juce::File& to)
 {
     const juce::ScopedLock sl (nameLock);

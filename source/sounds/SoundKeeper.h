@@ -96,6 +96,10 @@ public:
     juce::Result deleteForGood (const SoundLibrary::Entry& entry);
 
 
+    /** Keeps one sound of a group of duplicates (SoundLibrary::keepOnly); the name on screen
+        loses its file when that file went. Says on the status line what was done. */
+    juce::String keepOnlyInLibrary (const std::vector<size_t>& group, size_t kept);
+
     /** The file the sound was loaded from or saved to last, if any. */
     juce::File getFile() const;
 

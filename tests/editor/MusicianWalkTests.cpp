@@ -10,7 +10,9 @@
 //      answer), a restored state or Reset;
 //   e. a locked section changes under none of EXPLORE's actions;
 //   f. undo and redo bring back exactly the sound, the name and the morph position of their step;
-//   g. an edited sound that something replaced is one undo away.
+//   g. an edited sound that something replaced is one undo away;
+//   h. an audition (a library sound heard from LIBRARY, the map or EXPLORE) goes back to exactly
+//      the sound, name and mark it left.
 //
 // ORVANE_WALK_SEEDS and ORVANE_WALK_STEPS make it longer (scripts/soak runs it 50 x 200).
 
@@ -645,7 +647,52 @@ namespace
                   } },
                 { "REQUEST DUMP", 2, changesSetup, [=] { processor->requestPatchDump(); } },
                 { "PUSH ALL", 1, none, [=] { processor->pushPatchDump(); } },
-                { "A/B", 3, none, [=] { processor->swapCompareSound(); } },
+                { "A/B", 3, none, [=] {
+                      // On audition, A/B goes back to the edited sound (h).
+                      const auto wasAuditioning = processor->isAuditioning();
+                      processor->swapCompareSound();
+
+                      if (wasAuditioning)
+                          backFromAudition();
+                  } },
+                { "a library sound auditioned (LIBRARY with AUDITION on, the map, EXPLORE's nearest)", 3, givesName, [=] {
+                      auto& library = keeper().getLibrary();
+                      library.refresh();
+
+                      if (library.getEntries().empty())
+                          return;
+
+                      if (! processor->isAuditioning())
+                      {
+                          namesBeforeAudition = names;
+                          soundBeforeAudition = sound();
+                      }
+
+                      const auto entry = library.getEntries()[(size_t) random (0, (int) library.getEntries().size() - 1)];
+                      processor->auditionLibrarySound (entry);
+                      names = { entry.name, sound(), false };
+                  } },
+                { "back from an audition (a second click, Escape)", 2, givesName, [=] {
+                      if (processor->endAudition())
+                          backFromAudition();
+                  } },
+                { "a library sound rated, tagged, made a favourite or hidden", 1, none, [=] {
+                      auto& library = keeper().getLibrary();
+                      library.refresh();
+
+                      if (library.getEntries().empty())
+                          return;
+
+                      const auto id = library.getEntries()[(size_t) random (0, (int) library.getEntries().size() - 1)].id;
+
+                      switch (random (0, 3))
+                      {
+                          case 0: library.setFavourite (id, random (0, 1) == 1); break;
+                          case 1: library.setRating (id, random (0, 5)); break;
+                          case 2: library.setTags (id, { "walk", juce::String (random (1, 3)) }); break;
+                          default: library.setHidden (id, random (0, 1) == 1); break;
+                      }
+                  } },
                 { "undo", 6, undoOrRedo, [=] { undo(); } },
                 { "redo", 4, undoOrRedo, [=] { redo(); } },
                 { "undo, then redo", 2, undoOrRedo, [=] {
@@ -900,6 +947,14 @@ namespace
             names = { keeper().getName(), edited ? std::vector<float>() : sound(), edited };
         }
 
+        /** h: the sound, name and mark the audition left are back. */
+        void backFromAudition()
+        {
+            settleAll();
+            EXPECT_EQ (sound(), soundBeforeAudition) << stepName << ": the audition did not go back to the edited sound (h)";
+            names = namesBeforeAudition;
+        }
+
         void checkAcross (const Observed& expected, const char* what)
         {
             settleAll();
@@ -1082,6 +1137,8 @@ namespace
         juce::StringArray trace;
 
         NameModel names, savedNames;
+        NameModel namesBeforeAudition;
+        std::vector<float> soundBeforeAudition;
         std::vector<ShadowStep> shadowUndo, shadowRedo;
         int stepsSeen = 0;
         juce::MemoryBlock savedState;

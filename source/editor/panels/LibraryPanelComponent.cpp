@@ -644,7 +644,7 @@ juce::PopupMenu LibraryPanelComponent::makeMenuFor (int row)
                                    if (safeThis == nullptr)
                                        return;
 
-                                   safeThis->processor.showNote (safeThis->getLibrary().keepOnly (group, kept));
+                                   safeThis->processor.getSoundKeeper().keepOnlyInLibrary (group, kept);
                                    safeThis->showDuplicates();
 
                                    if (safeThis->mapWindow != nullptr)
