@@ -35,6 +35,7 @@ int main (int argc, char** argv)
     bench::registerDumpBenchmarks();
     bench::registerEditorBenchmarks();
     bench::registerLibraryBenchmarks();
+    bench::registerLibrarianBenchmarks();
     bench::registerNoteBenchmarks();
     bench::registerExploreBenchmarks();
     bench::registerLinkToolsBenchmarks();
@@ -44,6 +45,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&results);
     benchmark::Shutdown();
     bench::removeLibraryFolder();
+    bench::removeLibrarianFolder();
 
     std::vector<bench::Row> rows;
     bench::addAudioCallbackRows (rows, results);
@@ -55,6 +57,7 @@ int main (int argc, char** argv)
     bench::addExploreRows (rows, results);
     bench::addLinkToolsRows (rows, results);
     bench::addControllerRows (rows);
+    bench::addLibrarianRows (rows, results);
     bench::addApplicationRows (rows, options);
     bench::addHostRows (rows, options);
     bench::addPackageRows (rows, options);

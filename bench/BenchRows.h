@@ -20,6 +20,10 @@ namespace bench
     void addLibraryRows (std::vector<Row>& rows, const Results& results);
     void removeLibraryFolder();
 
+    void registerLibrarianBenchmarks();
+    void addLibrarianRows (std::vector<Row>& rows, const Results& results);
+    void removeLibrarianFolder();
+
     void addPacingRows (std::vector<Row>& rows);
 
     void registerNoteBenchmarks();

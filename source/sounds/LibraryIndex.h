@@ -53,8 +53,9 @@ public:
     juce::MemoryBlock readSetting (const juce::String& key);
     bool writeSetting (const juce::String& key, const juce::MemoryBlock& value);
 
-    /** Changes made between begin and commit are written together (much faster for many). */
-    SqliteDatabase::Transaction beginChanges() { return SqliteDatabase::Transaction (database); }
+    /** Changes made between begin and commit are written together (much faster for many);
+        begun at once, or at the transaction's own begin(). */
+    SqliteDatabase::Transaction beginChanges (bool now = true) { return SqliteDatabase::Transaction (database, now); }
 
     /** The schema's steps from an empty database: the first writes version 1, and so on. */
     static juce::Result migrate (SqliteDatabase& database, int toVersion = schemaVersion);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 namespace orvane
 {
@@ -169,8 +170,8 @@ bool SoundLibrary::refresh()
     if (folderChangedAt.has_value() && std::filesystem::file_time_type::clock::now() - *folderChangedAt < std::chrono::seconds (1))
         folderChangedAt.reset();
 
-    const auto before = entries;
-    std::map<juce::String, std::vector<size_t>> byPath;   // entries of each indexed file, in file order
+    auto changed = false;
+    std::unordered_map<juce::String, std::vector<size_t>> byPath;   // entries of each indexed file, in file order
 
     for (size_t i = 0; i < entries.size(); ++i)
         byPath[entries[i].path].push_back (i);
@@ -186,9 +187,15 @@ bool SoundLibrary::refresh()
 
     std::vector<NewFile> newFiles;
     std::vector<Entry> kept;
+    std::vector<size_t> keptFrom;   // for each unchanged entry kept, where it was
     std::map<juce::String, std::pair<juce::int64, juce::int64>> stillUnreadable;
     const auto timeNow = now ? now() : systemNow();
-    auto changes = index.beginChanges();
+    auto changes = index.beginChanges (false);   // only when something is written
+
+    const auto changing = [&] {
+        changes.begin();
+        changed = true;
+    };
 
     const auto place = [&] (Entry entry, const FoundFile& found, int indexInFile, int count, const ReadSound& sound) {
         entry.path = found.path;
@@ -218,7 +225,10 @@ bool SoundLibrary::refresh()
             if (first.fileSize == found.size && first.fileModified == found.modified)
             {
                 for (const auto i : indexed->second)
-                    kept.push_back (entries[i]);
+                {
+                    kept.push_back (std::move (entries[i]));
+                    keptFrom.push_back (i);
+                }
 
                 byPath.erase (indexed);
                 continue;
@@ -253,6 +263,7 @@ bool SoundLibrary::refresh()
             if (i < (int) indexed->second.size())
             {
                 auto entry = place (entries[indexed->second[(size_t) i]], found, i, count, sounds[(size_t) i]);
+                changing();
                 index.updateFile (entry);
                 kept.push_back (std::move (entry));
             }
@@ -263,13 +274,17 @@ bool SoundLibrary::refresh()
                 entry.source = "bank";
                 entry = place (entry, found, i, count, sounds[(size_t) i]);
                 entry.category = SoundCategories::suggestFor (entry.name);
+                changing();
                 index.insert (entry);
                 kept.push_back (std::move (entry));
             }
         }
 
         for (auto i = (size_t) count; i < indexed->second.size(); ++i)
+        {
+            changing();
             index.remove (entries[indexed->second[i]].id);
+        }
 
         byPath.erase (indexed);
     }
@@ -299,6 +314,8 @@ bool SoundLibrary::refresh()
         {
             Entry entry;
 
+            changing();
+
             if (moved != byPath.end())
             {
                 entry = place (entries[moved->second[(size_t) i]], found, i, count, sounds[(size_t) i]);
@@ -324,27 +341,57 @@ bool SoundLibrary::refresh()
     }
 
     for (const auto& [path, indices] : byPath)
+    {
         for (const auto i : indices)
+        {
+            changing();
             index.remove (entries[i].id);
+        }
+    }
 
     changes.commit();
+    // Nothing changed: the entries go back to their order, which is the sorted one.
+    if (! changed)
+    {
+        std::vector<Entry> inOrder (kept.size());
+
+        for (size_t k = 0; k < kept.size(); ++k)
+            inOrder[keptFrom[k]] = std::move (kept[k]);
+
+        kept = std::move (inOrder);
+    }
+
     entries = std::move (kept);
     unreadable = std::move (stillUnreadable);
-    sortEntries();
 
-    const auto same = [] (const Entry& a, const Entry& b) {
-        return a.id == b.id && a.file == b.file && a.indexInFile == b.indexInFile && a.name == b.name && a.hash == b.hash;
-    };
+    if (changed)
+        sortEntries();
 
-    return entries.size() != before.size() || ! std::equal (entries.begin(), entries.end(), before.begin(), same);
+    return changed;
 }
 
 void SoundLibrary::sortEntries()
 {
-    std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
-        const auto byName = a.file.getFileNameWithoutExtension().compareNatural (b.file.getFileNameWithoutExtension());
-        return byName != 0 ? byName < 0 : a.indexInFile < b.indexInFile;
+    // By the file's name without its extension ("Deep Bass" before "Deep Bass copy"), then by
+    // the sound's place in its file; the names are taken once, not at each comparison.
+    std::vector<std::pair<juce::String, size_t>> keys;
+    keys.reserve (entries.size());
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back (entries[i].file.getFileNameWithoutExtension(), i);
+
+    std::sort (keys.begin(), keys.end(), [this] (const auto& a, const auto& b) {
+        const auto byName = a.first.compareNatural (b.first);
+        return byName != 0 ? byName < 0 : entries[a.second].indexInFile < entries[b.second].indexInFile;
     });
+
+    std::vector<Entry> sorted;
+    sorted.reserve (entries.size());
+
+    for (const auto& key : keys)
+        sorted.push_back (std::move (entries[key.second]));
+
+    entries = std::move (sorted);
 }
 
 const SoundLibrary::Entry* SoundLibrary::findById (juce::int64 id) const

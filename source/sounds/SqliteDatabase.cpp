@@ -153,20 +153,30 @@ juce::MemoryBlock SqliteDatabase::Statement::getBlob (int column) const
 }
 
 //==============================================================================
-SqliteDatabase::Transaction::Transaction (SqliteDatabase& databaseToUse)
+SqliteDatabase::Transaction::Transaction (SqliteDatabase& databaseToUse, bool beginNow)
     : database (databaseToUse)
 {
-    database.execute ("BEGIN IMMEDIATE");
+    if (beginNow)
+        begin();
 }
 
 SqliteDatabase::Transaction::~Transaction()
 {
-    if (! done)
+    if (begun && ! done)
         database.execute ("ROLLBACK");
+}
+
+void SqliteDatabase::Transaction::begin()
+{
+    if (! begun)
+        begun = database.execute ("BEGIN IMMEDIATE").wasOk();
 }
 
 bool SqliteDatabase::Transaction::commit()
 {
+    if (! begun || done)
+        return true;
+
     done = true;
 
     if (database.execute ("COMMIT").wasOk())

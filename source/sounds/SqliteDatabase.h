@@ -79,19 +79,23 @@ public:
     juce::int64 getLastInsertedRow() const;
     juce::String getLastError() const;
 
-    /** Runs a transaction around a block of changes; rolled back when it throws nothing but
-        reports failure. */
+    /** A transaction around a block of changes: begun at once or at the first begin(), rolled
+        back unless committed. */
     class Transaction
     {
     public:
-        explicit Transaction (SqliteDatabase& database);
+        explicit Transaction (SqliteDatabase& database, bool beginNow = true);
         ~Transaction();
 
+        /** Begins it, if it has not begun yet. */
+        void begin();
+
+        /** Commits what was changed since it began (nothing to do if it never began). */
         bool commit();
 
     private:
         SqliteDatabase& database;
-        bool done = false;
+        bool begun = false, done = false;
     };
 
 private:
