@@ -341,6 +341,14 @@ int main (int argc, char* argv[])
             processor.getControllerLearning().learn ("volume");
         }
 
+        // The best rated first, the second of them selected, AUDITION on.
+        if (auto* library = editor.getLibraryPanel(); library != nullptr && options->library > 0)
+        {
+            library->getSortBox().setSelectedId (3, juce::sendNotificationSync);
+            library->getAuditionButton().setToggleState (true, juce::dontSendNotification);
+            library->getList().selectRow (1);
+        }
+
         image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
         processor.editorBeingDeleted (&editor);
     }
