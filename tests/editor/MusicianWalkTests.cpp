@@ -676,6 +676,35 @@ namespace
                       if (processor->endAudition())
                           backFromAudition();
                   } },
+                { "sound files imported into the library (most of them there already)", 1, none, [=] {
+                      juce::Array<juce::File> files;
+
+                      for (const auto& file : soundFiles)
+                          if (random (0, 1) == 1)
+                              files.add (file);
+
+                      keeper().getLibrary().importFiles (files);
+                  } },
+                { "duplicates kept to one (perhaps removing the current sound's file)", 1, givesName, [=] {
+                      auto& library = keeper().getLibrary();
+                      library.refresh();
+                      const auto groups = library.findDuplicates();
+
+                      if (groups.empty())
+                          return;
+
+                      const auto& group = groups[(size_t) random (0, (int) groups.size() - 1)];
+                      const auto nameBefore = keeper().getName();
+                      keeper().keepOnlyInLibrary (group, group[(size_t) random (0, (int) group.size() - 1)]);
+
+                      // The name on screen loses a file that went, and keeps its sound.
+                      if (keeper().getName() != nameBefore)
+                      {
+                          EXPECT_TRUE (keeper().getName().isEmpty()) << stepName << ": the name became " << keeper().getName();
+                          EXPECT_EQ (keeper().getFile(), juce::File());
+                          names.name = keeper().getName();
+                      }
+                  } },
                 { "a library sound rated, tagged, made a favourite or hidden", 1, none, [=] {
                       auto& library = keeper().getLibrary();
                       library.refresh();

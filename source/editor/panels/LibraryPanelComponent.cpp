@@ -707,6 +707,13 @@ juce::String LibraryPanelComponent::getTooltipForRow (int row)
     if (! entry->tags.isEmpty())
         text << "; tags: " << entry->tags.joinIntoString (", ");
 
+    if (entry->added > 0)
+        text << "; added " << juce::Time (entry->added).toString (true, false)
+             << (entry->source == "received" ? " from the instrument" : entry->source == "bank" ? " from a bank" : "");
+
+    if (entry->played > 0)
+        text << "; last played " << juce::Time (entry->played).toString (true, true, false);
+
     return text + (auditionButton.getToggleState() ? "; a click plays it, a double-click or Return loads it" : "; double-click or Return loads it");
 }
 
