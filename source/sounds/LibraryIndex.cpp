@@ -108,7 +108,7 @@ bool LibraryIndex::openFile (const juce::File& file, juce::String& note)
         }
 
         if (migrate (database).wasOk())
-            return true;
+            return writeAhead();
     }
 
     // Put aside, not deleted: what it held may still be read by hand.
@@ -116,15 +116,36 @@ bool LibraryIndex::openFile (const juce::File& file, juce::String& note)
     const auto aside = file.getSiblingFile (juce::String (fileName) + ".damaged");
     aside.deleteFile();
 
+    // Its write-ahead log goes with it: replayed onto the new index, it would damage that too.
+    for (const auto* suffix : { "-wal", "-shm" })
+    {
+        const auto log = file.getSiblingFile (file.getFileName() + suffix);
+        const auto logAside = aside.getSiblingFile (aside.getFileName() + suffix);
+        logAside.deleteFile();
+        log.moveFileTo (logAside);
+    }
+
     if (! file.moveFileTo (aside) || database.open (file).failed() || migrate (database).failed())
     {
         note = "The library's index is damaged and cannot be made anew: tags, favourites and ratings are kept only until the editor closes";
         return false;
     }
 
+    writeAhead();
+
     if (existed)
         note = "The library's index was damaged and has been rebuilt from the sound files (its tags, favourites and ratings are lost; the old index is kept as " + aside.getFileName() + ")";
 
+    return true;
+}
+
+bool LibraryIndex::writeAhead()
+{
+    // Written ahead and synced at checkpoints, not at every change: a favourite clicked or a
+    // sound played never waits for the disk, and a crash loses at most the last notes (the
+    // sounds are the files). Where the file system cannot share memory, it stays as it was.
+    database.execute ("PRAGMA journal_mode = WAL");
+    database.execute ("PRAGMA synchronous = NORMAL");
     return true;
 }
 

@@ -62,6 +62,7 @@ public:
 
 private:
     bool openFile (const juce::File& file, juce::String& note);
+    bool writeAhead();
 
     SqliteDatabase database;
 };

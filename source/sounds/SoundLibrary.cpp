@@ -158,6 +158,242 @@ bool SoundLibrary::refreshIfFolderChanged()
     return refresh();
 }
 
+/** One look at the folder: the entries of each file the index knows, what is kept and what
+    changed, written to the index in one transaction (begun only when something is written). */
+struct SoundLibrary::Look
+{
+    explicit Look (SoundLibrary& libraryToLookAt)
+        : library (libraryToLookAt),
+          timeNow (library.now ? library.now() : systemNow()),
+          changes (library.index.beginChanges (false))
+    {
+        auto& entries = library.entries;
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            byPath[entries[i].path].push_back (i);
+
+        for (auto& [path, indices] : byPath)
+            std::sort (indices.begin(), indices.end(), [&entries] (size_t a, size_t b) { return entries[a].indexInFile < entries[b].indexInFile; });
+    }
+
+    /** A file of the folder: unchanged (kept as it was), known to hold no sound, changed in place
+        (read again), or new (placed once every file is seen: it may be one renamed). */
+    void takeFile (const FoundFile& found)
+    {
+        const auto indexed = byPath.find (found.path);
+
+        if (indexed != byPath.end())
+        {
+            const auto& first = library.entries[indexed->second.front()];
+
+            if (first.fileSize == found.size && first.fileModified == found.modified)
+            {
+                keepUnchanged (indexed->second);
+                byPath.erase (indexed);
+                return;
+            }
+        }
+        else if (const auto known = library.unreadable.find (found.path);
+                 known != library.unreadable.end() && known->second == std::make_pair (found.size, found.modified))
+        {
+            stillUnreadable.insert (*known);
+            return;
+        }
+
+        auto sounds = readSounds (found.file);
+
+        if (sounds.empty())
+            stillUnreadable[found.path] = { found.size, found.modified };
+        else if (indexed == byPath.end())
+            newFiles.push_back ({ found, std::move (sounds) });
+        else
+            readAgain (found, indexed, sounds);
+    }
+
+    /** What is left of the index's files is gone from where it was: a new file with the same
+        sounds is the same file renamed, and keeps what was said of them. */
+    void placeNewFiles()
+    {
+        for (auto& [found, sounds] : newFiles)
+        {
+            const auto count = (int) sounds.size();
+            const auto renamed = findRenamed (sounds);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto& sound = sounds[(size_t) i];
+                changing();
+
+                if (renamed != byPath.end())
+                {
+                    auto entry = place (library.entries[renamed->second[(size_t) i]], found, i, count, sound);
+                    library.index.updateFile (entry);
+                    kept.push_back (std::move (entry));
+                }
+                else
+                {
+                    const auto source = library.pendingSources.find (found.path);
+                    add (found, i, count, sound, source != library.pendingSources.end() ? source->second : (count > 1 ? "bank" : "file"));
+                }
+            }
+
+            if (renamed != byPath.end())
+                byPath.erase (renamed);
+
+            library.pendingSources.erase (found.path);
+        }
+    }
+
+    /** The entries of files that are gone, and were not found renamed. */
+    void removeGone()
+    {
+        for (const auto& [path, indices] : byPath)
+        {
+            for (const auto i : indices)
+            {
+                changing();
+                library.index.remove (library.entries[i].id);
+            }
+        }
+    }
+
+    /** Writes the changes; true when the list changed. */
+    bool finish()
+    {
+        changes.commit();
+
+        // Nothing changed: the entries go back to their order, which is the sorted one.
+        if (! changed)
+        {
+            std::vector<Entry> inOrder (kept.size());
+
+            for (size_t k = 0; k < kept.size(); ++k)
+                inOrder[keptFrom[k]] = std::move (kept[k]);
+
+            kept = std::move (inOrder);
+        }
+
+        library.entries = std::move (kept);
+        library.unreadable = std::move (stillUnreadable);
+
+        if (changed)
+            library.sortEntries();
+
+        return changed;
+    }
+
+private:
+    using ByPath = std::unordered_map<juce::String, std::vector<size_t>>;
+
+    struct NewFile
+    {
+        FoundFile found;
+        std::vector<ReadSound> sounds;
+    };
+
+    void changing()
+    {
+        changes.begin();
+        changed = true;
+    }
+
+    void keepUnchanged (const std::vector<size_t>& indices)
+    {
+        for (const auto i : indices)
+        {
+            kept.push_back (std::move (library.entries[i]));
+            keptFrom.push_back (i);
+        }
+    }
+
+    /** Changed in place: the same file, read again; its sounds keep what was said of them, a
+        bank's new sounds are added and those it lost go. */
+    void readAgain (const FoundFile& found, ByPath::iterator indexed, const std::vector<ReadSound>& sounds)
+    {
+        const auto count = (int) sounds.size();
+        const auto& indices = indexed->second;
+
+        for (int i = 0; i < count; ++i)
+        {
+            changing();
+
+            if (i < (int) indices.size())
+            {
+                auto entry = place (library.entries[indices[(size_t) i]], found, i, count, sounds[(size_t) i]);
+                library.index.updateFile (entry);
+                kept.push_back (std::move (entry));
+            }
+            else
+            {
+                add (found, i, count, sounds[(size_t) i], "bank");
+            }
+        }
+
+        for (auto i = (size_t) count; i < indices.size(); ++i)
+        {
+            changing();
+            library.index.remove (library.entries[indices[i]].id);
+        }
+
+        byPath.erase (indexed);
+    }
+
+    ByPath::iterator findRenamed (const std::vector<ReadSound>& sounds)
+    {
+        for (auto it = byPath.begin(); it != byPath.end(); ++it)
+        {
+            const auto& indices = it->second;
+
+            if (indices.size() == sounds.size()
+                && std::equal (indices.begin(), indices.end(), sounds.begin(),
+                               [this] (size_t i, const ReadSound& sound) { return library.entries[i].hash == sound.hash; }))
+                return it;
+        }
+
+        return byPath.end();
+    }
+
+    Entry place (Entry entry, const FoundFile& found, int indexInFile, int count, const ReadSound& sound) const
+    {
+        entry.path = found.path;
+        entry.file = found.file;
+        entry.indexInFile = indexInFile;
+        entry.dumpsInFile = count;
+        entry.name = library.nameFor (found.path, indexInFile, count);
+        entry.fileSize = found.size;
+        entry.fileModified = found.modified;
+
+        if (entry.hash != sound.hash)
+            entry.mapPoint.reset();
+
+        entry.hash = sound.hash;
+        entry.features = sound.features;
+        return entry;
+    }
+
+    /** A sound the index did not know: added now, its category suggested by its name. */
+    void add (const FoundFile& found, int indexInFile, int count, const ReadSound& sound, const juce::String& source)
+    {
+        Entry entry;
+        entry.added = timeNow;
+        entry.source = source;
+        entry = place (std::move (entry), found, indexInFile, count, sound);
+        entry.category = SoundCategories::suggestFor (entry.name);
+        library.index.insert (entry);
+        kept.push_back (std::move (entry));
+    }
+
+    SoundLibrary& library;
+    const juce::int64 timeNow;
+    SqliteDatabase::Transaction changes;
+    bool changed = false;
+    ByPath byPath;   // the entries of each file the index knows and the look has not yet seen, in file order
+    std::vector<NewFile> newFiles;
+    std::vector<Entry> kept;
+    std::vector<size_t> keptFrom;   // for each unchanged entry kept, where it was
+    std::map<juce::String, std::pair<juce::int64, juce::int64>> stillUnreadable;
+};
+
 bool SoundLibrary::refresh()
 {
     openIndexIfNeeded();
@@ -170,204 +406,14 @@ bool SoundLibrary::refresh()
     if (folderChangedAt.has_value() && std::filesystem::file_time_type::clock::now() - *folderChangedAt < std::chrono::seconds (1))
         folderChangedAt.reset();
 
-    auto changed = false;
-    std::unordered_map<juce::String, std::vector<size_t>> byPath;   // entries of each indexed file, in file order
-
-    for (size_t i = 0; i < entries.size(); ++i)
-        byPath[entries[i].path].push_back (i);
-
-    for (auto& [path, indices] : byPath)
-        std::sort (indices.begin(), indices.end(), [this] (size_t a, size_t b) { return entries[a].indexInFile < entries[b].indexInFile; });
-
-    struct NewFile
-    {
-        FoundFile found;
-        std::vector<ReadSound> sounds;
-    };
-
-    std::vector<NewFile> newFiles;
-    std::vector<Entry> kept;
-    std::vector<size_t> keptFrom;   // for each unchanged entry kept, where it was
-    std::map<juce::String, std::pair<juce::int64, juce::int64>> stillUnreadable;
-    const auto timeNow = now ? now() : systemNow();
-    auto changes = index.beginChanges (false);   // only when something is written
-
-    const auto changing = [&] {
-        changes.begin();
-        changed = true;
-    };
-
-    const auto place = [&] (Entry entry, const FoundFile& found, int indexInFile, int count, const ReadSound& sound) {
-        entry.path = found.path;
-        entry.file = found.file;
-        entry.indexInFile = indexInFile;
-        entry.dumpsInFile = count;
-        entry.name = nameFor (found.path, indexInFile, count);
-        entry.fileSize = found.size;
-        entry.fileModified = found.modified;
-
-        if (entry.hash != sound.hash)
-            entry.mapPoint.reset();
-
-        entry.hash = sound.hash;
-        entry.features = sound.features;
-        return entry;
-    };
+    Look look (*this);
 
     for (const auto& found : listFolder())
-    {
-        const auto indexed = byPath.find (found.path);
+        look.takeFile (found);
 
-        if (indexed != byPath.end())
-        {
-            const auto& first = entries[indexed->second.front()];
-
-            if (first.fileSize == found.size && first.fileModified == found.modified)
-            {
-                for (const auto i : indexed->second)
-                {
-                    kept.push_back (std::move (entries[i]));
-                    keptFrom.push_back (i);
-                }
-
-                byPath.erase (indexed);
-                continue;
-            }
-        }
-        else if (const auto known = unreadable.find (found.path);
-                 known != unreadable.end() && known->second == std::make_pair (found.size, found.modified))
-        {
-            stillUnreadable.insert (*known);
-            continue;
-        }
-
-        auto sounds = readSounds (found.file);
-
-        if (sounds.empty())
-        {
-            stillUnreadable[found.path] = { found.size, found.modified };
-            continue;
-        }
-
-        if (indexed == byPath.end())
-        {
-            newFiles.push_back ({ found, std::move (sounds) });
-            continue;
-        }
-
-        // Changed in place: the same file, read again; its sounds keep what was said of them.
-        const auto count = (int) sounds.size();
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (i < (int) indexed->second.size())
-            {
-                auto entry = place (entries[indexed->second[(size_t) i]], found, i, count, sounds[(size_t) i]);
-                changing();
-                index.updateFile (entry);
-                kept.push_back (std::move (entry));
-            }
-            else
-            {
-                Entry entry;
-                entry.added = timeNow;
-                entry.source = "bank";
-                entry = place (entry, found, i, count, sounds[(size_t) i]);
-                entry.category = SoundCategories::suggestFor (entry.name);
-                changing();
-                index.insert (entry);
-                kept.push_back (std::move (entry));
-            }
-        }
-
-        for (auto i = (size_t) count; i < indexed->second.size(); ++i)
-        {
-            changing();
-            index.remove (entries[indexed->second[i]].id);
-        }
-
-        byPath.erase (indexed);
-    }
-
-    // What is left in byPath is gone from where the index had it: a new file with the same
-    // sounds is the same file renamed.
-    for (auto& [found, sounds] : newFiles)
-    {
-        const auto count = (int) sounds.size();
-        auto moved = byPath.end();
-
-        for (auto it = byPath.begin(); it != byPath.end() && moved == byPath.end(); ++it)
-        {
-            if (it->second.size() != sounds.size())
-                continue;
-
-            auto same = true;
-
-            for (size_t i = 0; i < sounds.size() && same; ++i)
-                same = entries[it->second[i]].hash == sounds[i].hash;
-
-            if (same)
-                moved = it;
-        }
-
-        for (int i = 0; i < count; ++i)
-        {
-            Entry entry;
-
-            changing();
-
-            if (moved != byPath.end())
-            {
-                entry = place (entries[moved->second[(size_t) i]], found, i, count, sounds[(size_t) i]);
-                index.updateFile (entry);
-            }
-            else
-            {
-                entry.added = timeNow;
-                const auto source = pendingSources.find (found.path);
-                entry.source = source != pendingSources.end() ? source->second : (count > 1 ? "bank" : "file");
-                entry = place (entry, found, i, count, sounds[(size_t) i]);
-                entry.category = SoundCategories::suggestFor (entry.name);
-                index.insert (entry);
-            }
-
-            kept.push_back (std::move (entry));
-        }
-
-        if (moved != byPath.end())
-            byPath.erase (moved);
-
-        pendingSources.erase (found.path);
-    }
-
-    for (const auto& [path, indices] : byPath)
-    {
-        for (const auto i : indices)
-        {
-            changing();
-            index.remove (entries[i].id);
-        }
-    }
-
-    changes.commit();
-    // Nothing changed: the entries go back to their order, which is the sorted one.
-    if (! changed)
-    {
-        std::vector<Entry> inOrder (kept.size());
-
-        for (size_t k = 0; k < kept.size(); ++k)
-            inOrder[keptFrom[k]] = std::move (kept[k]);
-
-        kept = std::move (inOrder);
-    }
-
-    entries = std::move (kept);
-    unreadable = std::move (stillUnreadable);
-
-    if (changed)
-        sortEntries();
-
-    return changed;
+    look.placeNewFiles();
+    look.removeGone();
+    return look.finish();
 }
 
 void SoundLibrary::sortEntries()

@@ -203,6 +203,8 @@ private:
         juce::int64 modified = 0;
     };
 
+    struct Look;
+
     /** The folder's .syx files that may be sounds. */
     std::vector<FoundFile> listFolder() const;
     void openIndexIfNeeded();

@@ -168,8 +168,13 @@ SqliteDatabase::Transaction::~Transaction()
 
 void SqliteDatabase::Transaction::begin()
 {
-    if (! begun)
+    // Tried once: a database another program holds is written without it rather than waited
+    // for again at every change.
+    if (! tried)
+    {
+        tried = true;
         begun = database.execute ("BEGIN IMMEDIATE").wasOk();
+    }
 }
 
 bool SqliteDatabase::Transaction::commit()

@@ -95,7 +95,7 @@ public:
 
     private:
         SqliteDatabase& database;
-        bool begun = false, done = false;
+        bool tried = false, begun = false, done = false;
     };
 
 private:

@@ -65,6 +65,10 @@ void UnsavedSoundQuestion::askBeforeQuitting (OrvaneControlAudioProcessor& proce
 {
     auto& keeper = processor.getSoundKeeper();
 
+    // A sound on audition is only being listened to: the edited sound comes back first, and is
+    // the one asked about.
+    processor.endAudition();
+
     if (! keeper.isEdited())
     {
         then (true);

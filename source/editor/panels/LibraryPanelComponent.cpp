@@ -280,12 +280,11 @@ void LibraryPanelComponent::refresh()
 
 void LibraryPanelComponent::listChanged()
 {
+    // The similar sounds were found among entries that moved: back to the whole library.
     if (mode == ListMode::duplicates)
         showDuplicates();
-    else if (mode == ListMode::library)
-        showMatches();
     else
-        list.repaint();
+        showLibrary();
 
     if (mapWindow != nullptr)
         mapWindow->getMap().libraryChanged();
@@ -612,6 +611,19 @@ juce::PopupMenu LibraryPanelComponent::makeMenuFor (int row)
         menu.addSubMenu ("Show only the tags", only);
     }
 
+    juce::PopupMenu rated;
+
+    for (int stars = 0; stars <= 5; ++stars)
+        rated.addItem (stars == 0 ? juce::String ("Any rating") : juce::String::repeatedString (star, stars) + (stars < 5 ? " and more" : ""), true,
+                       filter.minimumRating == stars, [safeThis, stars] {
+                           if (safeThis != nullptr)
+                           {
+                               safeThis->filter.minimumRating = stars;
+                               safeThis->showLibrary();
+                           }
+                       });
+
+    menu.addSubMenu ("Show only the rated", rated);
     menu.addItem (entry->hidden ? "Show it again" : "Hide it", notes ([id, hide = ! entry->hidden] (SoundLibrary& l) { l.setHidden (id, hide); }));
     menu.addItem ("Show hidden sounds", true, filter.includeHidden, [safeThis] {
         if (safeThis != nullptr)

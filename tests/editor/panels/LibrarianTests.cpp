@@ -287,6 +287,10 @@ TEST_F (Librarian, FiltersSortsAndTheRowMenuSayWhatAMusicianWants)
     p.getSortBox().setText ("Rating");
     ASSERT_TRUE (flushMessageQueue());
     EXPECT_EQ (shownNames(), juce::StringArray ({ "Sync Lead", "Acid Bass", "Glass Bells", "Warm Pad", "Zither" }));
+    EXPECT_TRUE (chooseMenuItem (p.makeMenuFor (0), juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe2\x98\x85"), 2) + " and more"));
+    EXPECT_EQ (shownNames(), juce::StringArray ({ "Sync Lead", "Acid Bass" }));
+    EXPECT_EQ (p.getCountText().getText(), "2 of 5 sounds");
+    EXPECT_TRUE (chooseMenuItem (p.makeMenuFor (0), "Any rating"));
 
     // The search finds tags; a tag from the menu narrows the list.
     for (auto c : juce::String ("303"))

@@ -65,3 +65,24 @@ TEST_F (Closing, UnsavedEditsAreAskedAboutAndStoredDiscardedOrKept)
     set ("feedback", 3.0f);
     EXPECT_EQ (UnsavedSoundQuestion::proposeName (keeper), "Untitled 2");
 }
+
+TEST_F (Closing, ASoundOnAuditionGivesBackTheEditedSoundToAskAbout)
+{
+    auto& keeper = processor->getSoundKeeper();
+    set ("algorithm", 5.0f);
+    ASSERT_TRUE (keeper.storeInLibrary ("Stored", false).wasOk());
+    set ("algorithm", 2.0f);
+    const auto edited = processor->getCurrentSoundBytes();
+    ASSERT_TRUE (keeper.isEdited());
+
+    keeper.getLibrary().refresh();
+    ASSERT_EQ (keeper.getLibrary().getEntries().size(), 1u);
+    processor->auditionLibrarySound (keeper.getLibrary().getEntries().front());
+    ASSERT_TRUE (processor->isAuditioning());
+    ASSERT_FALSE (keeper.isEdited());   // the auditioned sound is as stored
+
+    EXPECT_EQ (askAndAnswer (Answer::cancel), std::optional<bool> (false));
+    EXPECT_TRUE (asked.startsWith ("Stored * has edits that are saved nowhere")) << asked;
+    EXPECT_EQ (processor->getCurrentSoundBytes(), edited);
+    EXPECT_FALSE (processor->isAuditioning());
+}
