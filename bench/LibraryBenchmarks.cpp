@@ -8,6 +8,8 @@
 
 #include <malloc.h>
 
+#include <thread>
+
 using namespace orvane;
 
 namespace bench
@@ -65,6 +67,11 @@ namespace bench
         {
             SoundLibrary library;
             library.setFolder (libraryFolder->folder);
+            library.refresh();
+
+            // As it runs while shown: a second after the index was opened (which made its log
+            // in the folder), the folder's time is one the look can trust.
+            std::this_thread::sleep_for (std::chrono::milliseconds (1100));
             library.refresh();
 
             for (auto _ : state)
