@@ -151,17 +151,35 @@ namespace bench
             }
         }
 
+        /** The map of the folder's library, laid out, and an image to paint frames into. */
+        struct MapOnScreen
+        {
+            MapOnScreen()
+            {
+                map.setSize (frame.getWidth(), frame.getHeight());
+                map.getMapper().waitUntilDone (600000);
+            }
+
+            static OrvaneControlAudioProcessor& withLibrary (Rig& rig)
+            {
+                rig.processor->getSoundKeeper().setLibraryFolder (librarianFolder->folder);
+                rig.processor->getSoundKeeper().getLibrary().refresh();
+                return *rig.processor;
+            }
+
+            Rig rig;
+            LibraryMapComponent map { withLibrary (rig) };
+            juce::Image frame { juce::Image::RGB, 900, 640, true };
+        };
+
         /** One frame of the map while the mouse drags across it: the pointer moves to the next
             sound, which is named, and the map is painted. */
         void mapFrameWhileDragging (benchmark::State& state)
         {
-            Rig rig;
-            rig.processor->getSoundKeeper().setLibraryFolder (librarianFolder->folder);
-            rig.processor->getSoundKeeper().getLibrary().refresh();
-            LibraryMapComponent map (*rig.processor);
-            map.setSize (900, 640);
-            map.getMapper().waitUntilDone (600000);
-            juce::Image frame (juce::Image::RGB, map.getWidth(), map.getHeight(), true);
+            MapOnScreen screen;
+            auto& map = screen.map;
+            auto& frame = screen.frame;
+            auto& rig = screen.rig;
             const auto& entries = rig.processor->getSoundKeeper().getLibrary().getEntries();
             const auto source = juce::Desktop::getInstance().getMainMouseSource();
             size_t which = 0;
@@ -189,13 +207,9 @@ namespace bench
         /** One frame after the wheel zoomed: every dot drawn again. */
         void mapFrameAfterZoom (benchmark::State& state)
         {
-            Rig rig;
-            rig.processor->getSoundKeeper().setLibraryFolder (librarianFolder->folder);
-            rig.processor->getSoundKeeper().getLibrary().refresh();
-            LibraryMapComponent map (*rig.processor);
-            map.setSize (900, 640);
-            map.getMapper().waitUntilDone (600000);
-            juce::Image frame (juce::Image::RGB, map.getWidth(), map.getHeight(), true);
+            MapOnScreen screen;
+            auto& map = screen.map;
+            auto& frame = screen.frame;
             float factor = 1.25f;
 
             for (auto _ : state)

@@ -167,13 +167,13 @@ struct SoundLibrary::Look
           timeNow (library.now ? library.now() : systemNow()),
           changes (library.index.beginChanges (false))
     {
-        auto& entries = library.entries;
+        const auto& indexed = library.entries;
 
-        for (size_t i = 0; i < entries.size(); ++i)
-            byPath[entries[i].path].push_back (i);
+        for (size_t i = 0; i < indexed.size(); ++i)
+            byPath[indexed[i].path].push_back (i);
 
         for (auto& [path, indices] : byPath)
-            std::sort (indices.begin(), indices.end(), [&entries] (size_t a, size_t b) { return entries[a].indexInFile < entries[b].indexInFile; });
+            std::sort (indices.begin(), indices.end(), [&indexed] (size_t a, size_t b) { return indexed[a].indexInFile < indexed[b].indexInFile; });
     }
 
     /** A file of the folder: unchanged (kept as it was), known to hold no sound, changed in place
@@ -778,10 +778,9 @@ SoundLibrary::ImportReport SoundLibrary::importFiles (const juce::Array<juce::Fi
     return report;
 }
 
-juce::Result SoundLibrary::exportAsBank (const std::vector<size_t>& chosen, const juce::File& bank) const
+juce::Result SoundLibrary::forEachChosenDump (const std::vector<size_t>& chosen,
+                                              const std::function<juce::Result (const Entry&, const InstrumentDump&)>& take) const
 {
-    std::vector<juce::uint8> bytes;
-
     for (const auto i : chosen)
     {
         if (i >= entries.size())
@@ -792,9 +791,24 @@ juce::Result SoundLibrary::exportAsBank (const std::vector<size_t>& chosen, cons
         if (! contents.isUsable())
             return juce::Result::fail (contents.problem);
 
-        const auto dump = contents.dumps.front().toBytes();
-        bytes.insert (bytes.end(), dump.begin(), dump.end());
+        if (const auto taken = take (entries[i], contents.dumps.front()); taken.failed())
+            return taken;
     }
+
+    return juce::Result::ok();
+}
+
+juce::Result SoundLibrary::exportAsBank (const std::vector<size_t>& chosen, const juce::File& bank) const
+{
+    std::vector<juce::uint8> bytes;
+    const auto gathered = forEachChosenDump (chosen, [&bytes] (const Entry&, const InstrumentDump& dump) {
+        const auto more = dump.toBytes();
+        bytes.insert (bytes.end(), more.begin(), more.end());
+        return juce::Result::ok();
+    });
+
+    if (gathered.failed())
+        return gathered;
 
     if (bytes.empty())
         return juce::Result::fail ("No sound is chosen to export");
@@ -807,23 +821,10 @@ juce::Result SoundLibrary::exportAsSingles (const std::vector<size_t>& chosen, c
     if (! targetFolder.createDirectory())
         return juce::Result::fail ("The folder " + targetFolder.getFullPathName() + " cannot be made");
 
-    for (const auto i : chosen)
-    {
-        if (i >= entries.size())
-            continue;
-
-        const auto contents = read (entries[i]);
-
-        if (! contents.isUsable())
-            return juce::Result::fail (contents.problem);
-
-        const auto file = targetFolder.getChildFile (SoundFile::fileNameFor (entries[i].name)).getNonexistentSibling (true);
-
-        if (const auto written = SoundFile::write (file, contents.dumps.front().toBytes()); written.failed())
-            return written;
-    }
-
-    return juce::Result::ok();
+    return forEachChosenDump (chosen, [&targetFolder] (const Entry& entry, const InstrumentDump& dump) {
+        const auto file = targetFolder.getChildFile (SoundFile::fileNameFor (entry.name)).getNonexistentSibling (true);
+        return SoundFile::write (file, dump.toBytes());
+    });
 }
 
 //==============================================================================

@@ -205,6 +205,10 @@ private:
 
     struct Look;
 
+    /** Reads the chosen entries' dumps in order and hands each on; stops at the first failure. */
+    juce::Result forEachChosenDump (const std::vector<size_t>& chosen,
+                                    const std::function<juce::Result (const Entry&, const InstrumentDump&)>& take) const;
+
     /** The folder's .syx files that may be sounds. */
     std::vector<FoundFile> listFolder() const;
     void openIndexIfNeeded();
